@@ -1,0 +1,43 @@
+# make run   - install what is missing, build, start the window in ./run
+# make test  - install what is missing, build with sanitizers, run every test
+# make bench - benchmarks (release build)
+# make fuzz  - the outline fuzzer for 60 seconds (clang, libFuzzer)
+
+JOBS ?= $(shell nproc)
+CMAKE_TEST = cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DVELLUMO_SANITIZE=ON
+CMAKE_REL = cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
+
+.PHONY: deps run test bench fuzz build release clean
+
+deps:
+	@scripts/deps.sh
+
+build: deps
+	@$(CMAKE_TEST) >/dev/null
+	@cmake --build build -j $(JOBS)
+
+release: deps
+	@$(CMAKE_REL) >/dev/null
+	@cmake --build build-release -j $(JOBS) --target vellumo
+
+test: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+run: release
+	@scripts/run.sh build-release/src/vellumo
+
+bench: deps
+	@$(CMAKE_REL) -DVELLUMO_BENCH=ON >/dev/null
+	@cmake --build build-release -j $(JOBS) --target vellumo_bench
+	build-release/bench/vellumo_bench
+
+fuzz: deps
+	@scripts/deps.sh clang libclang-rt-14-dev
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	    -DVELLUMO_FUZZ=ON -DVELLUMO_WINDOW=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target outline_fuzz
+	mkdir -p build-fuzz/corpus
+	build-fuzz/fuzz/outline_fuzz -max_total_time=60 -max_len=4096 build-fuzz/corpus fuzz/seeds
+
+clean:
+	rm -rf build build-release build-fuzz

@@ -1,0 +1,29 @@
+#pragma once
+// Entries of an outline: one per line, "x,y", with the pen-up marker
+// "-1,-1" and the end marker "-3,-3".
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vellumo {
+
+class LineList;
+
+inline constexpr std::string_view kPenUpMarker = "-1,-1";
+inline constexpr std::string_view kEndMarker = "-3,-3";
+inline constexpr std::int32_t kPenUpX = -1;
+inline constexpr std::int32_t kEndX = -3;
+
+// x is the conversion of the text before the first ",", y of the text after
+// it. Callers convert x first and store it before converting y.
+std::int32_t entryX(std::string_view line);
+std::int32_t entryY(std::string_view line);
+
+// "x,y" in the written form.
+std::string entryLine(std::int32_t x, std::int32_t y);
+
+// The cleaning step: every blank (char 32) removed from every line, then
+// the empty lines deleted from the last to the first.
+void cleanLines(LineList& lines);
+
+} // namespace vellumo

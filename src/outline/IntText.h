@@ -1,0 +1,22 @@
+#pragma once
+// The integer text rules of outline files.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vellumo {
+
+// Written form: decimal digits, "-" for negatives, no "+" and no leading zeros.
+std::string IntToStr(std::int32_t value);
+
+// Conversion: blanks (char 32 only) first, an optional sign, one or more
+// decimal digits and nothing after them, within the signed 32-bit range; or,
+// without a sign, "$", "x", "X", "0x" or "0X" and hexadecimal digits fitting
+// 32 bits, taken as a signed 32-bit pattern. Anything else throws
+// ConversionError naming the text.
+std::int32_t StrToInt(std::string_view text);
+
+// The same rules without throwing: false when the text is no integer.
+bool TryStrToInt(std::string_view text, std::int32_t& value);
+
+} // namespace vellumo

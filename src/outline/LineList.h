@@ -1,0 +1,58 @@
+#pragma once
+// The list of text lines through which every outline is read and written.
+// It holds one text and presents it as lines: a final line break adds no
+// empty last line, and lines are separated by CR LF.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellumo {
+
+class LineList {
+public:
+    int count() const { return static_cast<int>(lines_.size()); }
+    // Empty text for an index outside the list.
+    std::string line(int i) const;
+    // Replaces line i; its line break stays. Out of range does nothing.
+    void replace(int i, std::string_view s);
+    // When the text is empty or ends with a line break, s and CR LF are added;
+    // otherwise CR LF and s, and the text still ends without a line break.
+    void append(std::string_view s);
+    // Removes line i with its line break. Out of range does nothing.
+    void remove(int i);
+    // Empties the text. Raises no change notification.
+    void clear();
+
+    // The whole text, lines joined by CR LF, with a final CR LF exactly when
+    // the text ends with a line break.
+    std::string text() const;
+    bool endsWithLineBreak() const { return endsWithBreak_; }
+
+    // Replaces the text with raw, every CR LF, lone LF and lone CR made a line
+    // break. Returns false (and notifies nothing) when the result equals the
+    // text already held.
+    bool load(std::string_view raw);
+    void loadFromFile(const std::filesystem::path& name);
+    // Writes text() to the file, replacing it atomically.
+    void saveToFile(const std::filesystem::path& name) const;
+
+    // Sets the text without any notification: a view mirroring user typing
+    // uses it, then raises the change notification itself.
+    void assign(std::string_view raw);
+
+    // Called after every change of the text, emptying included, so that a
+    // view can show it.
+    std::function<void()> onTextChanged;
+    // The change notification: after append, replace, remove and a load of a
+    // different text; not after clear.
+    std::function<void()> onChange;
+
+private:
+    void changed(bool notify);
+    std::vector<std::string> lines_;
+    bool endsWithBreak_ = false;
+};
+
+} // namespace vellumo
