@@ -24,6 +24,11 @@ struct FrameRunSettings {
 // The highest index with BeginX = -3, or 99 when there is none.
 int lastIndex(const Table& BeginX);
 
+// The position of an entry at step i of N: begin + R(i * delta / N), the
+// product a 32-bit product, the division in floating point, R rounding half
+// to even, the sum wrapping in 32 bits.
+std::int32_t stepPosition(std::int32_t begin, std::int32_t delta, std::int32_t i, std::int32_t N);
+
 // "000.bmp", "001.bmp", ...
 std::string frameName(std::int32_t step);
 // prefix + ZeroPad(k, 3) + ".dat"

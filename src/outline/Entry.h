@@ -18,6 +18,9 @@ inline constexpr std::int32_t kEndX = -3;
 // it. Callers convert x first and store it before converting y.
 std::int32_t entryX(std::string_view line);
 std::int32_t entryY(std::string_view line);
+// Reads the entry of a line into x and y: x is stored before y is
+// converted, so when only y fails x keeps its new value.
+void readEntry(std::string_view line, std::int32_t& x, std::int32_t& y);
 
 // "x,y" in the written form.
 std::string entryLine(std::int32_t x, std::int32_t y);

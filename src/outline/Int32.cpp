@@ -1,0 +1,20 @@
+#include "outline/Int32.h"
+
+#include <cmath>
+
+namespace vellumo {
+
+std::int32_t roundHalfEven(double v) {
+    if (!std::isfinite(v)) return 0;
+    // std::round and std::trunc do not depend on the floating-point rounding
+    // mode, so neither does this. v - trunc(v) is exact.
+    double r = std::round(v);
+    if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);
+    // Wrap into 32 bits without a conversion that could overflow.
+    constexpr double kTwo32 = 4294967296.0;
+    double m = std::fmod(r, kTwo32);
+    if (m < 0) m += kTwo32;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(m)));
+}
+
+} // namespace vellumo
