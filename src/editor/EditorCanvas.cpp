@@ -1,0 +1,95 @@
+// The editor page: its line list, the entry count, point entry from the
+// fields, the markers, click entry on the canvas, reset, redraw and clear.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/Unit1.h"
+#include "outline/Entry.h"
+#include "outline/Int32.h"
+#include "raster/RasterCanvas.h"
+#include "widgets/Controls.h"
+#include "widgets/Image.h"
+#include "widgets/Memo.h"
+#include "widgets/SpinEdit.h"
+
+using namespace vellumo;
+
+std::int32_t MouseX = 0;
+std::int32_t MouseY = 0;
+
+namespace {
+
+// With "10" chosen: to the nearest multiple of ten, ties to the even tens.
+void roundToTens(SpinEdit* field) {
+    field->setValue(wrapMul(roundHalfEven(field->Value() / 10.0), 10));
+}
+
+} // namespace
+
+void TForm1::Action2Execute(QObject*) { cleanLines(Memo2->Lines()); }
+
+void TForm1::Button10Click(QObject*) {
+    if (RadioGroup1->ItemIndex() == 1) {
+        roundToTens(SpinEdit5);
+        roundToTens(SpinEdit6);
+    }
+    Memo2->Lines().append(entryLine(SpinEdit5->Value(), SpinEdit6->Value()));
+}
+
+void TForm1::Button11Click(QObject*) { Memo2->Lines().append(Button11->text().toStdString()); }
+
+void TForm1::Button12Click(QObject*) { Memo2->Lines().append(Button12->text().toStdString()); }
+
+void TForm1::SpinEdit7Change(QObject*) {
+    SpinEdit5->setIncrement(SpinEdit7->Value());
+    SpinEdit6->setIncrement(SpinEdit7->Value());
+}
+
+void TForm1::Image3MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
+    MouseX = X;
+    MouseY = Y;
+}
+
+// The point is the one of the last pointer move, not taken from the click.
+void TForm1::Image3Click(QObject*) {
+    SpinEdit5->setValue(MouseX);
+    SpinEdit6->setValue(MouseY);
+    Button10Click(this);
+    Button15Click(this);
+}
+
+void TForm1::Button14Click(QObject*) {
+    RasterCanvas& canvas = Image3->Canvas();
+    canvas.setPenColor(kWhite);
+    canvas.setBrushColor(kWhite);
+    canvas.Rectangle(0, 0, SpinEdit1->Value(), SpinEdit2->Value());
+    canvas.setPenColor(kBlack);
+}
+
+// A point after a line beginning with "-" starts a new stroke.
+void TForm1::Button15Click(QObject*) {
+    Action2Execute(this);
+    Button14Click(this);
+    RasterCanvas& canvas = Image3->Canvas();
+    const LineList& lines = Memo2->Lines();
+    const int n = lines.count();
+    for (int i = 0; i < n; ++i) {
+        const std::string line = lines.line(i);
+        const std::int32_t x = entryX(line);
+        const std::int32_t y = entryY(line);
+        if (x < 0) continue;
+        if (i == 0 || lines.line(i - 1).starts_with('-')) canvas.MoveTo(x, y);
+        canvas.LineTo(x, y);
+    }
+}
+
+void TForm1::Memo2Change(QObject*) {
+    Label9->setCaption(QStringLiteral("No. of data=") + QString::number(Memo2->Lines().count()));
+}
+
+void TForm1::Button13Click(QObject*) {
+    Label9->setCaption(QStringLiteral("No. fo data=0"));
+    Memo2->Lines().clear();
+    Edit4->setText(QStringLiteral("*.dat"));
+    Button14Click(this);
+}

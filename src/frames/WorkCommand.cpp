@@ -1,0 +1,95 @@
+// The frame settings on page "main" and the "Work" command.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/Unit1.h"
+#include "frames/FrameRun.h"
+#include "outline/FileIo.h"
+#include "outline/Int32.h"
+#include "outline/PointTables.h"
+#include "outline/Strings.h"
+#include "raster/RasterCanvas.h"
+#include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Image.h"
+#include "widgets/Memo.h"
+#include "widgets/SpinEdit.h"
+
+using namespace vellumo;
+
+namespace {
+
+std::filesystem::path fileName(const QLineEdit* box) { return box->text().toStdString(); }
+
+} // namespace
+
+// Sizes and whitens the preview, sets the line width, shows or empties the
+// export name prefix.
+void TForm1::Action1Execute(QObject*) {
+    const std::int32_t W = SpinEdit1->Value();
+    const std::int32_t H = SpinEdit2->Value();
+    Image1->resize(W, H);
+    RasterCanvas& canvas = Image1->Canvas();
+    canvas.setPenColor(kWhite);
+    canvas.setPenWidth(SpinEdit3->Value());
+    canvas.setBrushColor(kWhite);
+    canvas.Rectangle(0, 0, W, H);
+    if (SpinEdit8->Value() != 0) {
+        const std::string prefix = SplitPart(Edit1->text().toStdString(), ".", "-") + "-" +
+                                   SplitPart(Edit2->text().toStdString(), ".", "-");
+        Panel11->setCaption(QString::fromStdString(prefix));
+    } else {
+        Panel11->setCaption(QString());
+    }
+}
+
+void TForm1::Action3Execute(QObject*) {
+    clearPreview(Image1->Canvas(), SpinEdit1->Value(), SpinEdit2->Value());
+}
+
+void TForm1::Action4Execute(QObject*) {
+    FrameRunSettings settings;
+    settings.frames = SpinEdit4->Value();
+    settings.exportStep = SpinEdit8->Value();
+    settings.width = SpinEdit1->Value();
+    settings.height = SpinEdit2->Value();
+    settings.exportPrefix = Panel11->Caption().toStdString();
+    runFrames(pointTables(), settings, Image1->Canvas(), Memo2->Lines());
+}
+
+void TForm1::Action5Execute(QObject*) {
+    SpinEdit8->setValue(0);
+    Panel11->setCaption(QString());
+}
+
+void TForm1::SpinEdit1Change(QObject*) {
+    SpinEdit2->setValue(roundHalfEven(static_cast<double>(wrapMul(SpinEdit1->Value(), 3)) / 4));
+    Action1Execute(this);
+}
+
+void TForm1::SpinEdit2Change(QObject*) { Action1Execute(this); }
+
+// Keeps the export step below the frame count.
+void TForm1::SpinEdit4Change(QObject*) {
+    const std::int32_t N = SpinEdit4->Value();
+    const std::int32_t last = wrapSub(N, 1);
+    if (SpinEdit8->Value() > last) SpinEdit8->setValue(last);
+    SpinEdit8->setMaxValue(last);
+}
+
+void TForm1::Button3Click(QObject*) {
+    Action1Execute(this);
+    PointTables& tables = pointTables();
+    if (!FileExists(fileName(Edit1))) {
+        ShowMessage(QStringLiteral("Begining data file is not found."));
+        return;
+    }
+    loadOutline(Memo1->Lines(), fileName(Edit1), tables.BeginX, tables.BeginY);
+    if (!FileExists(fileName(Edit2))) {
+        ShowMessage(QStringLiteral("Ending data file is not found."));
+        return;
+    }
+    loadOutline(Memo1->Lines(), fileName(Edit2), tables.EndX, tables.EndY);
+    Action4Execute(this);
+    ShowMessage(QStringLiteral("Complete !"));
+}

@@ -1,0 +1,96 @@
+#include "widgets/Controls.h"
+
+#include <QPainter>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vellumo {
+
+Panel::Panel(QWidget* parent, Bevel bevel) : QFrame(parent), bevel_(bevel) {}
+
+void Panel::setCaption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
+void Panel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    const QColor light = pal.color(QPalette::Light);
+    const QColor dark = pal.color(QPalette::Dark);
+    auto frame = [&](QRect r, const QColor& topLeft, const QColor& bottomRight) {
+        p.setPen(topLeft);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(bottomRight);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+    };
+    QRect r = rect().adjusted(0, 0, -1, -1);
+    // Sunken: a lowered outer edge. Raised: a lowered outer edge and a
+    // raised inner one.
+    frame(r, dark, light);
+    if (bevel_ == Bevel::Raised) frame(r.adjusted(1, 1, -1, -1), light, dark);
+    if (!caption_.isEmpty()) {
+        p.setPen(pal.color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignCenter, caption_);
+    }
+}
+
+Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent) { adjustSize(); }
+
+void Label::setCaption(const QString& text) {
+    setText(text);
+    adjustSize();
+}
+
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 2, 2, 2);
+    layout->setSpacing(0);
+    for (const QString& item : items) {
+        auto* b = new QRadioButton(item, this);
+        buttons_.append(b);
+        layout->addWidget(b);
+    }
+}
+
+int RadioGroup::ItemIndex() const {
+    for (int i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i]->isChecked()) return i;
+    return -1;
+}
+
+void RadioGroup::setItemIndex(int index) {
+    if (index >= 0 && index < buttons_.size()) buttons_[index]->setChecked(true);
+}
+
+Notebook::Notebook(QWidget* parent) : QStackedWidget(parent) {}
+
+QWidget* Notebook::addPage(const QString& name) {
+    auto* page = new QWidget(this);
+    page->setObjectName(name);
+    addWidget(page);
+    names_.append(name);
+    return page;
+}
+
+QString Notebook::ActivePage() const { return names_.value(currentIndex()); }
+
+QWidget* Notebook::page(const QString& name) const { return widget(names_.indexOf(name)); }
+
+void Notebook::setActivePage(const QString& name) {
+    QWidget* target = page(name);
+    if (!target || target == currentWidget()) return;
+    setCurrentWidget(target);
+    for (QWidget* w = target->nextInFocusChain(); w != target; w = w->nextInFocusChain()) {
+        if (w->isAncestorOf(target) || !target->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(target)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+}
+
+} // namespace vellumo

@@ -1,0 +1,30 @@
+#pragma once
+// Every modal box the program shows goes through here, so that tests can
+// answer them with a scripted stand-in instead of a real dialog.
+#include <QString>
+
+class QWidget;
+
+namespace vellumo {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A text with an OK button.
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // A question with OK and Cancel; closing the box is Cancel.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // The error box for a text that is no integer or a failed file operation.
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+};
+
+// The one in use; the real message boxes unless replaced.
+Dialogs& dialogs();
+// Replaces the boxes (tests); nullptr restores the real ones.
+void setDialogs(Dialogs* replacement);
+
+void ShowMessage(const QString& text);
+// true for OK.
+bool ConfirmOkCancel(const QString& text);
+
+} // namespace vellumo

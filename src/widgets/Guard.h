@@ -1,0 +1,17 @@
+#pragma once
+// The one place where a command's failure is caught: every connection from a
+// widget event to a handler goes through guarded(). A conversion or file error
+// ends the whole command, across nested handler calls, and shows the error
+// box; what ran before stays done. No exception crosses the event loop.
+#include <functional>
+#include <utility>
+
+namespace vellumo {
+
+void runGuarded(const std::function<void()>& command);
+
+template <class F> auto guarded(F f) {
+    return [f = std::move(f)](auto&&...) { runGuarded(f); };
+}
+
+} // namespace vellumo

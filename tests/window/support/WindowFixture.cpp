@@ -1,0 +1,61 @@
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QFile>
+
+bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
+    questions << text;
+    if (answers.isEmpty()) {
+        qWarning("unexpected question: %s", qPrintable(text));
+        return false;
+    }
+    return answers.takeFirst();
+}
+
+void ScriptedDialogs::reset() {
+    messages.clear();
+    errors.clear();
+    questions.clear();
+    answers.clear();
+}
+
+WindowFixture::WindowFixture() : oldDir_(QDir::currentPath()) {
+    QDir::setCurrent(dir_.path());
+    vellumo::setDialogs(&dialogs);
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+    if (!QTest::qWaitForWindowActive(form_.get())) qWarning("window did not become active");
+}
+
+WindowFixture::~WindowFixture() {
+    form_.reset();
+    vellumo::setDialogs(nullptr);
+    QDir::setCurrent(oldDir_);
+}
+
+void WindowFixture::writeFile(const QString& name, const QByteArray& bytes) const {
+    QFile f(path(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(name));
+}
+
+QByteArray WindowFixture::readFile(const QString& name) const {
+    QFile f(path(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void WindowFixture::click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+void WindowFixture::typeOver(QLineEdit* edit, const QString& text) {
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+QByteArray crlfLines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines) out += l.toLatin1() + "\r\n";
+    return out;
+}

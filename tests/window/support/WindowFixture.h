@@ -1,0 +1,56 @@
+#pragma once
+// What every window test needs: a scripted stand-in for the message boxes,
+// a fresh working directory, and the window itself, shown and active.
+#include <QByteArray>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/Unit1.h"
+#include "widgets/Dialogs.h"
+
+class ScriptedDialogs : public vellumo::Dialogs {
+public:
+    QStringList messages;  // every ShowMessage text, in order
+    QStringList errors;    // every error box text
+    QStringList questions; // every confirmation asked
+    QList<bool> answers;   // the answers to give, first first (OK = true)
+
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    bool confirm(QWidget*, const QString& text) override;
+    void showError(QWidget*, const QString& text) override { errors << text; }
+    void reset();
+};
+
+class WindowFixture {
+public:
+    WindowFixture();
+    ~WindowFixture();
+    WindowFixture(const WindowFixture&) = delete;
+    WindowFixture& operator=(const WindowFixture&) = delete;
+
+    TForm1& form() { return *form_; }
+    ScriptedDialogs dialogs;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+    bool exists(const QString& name) const { return QFileInfo::exists(path(name)); }
+
+    // Presses a button the way a user does: focus moves to it first.
+    void click(QPushButton* button);
+    // Types into a line edit after selecting all of its text.
+    void typeOver(QLineEdit* edit, const QString& text);
+
+private:
+    QTemporaryDir dir_;
+    QString oldDir_;
+    std::unique_ptr<TForm1> form_;
+};
+
+// Lines "a", "b" joined with CR LF after each: the bytes of an outline file.
+QByteArray crlfLines(const QStringList& lines);
