@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 
 #include "widgets/Controls.h"
@@ -34,9 +35,24 @@ template <class W> W* place(W* w, const char* name, int x, int y, int width, int
     return w;
 }
 
+// The layout's buttons are sized to their captions with the thin margins
+// of the platform it was drawn on; the toolkit's wider margins would clip
+// captions such as "Random".
+class CompactButtons : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_ButtonMargin) return 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 QPushButton* button(QWidget* parent, const char* name, int x, int y, int w, int h,
                     const char* caption) {
-    return place(new QPushButton(QString::fromLatin1(caption), parent), name, x, y, w, h);
+    static CompactButtons* style = new CompactButtons;
+    auto* b = place(new QPushButton(QString::fromLatin1(caption), parent), name, x, y, w, h);
+    b->setStyle(style);
+    return b;
 }
 
 QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w, int h,
