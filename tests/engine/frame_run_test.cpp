@@ -1,0 +1,330 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "frames/FrameRun.h"
+#include "outline/Errors.h"
+#include "outline/LineList.h"
+#include "outline/PointTables.h"
+#include "raster/Bmp.h"
+#include "raster/RasterCanvas.h"
+
+namespace vellumo {
+namespace {
+
+using test::crlf;
+
+struct StepCase {
+    std::int32_t begin, end, N;
+    std::vector<std::int32_t> steps; // positions at i = 0, 1, ...
+};
+
+TEST(StepPosition, RoundsTiesToEvenAndWrapsIn32Bits) {
+    const StepCase cases[] = {
+        {10, 15, 10, {10, 10, 11, 12, 12, 12, 13, 14, 14, 14, 15}},
+        {20, 15, 10, {20, 20, 19, 18, 18, 18, 17, 16, 16, 16, 15}},
+        {11, 12, 10, {11, 11, 11, 11, 11, 11, 12, 12, 12, 12, 12}},
+        {2000000000,
+         -2000000000,
+         10,
+         {2000000000, 2029496730, 2058993459, 2088490189, 2117986918, -2147483647 - 1, -2117986918,
+          -2088490189, 1806477107, 1835973837, 1865470566}},
+        // i * delta wraps as a 32-bit product before the division.
+        {0,
+         2147483647,
+         10,
+         {0, 214748365, 0, 214748364, 0, 214748364, -1, 214748364, -1, 214748364, -1}},
+    };
+    for (const auto& c : cases) {
+        const std::int32_t delta = static_cast<std::int32_t>(static_cast<std::uint32_t>(c.end) -
+                                                             static_cast<std::uint32_t>(c.begin));
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(c.steps.size()); ++i)
+            EXPECT_EQ(stepPosition(c.begin, delta, i, c.N), c.steps[static_cast<std::size_t>(i)])
+                << c.begin << " -> " << c.end << " step " << i;
+    }
+}
+
+TEST(FrameNames, AreTheZeroPaddedStep) {
+    EXPECT_EQ(frameName(0), "000.bmp");
+    EXPECT_EQ(frameName(42), "042.bmp");
+    EXPECT_EQ(exportName("cat-dog", 5), "cat-dog005.dat");
+}
+
+TEST(LastIndex, IsTheHighestEndMarkerOr99) {
+    Table x{};
+    EXPECT_EQ(lastIndex(x), 99);
+    x[3] = -3;
+    x[150] = -3;
+    EXPECT_EQ(lastIndex(x), 150);
+    x[199] = -3;
+    EXPECT_EQ(lastIndex(x), 199);
+}
+
+TEST(ClearPreview, WhitensEverythingWhateverThePenWidth) {
+    for (int width = 1; width <= 3; ++width) {
+        RasterCanvas c(160, 120);
+        c.setBrushColor(kBlack);
+        c.setPenColor(kBlack);
+        c.Rectangle(0, 0, 160, 120);
+        c.setPenWidth(width);
+        clearPreview(c, 160, 120);
+        EXPECT_EQ(std::count(c.pixels().begin(), c.pixels().end(), kWhite), 160 * 120);
+        EXPECT_EQ(c.penColor(), kBlack);
+        EXPECT_EQ(c.penWidth(), width);
+    }
+}
+
+// A frame run in a temporary folder.
+class FrameRun : public test::TempDirTest {
+protected:
+    FrameRun() {
+        settings.folder = dir.path();
+        settings.exportPrefix = "cat-dog";
+    }
+    // Stores an outline the way "Work" loads it.
+    static void store(const std::string& text, Table& X, Table& Y) {
+        LineList lines;
+        lines.load(text);
+        storeOutline(lines, "outline", X, Y);
+    }
+    void outlines(const std::string& begin, const std::string& end) {
+        store(begin, t.BeginX, t.BeginY);
+        store(end, t.EndX, t.EndY);
+    }
+    void run(int penWidth = 1) {
+        preview.setPenWidth(penWidth);
+        runFrames(t, settings, preview, exportLines);
+    }
+    test::Bitmap frame(int i) const { return test::decodeBmp(test::readFile(dir / frameName(i))); }
+    std::vector<std::string> files() const { return test::listFolder(dir.path()); }
+
+    PointTables t;
+    FrameRunSettings settings;
+    RasterCanvas preview{160, 120};
+    LineList exportLines;
+};
+
+int blackCount(const test::Bitmap& b) {
+    return static_cast<int>(std::count(b.pixels.begin(), b.pixels.end(), kBlack));
+}
+
+// The expected frame: a white raster with the given polylines drawn on it.
+test::Bitmap polylines(const std::vector<std::vector<std::pair<int, int>>>& strokes, int width) {
+    RasterCanvas c(160, 120);
+    c.setPenWidth(width);
+    for (const auto& stroke : strokes) {
+        c.MoveTo(stroke[0].first, stroke[0].second);
+        for (const auto& [x, y] : stroke)
+            c.LineTo(x, y);
+    }
+    return test::decodeBmp(encodeBmp(c));
+}
+
+bool samePixels(const test::Bitmap& a, const test::Bitmap& b) {
+    return a.pixels == b.pixels;
+}
+
+TEST_F(FrameRun, WritesOneFramePerStep) {
+    outlines(crlf({"10,10", "-3,-3"}), crlf({"10,10", "-3,-3"}));
+    run();
+    std::vector<std::string> want;
+    for (int i = 0; i <= 10; ++i)
+        want.push_back(frameName(i));
+    EXPECT_EQ(files(), want);
+
+    settings.frames = 99;
+    outlines(crlf({"10,10", "-3,-3"}), crlf({"10,10", "-3,-3"}));
+    run();
+    EXPECT_EQ(files().size(), 100u);
+    EXPECT_EQ(files().back(), "099.bmp");
+}
+
+TEST_F(FrameRun, DrawsEachStepOfTheMovingOutline) {
+    outlines(crlf({"10,10", "20,10", "-3,-3"}), crlf({"10,20", "40,10", "-3,-3"}));
+    run();
+    const test::Bitmap step0 = frame(0), step5 = frame(5), step10 = frame(10);
+    EXPECT_TRUE(samePixels(step0, polylines({{{10, 10}, {20, 10}}}, 1)));
+    EXPECT_EQ(blackCount(step0), 10);
+
+    EXPECT_TRUE(samePixels(step5, polylines({{{10, 15}, {30, 10}}}, 1)));
+    EXPECT_EQ(step5.at(10, 15), kBlack);
+    EXPECT_EQ(step5.at(30, 10), kWhite) << "the end pixel of a 1-pixel line is not set";
+    EXPECT_EQ(blackCount(step5), 20);
+
+    EXPECT_TRUE(samePixels(step10, polylines({{{10, 20}, {40, 10}}}, 1)));
+    EXPECT_EQ(step10.at(40, 10), kWhite);
+    EXPECT_EQ(blackCount(step10), 30);
+}
+
+TEST_F(FrameRun, WidePensAreClearedBetweenSteps) {
+    outlines(crlf({"10,10", "20,10", "-1,-1", "100,100", "150,20", "-3,-3"}),
+             crlf({"10,90", "60,70", "-1,-1", "20,30", "150,110", "-3,-3"}));
+    for (int width = 2; width <= 3; ++width) {
+        outlines(crlf({"10,10", "20,10", "-1,-1", "100,100", "150,20", "-3,-3"}),
+                 crlf({"10,90", "60,70", "-1,-1", "20,30", "150,110", "-3,-3"}));
+        run(width);
+        const std::pair<int, int> points[][4] = {
+            {{10, 10}, {20, 10}, {100, 100}, {150, 20}},
+            {{10, 50}, {40, 40}, {60, 65}, {150, 65}},
+            {{10, 90}, {60, 70}, {20, 30}, {150, 110}},
+        };
+        const int steps[] = {0, 5, 10};
+        for (int s = 0; s < 3; ++s) {
+            const auto& p = points[s];
+            EXPECT_TRUE(
+                samePixels(frame(steps[s]), polylines({{p[0], p[1]}, {p[2], p[2], p[3]}}, width)))
+                << "width " << width << " step " << steps[s];
+        }
+    }
+}
+
+TEST_F(FrameRun, ExportsTheChosenStepUpToTheEndMarker) {
+    outlines(crlf({"10,10", "20,10", "-1,-1", "30,30", "40,40", "-3,-3", "7,7"}),
+             crlf({"20,20", "40,30", "-1,-1", "30,40", "50,40", "-3,-3", "9,9"}));
+    settings.exportStep = 5;
+    run();
+    EXPECT_EQ(test::readFile(dir / "cat-dog005.dat"),
+              "15,15\r\n30,20\r\n-1,-1\r\n30,35\r\n45,40\r\n-3,-3\r\n");
+    EXPECT_EQ(exportLines.count(), 0);
+    EXPECT_EQ(files().back(), "cat-dog005.dat");
+    EXPECT_EQ(files().size(), 12u);
+}
+
+TEST_F(FrameRun, NoExportStepWritesNoOutlineButStillEmptiesTheList) {
+    exportLines.load("left,over\r\n");
+    outlines(crlf({"10,10", "20,20", "-3,-3"}), crlf({"10,10", "20,20", "-3,-3"}));
+    run();
+    EXPECT_EQ(exportLines.count(), 0);
+    EXPECT_EQ(files().size(), 11u);
+}
+
+TEST_F(FrameRun, LeadingPenUpDrawsTheSameAsWithoutIt) {
+    test::TempDir other;
+    outlines(crlf({"-1,-1", "10,10", "50,30", "60,80", "-3,-3"}),
+             crlf({"-1,-1", "30,10", "20,90", "60,10", "-3,-3"}));
+    run();
+    settings.folder = other.path();
+    outlines(crlf({"10,10", "50,30", "60,80", "-3,-3"}),
+             crlf({"30,10", "20,90", "60,10", "-3,-3"}));
+    run();
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_EQ(test::readFile(dir / frameName(i)), test::readFile(other / frameName(i))) << i;
+}
+
+TEST_F(FrameRun, OnlyThePenUpMarkerSeparatesStrokes) {
+    const struct {
+        const char* marker;
+        bool joined;
+    } cases[] = {{"-2,0", true}, {"-7,-7", true}, {"-1,-1", false}, {"-1,50", false}};
+    for (const auto& c : cases) {
+        const std::string text = crlf({"10,10", "30,10", c.marker, "30,30", "50,30", "-3,-3"});
+        outlines(text, text);
+        run();
+        const test::Bitmap f = frame(0);
+        EXPECT_EQ(f.at(30, 20) == kBlack, c.joined) << c.marker;
+        EXPECT_EQ(f.at(40, 30), kBlack) << c.marker;
+    }
+}
+
+TEST_F(FrameRun, WithoutEndMarkerEntriesUpTo99AreDrawnAndExported) {
+    // Tables as at program start: zero beyond the five points.
+    outlines(crlf({"40,40", "50,40", "50,50", "40,50", "40,41"}),
+             crlf({"40,40", "50,40", "50,50", "40,50", "40,41"}));
+    settings.exportStep = 3;
+    run();
+    EXPECT_TRUE(samePixels(
+        frame(0), polylines({{{40, 40}, {50, 40}, {50, 50}, {40, 50}, {40, 41}, {0, 0}}}, 1)));
+    const std::string exported = test::readFile(dir / "cat-dog003.dat");
+    LineList lines;
+    lines.load(exported);
+    EXPECT_EQ(lines.count(), 100);
+    EXPECT_EQ(lines.line(4), "40,41");
+    EXPECT_EQ(lines.line(99), "0,0");
+}
+
+TEST_F(FrameRun, StaleEndMarkerWidensTheDeltasButNotTheDrawing) {
+    t.BeginX[150] = -3; // left by an earlier, longer outline
+    t.BeginX[100] = 5, t.EndX[100] = 8;
+    t.BeginX[151] = 5, t.EndX[151] = 8;
+    outlines(crlf({"10,10", "20,20", "30,10", "-3,-3"}),
+             crlf({"10,10", "20,20", "30,10", "-3,-3"}));
+    settings.exportStep = 2;
+    run();
+    EXPECT_EQ(t.EndX[100], 3) << "deltas run up to the last end marker";
+    EXPECT_EQ(t.EndX[151], 8);
+    EXPECT_EQ(t.EndX[1], 0);
+    EXPECT_EQ(test::readFile(dir / "cat-dog002.dat"), crlf({"10,10", "20,20", "30,10", "-3,-3"}));
+    EXPECT_TRUE(samePixels(frame(7), polylines({{{10, 10}, {20, 20}, {30, 10}}}, 1)));
+}
+
+TEST_F(FrameRun, RunningTwiceWritesIdenticalFiles) {
+    const std::string begin = crlf({"10,10", "80,20", "-1,-1", "5,100", "150,60", "-3,-3"});
+    const std::string end = crlf({"150,110", "20,20", "-1,-1", "90,5", "30,60", "-3,-3"});
+    settings.exportStep = 4;
+    outlines(begin, end);
+    run(3);
+    std::vector<std::string> first;
+    for (const auto& name : files())
+        first.push_back(test::readFile(dir / name));
+    outlines(begin, end);
+    run(3);
+    std::vector<std::string> second;
+    for (const auto& name : files())
+        second.push_back(test::readFile(dir / name));
+    EXPECT_EQ(files().size(), 12u);
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(FrameRun, UnwritableFrameEndsTheRunThere) {
+    std::filesystem::create_directory(dir / "003.bmp");
+    outlines(crlf({"10,10", "20,20", "-3,-3"}), crlf({"30,30", "40,40", "-3,-3"}));
+    settings.exportStep = 2;
+    try {
+        run();
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.file(), (dir / "003.bmp").string());
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"000.bmp", "001.bmp", "002.bmp", "003.bmp"}));
+    EXPECT_EQ(exportLines.text(), crlf({"14,14", "24,24", "-3,-3"}));
+}
+
+TEST_F(FrameRun, UnwritableExportComesAfterEveryFrame) {
+    outlines(crlf({"10,10", "20,20", "-3,-3"}), crlf({"30,30", "40,40", "-3,-3"}));
+    settings.exportStep = 2;
+    settings.exportPrefix = "no-such-folder/cat";
+    EXPECT_THROW(run(), FileError);
+    EXPECT_EQ(files().size(), 11u);
+    EXPECT_EQ(exportLines.count(), 3);
+}
+
+TEST_F(FrameRun, HugeCoordinatesRenderWithinTheRaster) {
+    // Two strokes that stand still across the raster, and one whose x wraps
+    // on its way from 2e9 to -2e9 (the 32-bit step product).
+    const std::string begin = crlf({"0,0", "2000000000,2000000000", "-1,-1", "2000000000,5", "0,7",
+                                    "-1,-1", "2000000000,100", "2000000000,100", "-3,-3"});
+    const std::string end = crlf({"0,0", "2000000000,2000000000", "-1,-1", "2000000000,5", "0,7",
+                                  "-1,-1", "-2000000000,100", "2000000000,100", "-3,-3"});
+    settings.exportStep = 5;
+    for (int width = 1; width <= 3; ++width) {
+        outlines(begin, end);
+        run(width);
+        const std::vector<std::pair<int, int>> diagonal = {{0, 0}, {2000000000, 2000000000}};
+        const std::vector<std::pair<int, int>> across = {{2000000000, 5}, {0, 7}};
+        EXPECT_TRUE(samePixels(frame(0), polylines({diagonal, across}, width)));
+        EXPECT_TRUE(samePixels(
+            frame(5),
+            polylines({diagonal, across, {{-2147483647 - 1, 100}, {2000000000, 100}}}, width)));
+        EXPECT_EQ(frame(5).at(80, 100), kBlack);
+        EXPECT_EQ(frame(0).at(80, 7), kBlack);
+    }
+    EXPECT_EQ(test::readFile(dir / "cat-dog005.dat"),
+              crlf({"0,0", "2000000000,2000000000", "-1,-1", "2000000000,5", "0,7", "-1,-1",
+                    "-2147483648,100", "2000000000,100", "-3,-3"}));
+}
+
+} // namespace
+} // namespace vellumo

@@ -1,0 +1,256 @@
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "raster/RasterCanvas.h"
+
+namespace vellumo {
+namespace {
+
+__extension__ typedef __int128 i128;
+
+constexpr int W = 160, H = 120;
+constexpr Color kInk = 0x123456;
+
+struct Pt {
+    std::int32_t x, y;
+};
+struct Offset {
+    int dx, dy;
+};
+
+// The pen shapes: one pixel; a 2 x 2 block; a 3 x 3 block without corners.
+std::vector<Offset> penShape(int width) {
+    if (width == 2) return {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    if (width == 3) return {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}};
+    return {{0, 0}};
+}
+
+using Pixels = std::vector<bool>;
+
+void put(Pixels& px, std::int64_t x, std::int64_t y) {
+    if (x >= 0 && y >= 0 && x < W && y < H) px[static_cast<std::size_t>(y * W + x)] = true;
+}
+
+// Bresenham's walk with an error term over every pixel of the segment; a
+// tie in the minor step goes away from the start. Width 1 leaves out the
+// end pixel; wider pens stamp their shape at every pixel, the end included.
+Pixels slowWalk(Pt a, Pt b, int width) {
+    Pixels px(W * H, false);
+    const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+    const std::int64_t adx = std::abs(dx), ady = std::abs(dy);
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const std::int64_t steps = std::max(adx, ady);
+    if (steps == 0) return px;
+    const std::int64_t last = width == 1 ? steps - 1 : steps;
+    std::int64_t x = a.x, y = a.y, err = 0;
+    for (std::int64_t t = 0; t <= last; ++t) {
+        for (auto o : penShape(width))
+            put(px, x + o.dx, y + o.dy);
+        if (adx >= ady) {
+            x += sx;
+            err += 2 * ady;
+            if (err >= adx) {
+                y += sy;
+                err -= 2 * adx;
+            }
+        } else {
+            y += sy;
+            err += 2 * adx;
+            if (err >= ady) {
+                x += sx;
+                err -= 2 * ady;
+            }
+        }
+    }
+    return px;
+}
+
+// The same pixels decided one raster pixel at a time from the closed form,
+// for segments far too long to walk.
+Pixels closedForm(Pt a, Pt b, int width) {
+    Pixels px(W * H, false);
+    const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+    const std::int64_t adx = std::abs(dx), ady = std::abs(dy);
+    const std::int64_t steps = std::max(adx, ady);
+    if (steps == 0) return px;
+    const std::int64_t last = width == 1 ? steps - 1 : steps;
+    const bool xMajor = adx >= ady;
+    const auto onPath = [&](std::int64_t x, std::int64_t y) {
+        const std::int64_t major = xMajor ? x - a.x : y - a.y;
+        const std::int64_t minor = xMajor ? y - a.y : x - a.x;
+        const std::int64_t t = (xMajor ? dx : dy) < 0 ? -major : major;
+        if (t < 0 || t > last) return false;
+        const std::int64_t dm = xMajor ? adx : ady, dn = xMajor ? ady : adx;
+        const auto off = static_cast<std::int64_t>((i128{2} * t * dn + dm) / (i128{2} * dm));
+        return minor == ((xMajor ? dy : dx) < 0 ? -off : off);
+    };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            for (auto o : penShape(width))
+                if (onPath(x - o.dx, y - o.dy)) px[static_cast<std::size_t>(y * W + x)] = true;
+    return px;
+}
+
+Pixels drawn(Pt a, Pt b, int width) {
+    RasterCanvas c(W, H);
+    c.setPenColor(kInk);
+    c.setPenWidth(width);
+    c.MoveTo(a.x, a.y);
+    c.LineTo(b.x, b.y);
+    EXPECT_EQ(c.penX(), b.x);
+    EXPECT_EQ(c.penY(), b.y);
+    Pixels px(W * H, false);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Color v = c.pixel(x, y);
+            EXPECT_TRUE(v == kInk || v == kWhite);
+            px[static_cast<std::size_t>(y * W + x)] = v == kInk;
+        }
+    return px;
+}
+
+std::string describe(Pt a, Pt b, int width) {
+    return "(" + std::to_string(a.x) + "," + std::to_string(a.y) + ") -> (" + std::to_string(b.x) +
+           "," + std::to_string(b.y) + ") width " + std::to_string(width);
+}
+
+const std::vector<std::pair<Pt, Pt>> kSegments = {
+    {{10, 15}, {30, 10}},     {{30, 10}, {10, 15}},     {{0, 0}, {159, 119}},
+    {{159, 0}, {0, 119}},     {{5, 5}, {6, 5}},         {{5, 5}, {5, 6}},
+    {{5, 5}, {4, 4}},         {{5, 5}, {8, 6}},         {{5, 5}, {9, 7}},
+    {{9, 7}, {5, 5}},         {{5, 5}, {7, 9}},         {{5, 5}, {8, 7}},
+    {{20, 20}, {20, 100}},    {{20, 100}, {20, 20}},    {{0, 60}, {159, 60}},
+    {{-50, -50}, {200, 170}}, {{-10, 5}, {170, 5}},     {{80, -1}, {80, 120}},
+    {{-1, -1}, {0, 0}},       {{160, 120}, {159, 119}}, {{-3000, 7}, {3000, 9}},
+    {{7, -3000}, {9, 3000}},  {{-2, 130}, {165, -10}},
+};
+
+TEST(LineTo, MatchesTheSlowWalkOnChosenSegments) {
+    for (int width = 1; width <= 3; ++width)
+        for (const auto& [a, b] : kSegments)
+            EXPECT_EQ(drawn(a, b, width), slowWalk(a, b, width)) << describe(a, b, width);
+}
+
+TEST(LineTo, MatchesTheSlowWalkOnRandomSegments) {
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<std::int32_t> far(-3000, 3000), near(-20, 180);
+    for (int n = 0; n < 600; ++n) {
+        auto& d = n % 2 ? far : near;
+        const Pt a{d(rng), d(rng)}, b{d(rng), d(rng)};
+        const int width = 1 + n % 3;
+        ASSERT_EQ(drawn(a, b, width), slowWalk(a, b, width)) << describe(a, b, width);
+    }
+}
+
+TEST(LineTo, ClosedFormAgreesWithTheSlowWalk) {
+    // The checker for huge segments is checked where both can run.
+    for (int width = 1; width <= 3; ++width)
+        for (const auto& [a, b] : kSegments)
+            EXPECT_EQ(closedForm(a, b, width), slowWalk(a, b, width)) << describe(a, b, width);
+}
+
+TEST(LineTo, HugeCoordinatesAreClippedBeforeTheWalk) {
+    const std::pair<Pt, Pt> cases[] = {
+        {{0, 0}, {2000000000, 2000000000}},
+        {{-2000000000, 5}, {2000000000, 7}},
+        {{2000000000, 7}, {-2000000000, 5}},
+        {{-2000000000, -2000000000}, {2000000000, 2000000000}},
+        {{80, -2000000000}, {81, 2000000000}},
+        {{-2147483647 - 1, 2147483647}, {2147483647, -2147483647 - 1}},
+        {{-2000000000, -1999999880}, {2000000000, 2000000120}},
+        {{3, 4}, {2147483647, 1000000007}},
+    };
+    for (int width = 1; width <= 3; ++width)
+        for (const auto& [a, b] : cases) {
+            const Pixels px = drawn(a, b, width);
+            EXPECT_EQ(px, closedForm(a, b, width)) << describe(a, b, width);
+        }
+    // The diagonal from the corner must really show inside the raster.
+    EXPECT_TRUE(drawn({0, 0}, {2000000000, 2000000000}, 1)[119 * W + 119]);
+    EXPECT_TRUE(drawn({-2000000000, 5}, {2000000000, 7}, 1)[6 * W + 80]);
+}
+
+TEST(LineTo, WidthOneSetsTheStartButNotTheEnd) {
+    const Pixels px = drawn({10, 15}, {30, 10}, 1);
+    EXPECT_TRUE(px[15 * W + 10]);
+    EXPECT_FALSE(px[10 * W + 30]);
+    EXPECT_EQ(std::count(px.begin(), px.end(), true), 20);
+}
+
+TEST(LineTo, ZeroLengthSetsNothingAtAnyWidth) {
+    for (int width = 1; width <= 3; ++width) {
+        const Pixels px = drawn({40, 40}, {40, 40}, width);
+        EXPECT_EQ(std::count(px.begin(), px.end(), true), 0) << width;
+    }
+}
+
+TEST(LineTo, WideSegmentsHaveRoundedEndsAtBothPoints) {
+    // Width 3 along a row: 3 rows thick, the end columns without corners.
+    const Pixels px = drawn({10, 10}, {20, 10}, 3);
+    for (int x = 10; x <= 20; ++x)
+        for (int y = 9; y <= 11; ++y)
+            EXPECT_TRUE(px[y * W + x]) << x << "," << y;
+    EXPECT_TRUE(px[10 * W + 9]);
+    EXPECT_TRUE(px[10 * W + 21]);
+    EXPECT_FALSE(px[9 * W + 9]);
+    EXPECT_FALSE(px[11 * W + 21]);
+    EXPECT_EQ(std::count(px.begin(), px.end(), true), 33 + 2);
+}
+
+TEST(RasterCanvas, MoveToDrawsNothingAndPenWidthIsClamped) {
+    RasterCanvas c(W, H);
+    c.MoveTo(5, 5);
+    EXPECT_EQ(std::count(c.pixels().begin(), c.pixels().end(), kWhite), W * H);
+    c.setPenWidth(0);
+    EXPECT_EQ(c.penWidth(), 1);
+    c.setPenWidth(9);
+    EXPECT_EQ(c.penWidth(), 3);
+    EXPECT_EQ(c.pixel(-1, 0), kWhite);
+    EXPECT_EQ(c.pixel(W, 0), kWhite);
+}
+
+struct RectCase {
+    std::int32_t x1, y1, x2, y2;
+};
+
+TEST(Rectangle, FillsWithTheBrushAndBordersWithThePen) {
+    constexpr Color kPen = 0xFF0000, kBrush = 0x0000FF;
+    const RectCase cases[] = {
+        {2, 3, 12, 9},
+        {12, 9, 2, 3},
+        {0, 0, W, H},
+        {-5, -5, 20, 20},
+        {150, 110, 170, 130},
+        {5, 5, 6, 6},
+        {5, 5, 5, 9},
+        {30, 30, 34, 33},
+        {-2000000000, -2000000000, 2000000000, 2000000000},
+        {-2147483647 - 1, 7, 2147483647, 9},
+    };
+    for (int pw = 1; pw <= 3; ++pw)
+        for (const auto& r : cases) {
+            RasterCanvas c(W, H);
+            c.setPenWidth(pw);
+            c.setPenColor(kPen);
+            c.setBrushColor(kBrush);
+            c.Rectangle(r.x1, r.y1, r.x2, r.y2);
+            const std::int64_t l = std::min(r.x1, r.x2), rt = std::max(r.x1, r.x2);
+            const std::int64_t t = std::min(r.y1, r.y2), b = std::max(r.y1, r.y2);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    Color want = kWhite;
+                    if (x >= l && x < rt && y >= t && y < b) {
+                        const bool border = x < l + pw || x >= rt - pw || y < t + pw || y >= b - pw;
+                        want = border ? kPen : kBrush;
+                    }
+                    ASSERT_EQ(c.pixel(x, y), want) << x << "," << y << " in " << r.x1 << "," << r.y1
+                                                   << "," << r.x2 << "," << r.y2 << " pen " << pw;
+                }
+        }
+}
+
+} // namespace
+} // namespace vellumo
