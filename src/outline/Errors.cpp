@@ -25,12 +25,20 @@ std::string shownText(const std::string& text) {
     return out;
 }
 
+// "text" then the rest; built by appending, which GCC 12 does not
+// mistake for an overlapping copy as it does `"..." + std::string&&`.
+std::string quoted(const std::string& text, const std::string& rest) {
+    std::string out = "\"";
+    out.append(text).append("\" ").append(rest);
+    return out;
+}
+
 } // namespace
 
 ConversionError::ConversionError(const std::string& text)
-    : Error("\"" + shownText(text) + "\" is not an integer."), text_(text) {}
+    : Error(quoted(shownText(text), "is not an integer.")), text_(text) {}
 
 FileError::FileError(const std::string& file, const std::string& reason)
-    : Error("\"" + file + "\" " + reason), file_(file) {}
+    : Error(quoted(file, reason)), file_(file) {}
 
 } // namespace vellumo

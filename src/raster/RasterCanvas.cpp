@@ -45,12 +45,18 @@ void RasterCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, 
     const std::int64_t xEnd = std::min<std::int64_t>(right, width_);
     const std::int64_t y0 = std::max<std::int64_t>(top, 0);
     const std::int64_t yEnd = std::min<std::int64_t>(bottom, height_);
+    if (x0 >= xEnd) return;
+    // Each row is at most three runs: pen, brush, pen.
+    const std::int64_t innerLeft = std::max(left + pw, x0);
+    const std::int64_t innerRight = std::min(right - pw, xEnd);
     for (std::int64_t y = y0; y < yEnd; ++y) {
-        const bool borderRow = y < top + pw || y >= bottom - pw;
-        Color* row = pixels_.data() + y * width_;
-        for (std::int64_t x = x0; x < xEnd; ++x) {
-            const bool border = borderRow || x < left + pw || x >= right - pw;
-            row[x] = border ? penColor_ : brushColor_;
+        Color* const row = pixels_.data() + y * width_;
+        if (y < top + pw || y >= bottom - pw || innerLeft >= innerRight) {
+            std::fill(row + x0, row + xEnd, penColor_);
+        } else {
+            std::fill(row + x0, row + innerLeft, penColor_);
+            std::fill(row + innerLeft, row + innerRight, brushColor_);
+            std::fill(row + innerRight, row + xEnd, penColor_);
         }
     }
 }
@@ -119,12 +125,20 @@ void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
     std::int64_t m = m0 + sm * tFrom;
     std::int64_t n = n0 + sn * offset;
 
+    Color* const raster = pixels_.data();
     for (std::int64_t t = tFrom; t <= tTo; ++t) {
         const std::int64_t px = xMajor ? m : n, py = xMajor ? n : m;
-        for (std::size_t k = 0; k < stampSize; ++k) {
-            const std::int64_t sx = px + stamp[k].dx, sy = py + stamp[k].dy;
-            if (sx >= 0 && sy >= 0 && sx < width_ && sy < height_)
-                pixels_[static_cast<std::size_t>(sy * width_ + sx)] = penColor_;
+        if (px >= 1 && py >= 1 && px < width_ - 1 && py < height_ - 1) {
+            // The whole stamp is inside: no test per pixel.
+            Color* const centre = raster + py * width_ + px;
+            for (std::size_t k = 0; k < stampSize; ++k)
+                centre[stamp[k].dy * width_ + stamp[k].dx] = penColor_;
+        } else {
+            for (std::size_t k = 0; k < stampSize; ++k) {
+                const std::int64_t sx = px + stamp[k].dx, sy = py + stamp[k].dy;
+                if (sx >= 0 && sy >= 0 && sx < width_ && sy < height_)
+                    raster[sy * width_ + sx] = penColor_;
+            }
         }
         m += sm;
         err += 2 * dn;

@@ -1,0 +1,132 @@
+// The frame run against the cost of its file writes alone. A run of N = 99
+// over a full 200-entry outline writes 100 frames and one export; "bare
+// writes" writes the same bytes to the same names the same way, without the
+// interpolation, drawing and encoding. The run should stay within 1.5 times
+// the bare writes.
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "frames/FrameRun.h"
+#include "outline/Entry.h"
+#include "outline/FileIo.h"
+#include "outline/LineList.h"
+#include "outline/PointTables.h"
+#include "raster/RasterCanvas.h"
+
+namespace {
+
+using namespace vellumo;
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kFrames = 99;
+constexpr std::int32_t kExportStep = 50;
+
+// 199 points spread over the raster, then the end marker.
+void fillOutline(Table& X, Table& Y, unsigned seed) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < kTableSize - 1; ++i) {
+        X[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(rng() % 160);
+        Y[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(rng() % 120);
+    }
+    X[kTableSize - 1] = kEndX;
+    Y[kTableSize - 1] = -3;
+}
+
+struct Setup {
+    fs::path folder;
+    PointTables tables;
+
+    Setup() {
+        std::string tmpl = (fs::temp_directory_path() / "vellumo-bench-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
+        folder = tmpl;
+        fillOutline(tables.BeginX, tables.BeginY, 1);
+        fillOutline(tables.EndX, tables.EndY, 2);
+    }
+    ~Setup() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    FrameRunSettings settings() const {
+        FrameRunSettings s;
+        s.frames = kFrames;
+        s.exportStep = kExportStep;
+        s.exportPrefix = "begin-end";
+        s.folder = folder;
+        return s;
+    }
+    void run(int penWidth) const {
+        PointTables t = tables; // the run turns the end tables into deltas
+        RasterCanvas preview(160, 120);
+        preview.setPenWidth(penWidth);
+        LineList exportLines;
+        runFrames(t, settings(), preview, exportLines);
+    }
+    // The files one run writes, name and bytes, in the order it writes them.
+    std::vector<std::pair<fs::path, std::string>> filesOfRun(int penWidth) const {
+        run(penWidth);
+        std::vector<std::pair<fs::path, std::string>> files;
+        for (std::int32_t i = 0; i <= kFrames; ++i)
+            files.emplace_back(folder / frameName(i), readFileBytes(folder / frameName(i)));
+        const fs::path exported = folder / exportName(settings().exportPrefix, kExportStep);
+        files.emplace_back(exported, readFileBytes(exported));
+        return files;
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+void FrameRunN99(benchmark::State& state) {
+    const int penWidth = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        setup().run(penWidth);
+    state.SetItemsProcessed(state.iterations() * (kFrames + 1));
+}
+BENCHMARK(FrameRunN99)
+    ->Arg(1)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BareWrites(benchmark::State& state) {
+    const auto files = setup().filesOfRun(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const auto& [name, bytes] : files)
+            writeFileAtomic(name, bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * (kFrames + 1));
+}
+BENCHMARK(BareWrites)
+    ->Arg(1)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The parts of a frame that are not file writing, for a closer look.
+void DrawOneStep(benchmark::State& state) {
+    const PointTables& t = setup().tables;
+    RasterCanvas canvas(160, 120);
+    canvas.setPenWidth(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        clearPreview(canvas, 160, 120);
+        canvas.MoveTo(t.BeginX[0], t.BeginY[0]);
+        for (std::size_t j = 1; j + 1 < t.BeginX.size(); ++j)
+            canvas.LineTo(t.BeginX[j], t.BeginY[j]);
+        benchmark::DoNotOptimize(canvas.pixels().data());
+    }
+}
+BENCHMARK(DrawOneStep)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+} // namespace
