@@ -125,6 +125,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     FormCreate(this);
 }
 
+// The controls outlive this part of the window while it is torn down; a
+// focus change then must not run a handler on a window that is gone.
+TForm1::~TForm1() {
+    for (auto* s : findChildren<SpinEdit*>()) s->onChange = nullptr;
+    for (auto* m : findChildren<Memo*>()) m->onChange = nullptr;
+    for (auto* i : findChildren<Image*>()) {
+        i->onMouseMove = nullptr;
+        i->onClick = nullptr;
+    }
+    SG1->onSelectCell = nullptr;
+    SG1->onMouseMove = nullptr;
+    if (Form1 == this) Form1 = nullptr;
+}
+
 void TForm1::buildMainPage(QWidget* page) {
     Panel1 = panel(page, "Panel1", 0, 0, 201, 414);
     Label5 = label(Panel1, "Label5", 8, 8, "Frame Size");

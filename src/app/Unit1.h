@@ -29,6 +29,7 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // Page container and pages.
     vellumo::Notebook* Notebook1;
