@@ -1,7 +1,7 @@
 #include "widgets/StringGrid.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "widgets/Guard.h"
@@ -16,8 +16,10 @@ StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setShowGrid(true);
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
+    // Tab leaves the grid rather than walking its cells; the corner would
+    // select everything.
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
@@ -26,10 +28,25 @@ StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent)
     verticalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int c = 1; c < colCount; ++c) setHorizontalHeaderItem(c - 1, new QTableWidgetItem());
-    for (int r = 1; r < rowCount; ++r) setVerticalHeaderItem(r - 1, new QTableWidgetItem());
+    for (int c = 1; c < colCount; ++c)
+        setHorizontalHeaderItem(c - 1, new QTableWidgetItem());
     for (int r = 1; r < rowCount; ++r)
-        for (int c = 1; c < colCount; ++c) setItem(r - 1, c - 1, new QTableWidgetItem());
+        setVerticalHeaderItem(r - 1, new QTableWidgetItem());
+    for (int r = 1; r < rowCount; ++r)
+        for (int c = 1; c < colCount; ++c)
+            setItem(r - 1, c - 1, new QTableWidgetItem());
+    // Set before anyone listens, so that the first focus does not move it.
+    setCurrentCell(0, 0);
+
+    // The pointer is reported over the headings and the corner as over the
+    // cells: to the user they are all one grid.
+    QList<QWidget*> surfaces = {viewport(), horizontalHeader()->viewport(),
+                                verticalHeader()->viewport()};
+    if (auto* corner = findChild<QAbstractButton*>()) surfaces << corner;
+    for (QWidget* w : surfaces) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
 }
 
 QString StringGrid::Cells(int col, int row) const {
@@ -70,15 +87,21 @@ void StringGrid::setRowHeight(int row, int h) {
         QTableWidget::setRowHeight(row - 1, h);
 }
 
-void StringGrid::setRowShown(int row, bool shown) { setRowHidden(row - 1, !shown); }
+void StringGrid::setRowShown(int row, bool shown) {
+    setRowHidden(row - 1, !shown);
+}
 
 QRect StringGrid::cellRect(int col, int row) const {
-    QRect r = visualRect(model()->index(row - 1, col - 1));
+    const QRect r = visualRect(model()->index(row - 1, col - 1));
+    if (!r.isValid()) return {};
     return r.translated(viewport()->mapTo(this, QPoint(0, 0)));
 }
 
+void StringGrid::showCell(int col, int row) {
+    scrollTo(model()->index(row - 1, col - 1));
+}
+
 bool StringGrid::askSelect(const QModelIndex& index) {
-    if (!index.isValid()) return false;
     bool allow = true;
     if (onSelectCell) {
         bool ok = false;
@@ -91,36 +114,53 @@ bool StringGrid::askSelect(const QModelIndex& index) {
     return allow;
 }
 
+// Only the left button moves the current cell, and a press on the cell that
+// is already current reports it again.
 void StringGrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && !askSelect(index)) return;
     QTableWidget::mousePressEvent(event);
 }
 
-void StringGrid::keyPressEvent(QKeyEvent* event) {
-    CursorAction action;
-    switch (event->key()) {
-    case Qt::Key_Up: action = MoveUp; break;
-    case Qt::Key_Down: action = MoveDown; break;
-    case Qt::Key_Left: action = MoveLeft; break;
-    case Qt::Key_Right: action = MoveRight; break;
-    case Qt::Key_PageUp: action = MovePageUp; break;
-    case Qt::Key_PageDown: action = MovePageDown; break;
-    case Qt::Key_Home: action = MoveHome; break;
-    case Qt::Key_End: action = MoveEnd; break;
-    default: QTableWidget::keyPressEvent(event); return;
+// Dragging with the left button moves the current cell along.
+void StringGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && index != currentIndex() && !askSelect(index)) return;
     }
-    const QModelIndex next = moveCursor(action, event->modifiers());
-    if (next.isValid() && next != currentIndex() && !askSelect(next)) return;
-    QTableWidget::keyPressEvent(event);
+    QTableWidget::mouseMoveEvent(event);
 }
 
-bool StringGrid::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::MouseMove && onMouseMove) {
-        const QPoint p = viewport()->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint());
-        runGuarded([&] { onMouseMove(p.x(), p.y()); });
-    }
-    return QTableWidget::viewportEvent(event);
+// Every keyboard move asks here, before the view makes the cell current.
+QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex next = QTableWidget::moveCursor(cursorAction, modifiers);
+    if (next.isValid() && next != currentIndex() && !askSelect(next)) return currentIndex();
+    return next;
+}
+
+// The selection is always the current cell alone: no toggling it off, no
+// clearing it by pressing beside the cells.
+QItemSelectionModel::SelectionFlags StringGrid::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const {
+    if (!index.isValid() || (event && event->type() == QEvent::MouseButtonRelease))
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect;
+}
+
+// Typing is no way to move: the grid has no type-ahead search.
+void StringGrid::keyboardSearch(const QString&) {}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType())
+        reportPointer(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->position());
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void StringGrid::reportPointer(const QWidget* from, const QPointF& pos) {
+    if (!onMouseMove) return;
+    const QPoint p = from->mapTo(this, pos.toPoint());
+    runGuarded([&] { onMouseMove(p.x(), p.y()); });
 }
 
 } // namespace vellumo
