@@ -1,5 +1,80 @@
 // Loading and saving the editor's outline.
-#include "app/Unit1.h"
+#include <QLineEdit>
+#include <filesystem>
 
-void TForm1::Button7Click(QObject*) {}
-void TForm1::Button8Click(QObject*) {}
+#include "app/Unit1.h"
+#include "outline/FileIo.h"
+#include "outline/LineList.h"
+#include "outline/Strings.h"
+#include "widgets/Dialogs.h"
+#include "widgets/FileListBox.h"
+#include "widgets/Memo.h"
+
+using namespace vellumo;
+
+namespace {
+
+// Names are taken exactly as the box holds them, relative to the working
+// directory.
+std::filesystem::path fileName(const QLineEdit* box) {
+    return box->text().toStdString();
+}
+
+// The text before the first ".": what a name keeps when its extension is forced.
+QString stem(const QString& name) {
+    return QString::fromStdString(SplitPart(name.toStdString(), ".", "-"));
+}
+
+// Completes the name in the box and writes under it, unless no name was
+// given or the user keeps the existing file.
+void saveUnderCompletedName(TForm1& w) {
+    QLineEdit* box = w.Edit4;
+    if (box->text().isEmpty()) {
+        ShowMessage(QStringLiteral("input file name."));
+        return;
+    }
+    if (!box->text().contains(QLatin1Char('.'))) box->setText(box->text() + QStringLiteral(".dat"));
+    box->setText(stem(box->text()) + QStringLiteral(".dat"));
+    // Still the list's mask: no name was given.
+    if (box->text() == w.FileListBox2->Mask()) {
+        ShowMessage(QStringLiteral("input file name."));
+        return;
+    }
+    if (FileExists(fileName(box)) &&
+        !ConfirmOkCancel(QStringLiteral("File exists, Over Write ?"))) {
+        box->setText(stem(box->text()) + QStringLiteral("-2.dat"));
+        box->setFocus();
+        return;
+    }
+    w.Memo2->Lines().saveToFile(fileName(box));
+}
+
+} // namespace
+
+// Re-reading the list writes its mask into the box, so the box is set again
+// afterwards: to the loaded name, or empty when nothing was loaded. A failed
+// read ends here before the list is touched, so the box keeps the name.
+void TForm1::Button7Click(QObject*) {
+    QString held;
+    if (FileExists(fileName(Edit4))) {
+        Memo2->Lines().loadFromFile(fileName(Edit4));
+        held = Edit4->text();
+    } else {
+        ShowMessage(QStringLiteral("File Not found!"));
+    }
+    FileListBox2->Update();
+    Edit4->setText(held);
+    Button15Click(this);
+}
+
+// The name always gets the extension ".dat". An existing file is replaced
+// only when the user agrees; otherwise a new name is offered in the box for
+// the next press. A failed write ends the command, with the completed name
+// shown and the list as it was.
+void TForm1::Button8Click(QObject*) {
+    Action2Execute(this);
+    saveUnderCompletedName(*this);
+    const QString taken = Edit4->text();
+    FileListBox2->Update();
+    Edit4->setText(taken);
+}
