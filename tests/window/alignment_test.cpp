@@ -300,6 +300,19 @@ void AlignmentTest::selectingACellShowsItInThePanels() {
                       w.SG1->viewport()->mapFrom(w.SG1, w.SG1->cellRect(1, 38).center()));
     QCOMPARE(panels(w), (QStringList{"2", "37"}));
     QCOMPARE(w.SG1->currentRow(), 36);
+
+    // Dragging takes the current cell along, naming each cell it enters.
+    QWidget* cells = w.SG1->viewport();
+    auto at = [&](int col, int row) {
+        return cells->mapFrom(w.SG1, w.SG1->cellRect(col, row).center());
+    };
+    QTest::mousePress(cells, Qt::LeftButton, {}, at(1, 36));
+    QTest::mouseMove(cells, at(1, 37));
+    QCOMPARE(panels(w), (QStringList{"1", "37"}));
+    QTest::mouseMove(cells, at(2, 38));
+    QTest::mouseRelease(cells, Qt::LeftButton, {}, at(2, 38));
+    QCOMPARE(panels(w), (QStringList{"2", "38"}));
+    QCOMPARE(w.SG1->currentRow(), 37);
 }
 
 void AlignmentTest::keysMoveTheCellButNeverIntoTheHiddenRow() {
