@@ -3,6 +3,7 @@
 // writes" writes the same bytes to the same names the same way, without the
 // interpolation, drawing and encoding. The run should stay within 1.5 times
 // the bare writes.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -16,6 +17,7 @@
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
+#include "raster/Bmp.h"
 #include "raster/RasterCanvas.h"
 
 namespace {
@@ -114,6 +116,34 @@ BENCHMARK(BareWrites)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The two above, taken in turns within each iteration so that both see the
+// same load on the machine and the same state of the disk; "ratio" is the
+// goal's figure: run time over bare-write time, wall clock.
+void RunOverBare(benchmark::State& state) {
+    const int penWidth = static_cast<int>(state.range(0));
+    const auto files = setup().filesOfRun(penWidth);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration run{}, bare{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        setup().run(penWidth);
+        const auto t1 = Clock::now();
+        for (const auto& [name, bytes] : files)
+            writeFileAtomic(name, bytes);
+        const auto t2 = Clock::now();
+        run += t1 - t0;
+        bare += t2 - t1;
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() /
+               static_cast<double>(state.iterations());
+    };
+    state.counters["run_ms"] = ms(run);
+    state.counters["bare_ms"] = ms(bare);
+    state.counters["ratio"] = ms(run) / ms(bare);
+}
+BENCHMARK(RunOverBare)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
 // The parts of a frame that are not file writing, for a closer look.
 void DrawOneStep(benchmark::State& state) {
     const PointTables& t = setup().tables;
@@ -128,5 +158,12 @@ void DrawOneStep(benchmark::State& state) {
     }
 }
 BENCHMARK(DrawOneStep)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void EncodeOneFrame(benchmark::State& state) {
+    const RasterCanvas canvas(160, 120);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeBmp(canvas));
+}
+BENCHMARK(EncodeOneFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -10,7 +10,11 @@ std::int32_t roundHalfEven(double v) {
     // mode, so neither does this. v - trunc(v) is exact.
     double r = std::round(v);
     if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);
-    // Wrap into 32 bits without a conversion that could overflow.
+    // Wrap into 32 bits without a conversion that could overflow: through
+    // 64 bits when r fits them (unsigned conversions wrap), else by fmod.
+    if (std::fabs(r) < 9.2e18)
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(r))));
     constexpr double kTwo32 = 4294967296.0;
     double m = std::fmod(r, kTwo32);
     if (m < 0) m += kTwo32;

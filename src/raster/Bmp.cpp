@@ -17,6 +17,16 @@ void put32(std::string& out, std::uint32_t v) {
         out += static_cast<char>((v >> shift) & 0xFF);
 }
 
+// One row of 0xRRGGBB pixels as blue, green, red bytes.
+void encodeRow(const Color* src, std::uint32_t w, unsigned char* p) {
+    for (std::uint32_t x = 0; x < w; ++x, p += 3) {
+        const Color c = src[x];
+        p[0] = static_cast<unsigned char>(c);
+        p[1] = static_cast<unsigned char>(c >> 8);
+        p[2] = static_cast<unsigned char>(c >> 16);
+    }
+}
+
 } // namespace
 
 std::string encodeBmp(const RasterCanvas& canvas) {
@@ -49,16 +59,10 @@ std::string encodeBmp(const RasterCanvas& canvas) {
     const std::vector<Color>& px = canvas.pixels();
     const std::size_t start = out.size();
     out.resize(start + imageBytes, '\0');
-    char* dst = out.data() + start;
+    auto* const dst = reinterpret_cast<unsigned char*>(out.data() + start);
     for (std::uint32_t row = 0; row < h; ++row) {
         const Color* src = px.data() + static_cast<std::size_t>(h - 1 - row) * w;
-        char* p = dst + static_cast<std::size_t>(row) * rowBytes;
-        for (std::uint32_t x = 0; x < w; ++x) {
-            const Color c = src[x];
-            *p++ = static_cast<char>(c & 0xFF);         // blue
-            *p++ = static_cast<char>((c >> 8) & 0xFF);  // green
-            *p++ = static_cast<char>((c >> 16) & 0xFF); // red
-        }
+        encodeRow(src, w, dst + static_cast<std::size_t>(row) * rowBytes);
     }
     return out;
 }

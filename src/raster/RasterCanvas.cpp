@@ -1,6 +1,7 @@
 #include "raster/RasterCanvas.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vellumo {
 
@@ -14,9 +15,69 @@ __extension__ typedef __int128 i128;
 struct Offset {
     int dx, dy;
 };
-constexpr Offset kPen1[] = {{0, 0}};
-constexpr Offset kPen2[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-constexpr Offset kPen3[] = {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}};
+constexpr std::array<Offset, 4> kPen2{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
+constexpr std::array<Offset, 5> kPen3{{{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}}};
+
+// A walk of `steps` pixels from (x, y): each step moves by the major step
+// and, when the error term reaches dm, by the minor step too.
+struct Walk {
+    std::int64_t x, y;           // first pixel
+    std::int64_t majorX, majorY; // one step along the major axis
+    std::int64_t minorX, minorY; // one step along the minor axis
+    std::int64_t err, dm, dn;    // error term and the two distances
+    std::int64_t steps;
+};
+
+// The one-pixel pen, on a walk clipped to the raster: no test per pixel.
+void plainWalk(const Walk& w, Color* raster, std::int64_t width, Color colour) {
+    Color* p = raster + w.y * width + w.x;
+    const std::int64_t major = w.majorY * width + w.majorX;
+    const std::int64_t minor = w.minorY * width + w.minorX;
+    std::int64_t err = w.err;
+    for (std::int64_t s = 0; s < w.steps; ++s) {
+        *p = colour;
+        p += major;
+        err += 2 * w.dn;
+        if (err >= w.dm) {
+            p += minor;
+            err -= 2 * w.dm;
+        }
+    }
+}
+
+// Wider pens: the walk is clipped to where the stamp can touch the raster,
+// so only the stamps at its edges need their pixels tested. The shape is a
+// template argument so that stamping unrolls.
+template <std::size_t K>
+void stampWalk(const std::array<Offset, K>& pen, Walk w, Color* raster, std::int64_t width,
+               std::int64_t height, Color colour) {
+    for (std::int64_t s = 0; s < w.steps; ++s) {
+        if (w.x >= 1 && w.y >= 1 && w.x < width - 1 && w.y < height - 1) {
+            Color* const centre = raster + w.y * width + w.x;
+            for (const Offset& o : pen)
+                centre[o.dy * width + o.dx] = colour;
+        } else {
+            for (const Offset& o : pen) {
+                const std::int64_t px = w.x + o.dx, py = w.y + o.dy;
+                if (px >= 0 && py >= 0 && px < width && py < height)
+                    raster[py * width + px] = colour;
+            }
+        }
+        w.x += w.majorX;
+        w.y += w.majorY;
+        w.err += 2 * w.dn;
+        if (w.err >= w.dm) {
+            w.x += w.minorX;
+            w.y += w.minorY;
+            w.err -= 2 * w.dm;
+        }
+    }
+}
+
+// ceil(a / b) for b > 0.
+i128 ceilDiv(i128 a, i128 b) {
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
 
 } // namespace
 
@@ -86,67 +147,65 @@ void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
     const std::int64_t D = std::max(adx, ady);
     if (D == 0 || width_ == 0 || height_ == 0) return;
 
-    const Offset* stamp = kPen1;
-    std::size_t stampSize = 1;
-    if (penWidth_ == 2) {
-        stamp = kPen2;
-        stampSize = std::size(kPen2);
-    } else if (penWidth_ == 3) {
-        stamp = kPen3;
-        stampSize = std::size(kPen3);
-    }
     const std::int64_t tLast = penWidth_ == 1 ? D - 1 : D;
-
     const bool xMajor = adx >= ady;
     const std::int64_t m0 = xMajor ? xs : ys, n0 = xMajor ? ys : xs;
     const std::int64_t sm = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const std::int64_t sn = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const std::int64_t dm = xMajor ? adx : ady, dn = xMajor ? ady : adx;
-    const std::int64_t extent = xMajor ? width_ : height_;
+    const std::int64_t majorExtent = xMajor ? width_ : height_;
+    const std::int64_t minorExtent = xMajor ? height_ : width_;
 
-    // Major coordinates where some pixel of the stamp lands in the raster.
-    std::int64_t lo = 0, hi = 0;
-    for (std::size_t k = 0; k < stampSize; ++k) {
-        const std::int64_t off = xMajor ? stamp[k].dx : stamp[k].dy;
-        lo = std::min(lo, off);
-        hi = std::max(hi, off);
+    // Where a pixel of the path may lie so that some pixel of the pen lands
+    // in the raster: the pens reach at most one pixel either way.
+    const std::int64_t reachBack = penWidth_ == 3 ? 1 : 0;
+    const std::int64_t reachOn = penWidth_ == 1 ? 0 : 1;
+    const std::int64_t lo = -reachOn;
+    const std::int64_t mHi = majorExtent - 1 + reachBack, nHi = minorExtent - 1 + reachBack;
+
+    // Along the major axis the coordinate moves by one per t.
+    i128 first = std::max<std::int64_t>(0, sm > 0 ? lo - m0 : m0 - mHi);
+    i128 last = std::min(tLast, sm > 0 ? mHi - m0 : m0 - lo);
+    // Along the minor axis the offset floor((2 t dn + dm) / (2 dm)) must lie
+    // in [offLo, offHi]; it grows with t, so that is a range of t as well.
+    // Its bounds can pass 64 bits before they are cut to the major range.
+    const std::int64_t offLo = sn > 0 ? lo - n0 : n0 - nHi;
+    const std::int64_t offHi = sn > 0 ? nHi - n0 : n0 - lo;
+    if (dn == 0) {
+        if (offLo > 0 || offHi < 0) return;
+    } else {
+        if (offLo > 0) first = std::max(first, ceilDiv((i128{2} * offLo - 1) * dm, i128{2} * dn));
+        last = std::min(last, ceilDiv((i128{2} * offHi + 1) * dm, i128{2} * dn) - 1);
     }
-    const std::int64_t mMin = -hi, mMax = extent - 1 - lo;
-    std::int64_t tFrom = sm > 0 ? mMin - m0 : m0 - mMax;
-    std::int64_t tTo = sm > 0 ? mMax - m0 : m0 - mMin;
-    tFrom = std::max<std::int64_t>(tFrom, 0);
-    tTo = std::min(tTo, tLast);
-    if (tFrom > tTo) return;
+    if (first > last) return;
+    const auto tFrom = static_cast<std::int64_t>(first), tTo = static_cast<std::int64_t>(last);
 
-    // Minor offset and error term at tFrom; the products need 65+ bits.
-    const i128 num = i128{2} * tFrom * dn + dm;
-    const auto offset = static_cast<std::int64_t>(num / (i128{2} * dm));
-    std::int64_t err = static_cast<std::int64_t>(i128{2} * tFrom * dn - i128{2} * dm * offset);
-    std::int64_t m = m0 + sm * tFrom;
-    std::int64_t n = n0 + sn * offset;
-
-    Color* const raster = pixels_.data();
-    for (std::int64_t t = tFrom; t <= tTo; ++t) {
-        const std::int64_t px = xMajor ? m : n, py = xMajor ? n : m;
-        if (px >= 1 && py >= 1 && px < width_ - 1 && py < height_ - 1) {
-            // The whole stamp is inside: no test per pixel.
-            Color* const centre = raster + py * width_ + px;
-            for (std::size_t k = 0; k < stampSize; ++k)
-                centre[stamp[k].dy * width_ + stamp[k].dx] = penColor_;
-        } else {
-            for (std::size_t k = 0; k < stampSize; ++k) {
-                const std::int64_t sx = px + stamp[k].dx, sy = py + stamp[k].dy;
-                if (sx >= 0 && sy >= 0 && sx < width_ && sy < height_)
-                    raster[sy * width_ + sx] = penColor_;
-            }
-        }
-        m += sm;
-        err += 2 * dn;
-        if (err >= dm) {
-            n += sn;
-            err -= 2 * dm;
-        }
+    // Minor offset and error term at tFrom; the products need 65+ bits. Most
+    // segments start inside the raster, where both are 0.
+    std::int64_t offset = 0, err = 0;
+    if (tFrom > 0) {
+        offset = static_cast<std::int64_t>((i128{2} * tFrom * dn + dm) / (i128{2} * dm));
+        err = static_cast<std::int64_t>(i128{2} * tFrom * dn - i128{2} * dm * offset);
     }
+    const std::int64_t m = m0 + sm * tFrom, n = n0 + sn * offset;
+
+    Walk w{};
+    w.x = xMajor ? m : n;
+    w.y = xMajor ? n : m;
+    w.majorX = xMajor ? sm : 0;
+    w.majorY = xMajor ? 0 : sm;
+    w.minorX = xMajor ? 0 : sn;
+    w.minorY = xMajor ? sn : 0;
+    w.err = err;
+    w.dm = dm;
+    w.dn = dn;
+    w.steps = tTo - tFrom + 1;
+    if (penWidth_ == 1)
+        plainWalk(w, pixels_.data(), width_, penColor_);
+    else if (penWidth_ == 2)
+        stampWalk(kPen2, w, pixels_.data(), width_, height_, penColor_);
+    else
+        stampWalk(kPen3, w, pixels_.data(), width_, height_, penColor_);
 }
 
 } // namespace vellumo

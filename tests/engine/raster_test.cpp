@@ -162,6 +162,11 @@ TEST(LineTo, HugeCoordinatesAreClippedBeforeTheWalk) {
         {{-2147483647 - 1, 2147483647}, {2147483647, -2147483647 - 1}},
         {{-2000000000, -1999999880}, {2000000000, 2000000120}},
         {{3, 4}, {2147483647, 1000000007}},
+        // Long lines far off the raster's minor axis: the bounds of their
+        // clip pass 64 bits.
+        {{-2147483647 - 1, -2147483647 - 1}, {2147483647, 5}},
+        {{2147483647, 2147483647}, {-2147483647 - 1, 100}},
+        {{-2147483647 - 1, -2147483647 - 1}, {2147483647, -2147483647 + 1}},
     };
     for (int width = 1; width <= 3; ++width)
         for (const auto& [a, b] : cases) {
