@@ -1,6 +1,7 @@
 #include "outline/FileIo.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -42,8 +43,17 @@ private:
 };
 
 mode_t currentUmask() {
-    // The process's umask can only be read by setting it; the program has
-    // one thread, so setting it back at once is safe.
+    // Linux shows it without changing it; setting it and back is the fallback,
+    // which is only safe while no other thread creates files.
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+        if (found) return static_cast<mode_t>(mask);
+    }
     const mode_t m = ::umask(0);
     ::umask(m);
     return m;

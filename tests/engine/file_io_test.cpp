@@ -73,11 +73,18 @@ mode_t modeOf(const fs::path& p) {
 
 TEST_F(FileIo, NewFilesGetTheUsualModeAndReplacedFilesKeepTheirs) {
     const mode_t old = ::umask(022);
-    writeFileAtomic(dir / "new.dat", "x");
-    EXPECT_EQ(modeOf(dir / "new.dat"), 0644u);
-    ::chmod((dir / "new.dat").c_str(), 0640);
-    writeFileAtomic(dir / "new.dat", "y");
-    EXPECT_EQ(modeOf(dir / "new.dat"), 0640u);
+    const std::pair<mode_t, mode_t> cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+    for (const auto& [mask, mode] : cases) {
+        ::umask(mask);
+        const fs::path name = dir / ("new" + std::to_string(mask) + ".dat");
+        writeFileAtomic(name, "x");
+        EXPECT_EQ(modeOf(name), mode) << std::oct << mask;
+    }
+    ::umask(022);
+    writeFileAtomic(dir / "kept.dat", "x");
+    ::chmod((dir / "kept.dat").c_str(), 0640);
+    writeFileAtomic(dir / "kept.dat", "y");
+    EXPECT_EQ(modeOf(dir / "kept.dat"), 0640u);
     ::umask(old);
 }
 
