@@ -2,12 +2,12 @@
 // What the check and the repairs share about the alignment grid: which rows
 // hold entries, and how a line of a file stands in a cell.
 #include <QString>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "outline/IntText.h"
 #include "outline/PointTables.h"
+#include "widgets/Names.h"
 
 namespace vellumo::alignment {
 
@@ -23,11 +23,6 @@ inline QString cellText(std::string_view line) {
 }
 inline std::string lineText(const QString& cell) {
     return cell.toLatin1().toStdString();
-}
-
-// File names are taken as the name fields are everywhere else.
-inline std::filesystem::path fileName(const QString& name) {
-    return name.toStdString();
 }
 
 inline QString decimal(int value) {

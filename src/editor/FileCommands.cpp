@@ -1,6 +1,5 @@
 // Loading and saving the editor's outline.
 #include <QLineEdit>
-#include <filesystem>
 
 #include "app/Unit1.h"
 #include "outline/FileIo.h"
@@ -9,16 +8,11 @@
 #include "widgets/Dialogs.h"
 #include "widgets/FileListBox.h"
 #include "widgets/Memo.h"
+#include "widgets/Names.h"
 
 using namespace vellumo;
 
 namespace {
-
-// Names are taken exactly as the box holds them, relative to the working
-// directory.
-std::filesystem::path fileName(const QLineEdit* box) {
-    return box->text().toStdString();
-}
 
 // The text before the first ".": what a name keeps when its extension is forced.
 QString stem(const QString& name) {
@@ -40,13 +34,13 @@ void saveUnderCompletedName(TForm1& w) {
         ShowMessage(QStringLiteral("input file name."));
         return;
     }
-    if (FileExists(fileName(box)) &&
+    if (FileExists(fileName(box->text())) &&
         !ConfirmOkCancel(QStringLiteral("File exists, Over Write ?"))) {
         box->setText(stem(box->text()) + QStringLiteral("-2.dat"));
         box->setFocus();
         return;
     }
-    w.Memo2->Lines().saveToFile(fileName(box));
+    w.Memo2->Lines().saveToFile(fileName(box->text()));
 }
 
 } // namespace
@@ -56,8 +50,8 @@ void saveUnderCompletedName(TForm1& w) {
 // read ends here before the list is touched, so the box keeps the name.
 void TForm1::Button7Click(QObject*) {
     QString held;
-    if (FileExists(fileName(Edit4))) {
-        Memo2->Lines().loadFromFile(fileName(Edit4));
+    if (FileExists(fileName(Edit4->text()))) {
+        Memo2->Lines().loadFromFile(fileName(Edit4->text()));
         held = Edit4->text();
     } else {
         ShowMessage(QStringLiteral("File Not found!"));

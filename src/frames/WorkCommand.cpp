@@ -13,15 +13,10 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Image.h"
 #include "widgets/Memo.h"
+#include "widgets/Names.h"
 #include "widgets/SpinEdit.h"
 
 using namespace vellumo;
-
-namespace {
-
-std::filesystem::path fileName(const QLineEdit* box) { return box->text().toStdString(); }
-
-} // namespace
 
 // Sizes and whitens the preview, sets the line width, shows or empties the
 // export name prefix.
@@ -80,16 +75,16 @@ void TForm1::SpinEdit4Change(QObject*) {
 void TForm1::Button3Click(QObject*) {
     Action1Execute(this);
     PointTables& tables = pointTables();
-    if (!FileExists(fileName(Edit1))) {
+    if (!FileExists(fileName(Edit1->text()))) {
         ShowMessage(QStringLiteral("Begining data file is not found."));
         return;
     }
-    loadOutline(Memo1->Lines(), fileName(Edit1), tables.BeginX, tables.BeginY);
-    if (!FileExists(fileName(Edit2))) {
+    loadOutline(Memo1->Lines(), fileName(Edit1->text()), tables.BeginX, tables.BeginY);
+    if (!FileExists(fileName(Edit2->text()))) {
         ShowMessage(QStringLiteral("Ending data file is not found."));
         return;
     }
-    loadOutline(Memo1->Lines(), fileName(Edit2), tables.EndX, tables.EndY);
+    loadOutline(Memo1->Lines(), fileName(Edit2->text()), tables.EndX, tables.EndY);
     Action4Execute(this);
     ShowMessage(QStringLiteral("Complete !"));
 }
