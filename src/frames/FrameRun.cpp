@@ -18,6 +18,8 @@ int lastIndex(const Table& BeginX) {
 }
 
 std::int32_t stepPosition(std::int32_t begin, std::int32_t delta, std::int32_t i, std::int32_t N) {
+    if (N == 0) // never from the window (N is 10 to 99); no division by zero
+        return begin;
     const double share = static_cast<double>(wrapMul(i, delta)) / static_cast<double>(N);
     return wrapAdd(begin, roundHalfEven(share));
 }
