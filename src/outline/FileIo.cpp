@@ -69,14 +69,17 @@ bool FileExists(const std::filesystem::path& name) {
 std::string readFileBytes(const std::filesystem::path& name) {
     const std::string tooLarge = "is too large: files of more than " +
                                  std::to_string(kMaxReadBytes) + " bytes are not read.";
-    Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a named pipe without a writer cannot hang the
+    // window; only regular files are read.
+    Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) fail(name, "cannot be read", errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::uintmax_t>(st.st_size) > kMaxReadBytes)
+    if (::fstat(fd.get(), &st) != 0) fail(name, "cannot be read", errno);
+    if (!S_ISREG(st.st_mode)) throw FileError(name.string(), "is not a regular file.");
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxReadBytes)
         throw FileError(name.string(), tooLarge);
 
-    // Read with the cap as well: devices and pipes report no size.
+    // Read with the cap as well: the file may grow while it is read.
     std::string bytes;
     char buf[64 * 1024];
     for (;;) {

@@ -51,7 +51,11 @@ TEST_F(FileIo, RefusesLargeFilesAndUnreadableOnes) {
     }
 }
 
-TEST_F(FileIo, DeviceWithoutSizeIsCappedToo) {
+TEST_F(FileIo, OnlyRegularFilesAreRead) {
+    // A named pipe without a writer would block a plain open for ever.
+    ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);
+    EXPECT_TRUE(FileExists(dir / "pipe.dat"));
+    EXPECT_THROW(readFileBytes(dir / "pipe.dat"), FileError);
     EXPECT_THROW(readFileBytes("/dev/zero"), FileError);
 }
 
