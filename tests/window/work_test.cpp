@@ -36,6 +36,14 @@ int bitmapCount(const WindowFixture& f) {
     return n;
 }
 
+// Two outlines on disk, named in the two name fields.
+void nameFiles(WindowFixture& f, const QByteArray& begin, const QByteArray& end) {
+    f.writeFile("a.dat", begin);
+    f.writeFile("b.dat", end);
+    f.form().Edit1->setText("a.dat");
+    f.form().Edit2->setText("b.dat");
+}
+
 bool black(const QImage& img, int x, int y) { return img.pixel(x, y) == qRgb(0, 0, 0); }
 
 } // namespace
@@ -153,10 +161,7 @@ void WorkTest::tooLongOutlineIsRefusedBeforeAnythingIsStored() {
 void WorkTest::typedFrameCountIsLimitedWhenWorkIsPressed() {
     WindowFixture f;
     TForm1& w = f.form();
-    f.writeFile("a.dat", kBegin);
-    f.writeFile("b.dat", kEnd);
-    w.Edit1->setText("a.dat");
-    w.Edit2->setText("b.dat");
+    nameFiles(f, kBegin, kEnd);
     f.typeOver(w.SpinEdit4->lineEdit(), "5");
     QCOMPARE(w.SpinEdit4->text(), QString("5"));
     f.click(w.Button3);
@@ -222,10 +227,8 @@ void WorkTest::lineWidthIsTheWidthOfEveryLine() {
     for (int width : {1, 3}) {
         WindowFixture f;
         TForm1& w = f.form();
-        f.writeFile("a.dat", crlfLines({"10,60", "100,60", "-3,-3"}));
-        f.writeFile("b.dat", crlfLines({"10,60", "100,60", "-3,-3"}));
-        w.Edit1->setText("a.dat");
-        w.Edit2->setText("b.dat");
+        const QByteArray line = crlfLines({"10,60", "100,60", "-3,-3"});
+        nameFiles(f, line, line);
         w.SpinEdit3->setValue(width);
         f.click(w.Button3);
         for (const char* name : {"000.bmp", "010.bmp"}) {
@@ -242,10 +245,7 @@ void WorkTest::beginAndEndDataResetExportStep() {
     for (bool end : {false, true}) {
         WindowFixture f;
         TForm1& w = f.form();
-        f.writeFile("a.dat", kBegin);
-        f.writeFile("b.dat", kEnd);
-        w.Edit1->setText("a.dat");
-        w.Edit2->setText("b.dat");
+        nameFiles(f, kBegin, kEnd);
         w.SpinEdit8->setValue(4);
         f.click(w.Button3);
         QCOMPARE(w.Panel11->Caption(), QString("a-b"));
