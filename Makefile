@@ -24,6 +24,7 @@ test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 run: release
+	@scripts/deps.sh xvfb xauth
 	@scripts/run.sh build-release/src/vellumo
 
 bench: deps
