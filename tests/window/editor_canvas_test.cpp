@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "EditorLines.h"
 #include "WindowFixture.h"
 #include "outline/LineList.h"
 #include "raster/RasterCanvas.h"
@@ -15,22 +16,6 @@
 using namespace vellumo;
 
 namespace {
-
-QStringList lines(const LineList& list) {
-    QStringList out;
-    for (int i = 0; i < list.count(); ++i) out << QString::fromStdString(list.line(i));
-    return out;
-}
-
-void setLines(Memo* memo, const QStringList& text) {
-    memo->Lines().load((text.join("\r\n") + "\r\n").toStdString());
-}
-
-int blackPixels(Image* img) {
-    int n = 0;
-    for (Color c : img->Canvas().pixels()) n += c == kBlack;
-    return n;
-}
 
 void openEditor(WindowFixture& f) { f.click(f.form().Button6); }
 
