@@ -98,7 +98,9 @@ FileListBox* fileList(QWidget* parent, const char* name, int x, int y, int w, in
     return f;
 }
 
-void smallFont(QWidget* w) { w->setFont(layoutFont(12)); }
+void smallFont(QWidget* w) {
+    w->setFont(layoutFont(12));
+}
 
 } // namespace
 
@@ -128,8 +130,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 // The controls outlive this part of the window while it is torn down; a
 // focus change then must not run a handler on a window that is gone.
 TForm1::~TForm1() {
-    for (auto* s : findChildren<SpinEdit*>()) s->onChange = nullptr;
-    for (auto* m : findChildren<Memo*>()) m->onChange = nullptr;
+    for (auto* s : findChildren<SpinEdit*>())
+        s->onChange = nullptr;
+    for (auto* m : findChildren<Memo*>())
+        m->onChange = nullptr;
     for (auto* i : findChildren<Image*>()) {
         i->onMouseMove = nullptr;
         i->onClick = nullptr;
@@ -185,7 +189,9 @@ void TForm1::buildFilePage(QWidget* page) {
     Label6 = label(page, "Label6", 176, 24, "File name");
 }
 
-void TForm1::buildWorkPage(QWidget* page) { Memo1 = memo(page, "Memo1", 40, 16, 257, 265); }
+void TForm1::buildWorkPage(QWidget* page) {
+    Memo1 = memo(page, "Memo1", 40, 16, 257, 265);
+}
 
 void TForm1::buildEditPage(QWidget* page) {
     Memo2 = memo(page, "Memo2", 0, 0, 145, 414);
@@ -217,9 +223,9 @@ void TForm1::buildEditPage(QWidget* page) {
     Button27 = button(Panel7, "Button27", 4, 36, 37, 25, "Left");
     Button28 = button(Panel7, "Button28", 56, 36, 33, 25, "Right");
 
-    RadioGroup1 = place(new RadioGroup(QStringLiteral("Round"),
-                                       {QStringLiteral("1"), QStringLiteral("10")}, page),
-                        "RadioGroup1", 312, 0, 65, 57);
+    RadioGroup1 = place(
+        new RadioGroup(QStringLiteral("Round"), {QStringLiteral("1"), QStringLiteral("10")}, page),
+        "RadioGroup1", 312, 0, 65, 57);
     RadioGroup1->setItemIndex(0);
 
     Panel8 = panel(page, "Panel8", 256, 288, 57, 121);
@@ -309,9 +315,13 @@ void TForm1::openFilePage(QPushButton* opener) {
     Action5Execute(this);
 }
 
-void TForm1::Button1Click(QObject*) { openFilePage(Button1); }
+void TForm1::Button1Click(QObject*) {
+    openFilePage(Button1);
+}
 
-void TForm1::Button2Click(QObject*) { openFilePage(Button2); }
+void TForm1::Button2Click(QObject*) {
+    openFilePage(Button2);
+}
 
 void TForm1::Button5Click(QObject*) {
     if (Panel2->Caption() == Button2->text()) Edit2->setText(Edit3->text());
@@ -326,8 +336,14 @@ void TForm1::Button6Click(QObject*) {
     SpinEdit6->setMaxValue(SpinEdit2->Value());
 }
 
-void TForm1::Button9Click(QObject*) { Notebook1->setActivePage(QStringLiteral("main")); }
+void TForm1::Button9Click(QObject*) {
+    Notebook1->setActivePage(QStringLiteral("main"));
+}
 
-void TForm1::Button21Click(QObject*) { Notebook1->setActivePage(QStringLiteral("main")); }
+void TForm1::Button21Click(QObject*) {
+    Notebook1->setActivePage(QStringLiteral("main"));
+}
 
-void TForm1::Button4Click(QObject*) { close(); }
+void TForm1::Button4Click(QObject*) {
+    close();
+}

@@ -26,7 +26,9 @@ void roundToTens(SpinEdit* field) {
 
 } // namespace
 
-void TForm1::Action2Execute(QObject*) { cleanLines(Memo2->Lines()); }
+void TForm1::Action2Execute(QObject*) {
+    cleanLines(Memo2->Lines());
+}
 
 void TForm1::Button10Click(QObject*) {
     if (RadioGroup1->ItemIndex() == 1) {
@@ -36,9 +38,13 @@ void TForm1::Button10Click(QObject*) {
     Memo2->Lines().append(entryLine(SpinEdit5->Value(), SpinEdit6->Value()));
 }
 
-void TForm1::Button11Click(QObject*) { Memo2->Lines().append(Button11->text().toStdString()); }
+void TForm1::Button11Click(QObject*) {
+    Memo2->Lines().append(Button11->text().toStdString());
+}
 
-void TForm1::Button12Click(QObject*) { Memo2->Lines().append(Button12->text().toStdString()); }
+void TForm1::Button12Click(QObject*) {
+    Memo2->Lines().append(Button12->text().toStdString());
+}
 
 void TForm1::SpinEdit7Change(QObject*) {
     SpinEdit5->setIncrement(SpinEdit7->Value());

@@ -62,7 +62,9 @@ void TForm1::SpinEdit1Change(QObject*) {
     Action1Execute(this);
 }
 
-void TForm1::SpinEdit2Change(QObject*) { Action1Execute(this); }
+void TForm1::SpinEdit2Change(QObject*) {
+    Action1Execute(this);
+}
 
 // Keeps the export step below the frame count.
 void TForm1::SpinEdit4Change(QObject*) {

@@ -37,7 +37,9 @@ void Panel::paintEvent(QPaintEvent*) {
     }
 }
 
-Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent) { adjustSize(); }
+Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    adjustSize();
+}
 
 void Label::setCaption(const QString& text) {
     setText(text);
@@ -76,9 +78,13 @@ QWidget* Notebook::addPage(const QString& name) {
     return page;
 }
 
-QString Notebook::ActivePage() const { return names_.value(currentIndex()); }
+QString Notebook::ActivePage() const {
+    return names_.value(currentIndex());
+}
 
-QWidget* Notebook::page(const QString& name) const { return widget(names_.indexOf(name)); }
+QWidget* Notebook::page(const QString& name) const {
+    return widget(names_.indexOf(name));
+}
 
 void Notebook::setActivePage(const QString& name) {
     QWidget* target = page(name);

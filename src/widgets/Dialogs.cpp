@@ -6,13 +6,15 @@
 namespace vellumo {
 namespace {
 
-QWidget* activeParent() { return QApplication::activeWindow(); }
+QWidget* activeParent() {
+    return QApplication::activeWindow();
+}
 
 class MessageBoxes : public Dialogs {
 public:
     void showMessage(QWidget* parent, const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text,
-                        QMessageBox::Ok, parent);
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                        parent);
         box.exec();
     }
     bool confirm(QWidget* parent, const QString& text) override {
@@ -36,10 +38,18 @@ Dialogs* current = nullptr;
 
 } // namespace
 
-Dialogs& dialogs() { return current ? *current : realBoxes; }
-void setDialogs(Dialogs* replacement) { current = replacement; }
+Dialogs& dialogs() {
+    return current ? *current : realBoxes;
+}
+void setDialogs(Dialogs* replacement) {
+    current = replacement;
+}
 
-void ShowMessage(const QString& text) { dialogs().showMessage(activeParent(), text); }
-bool ConfirmOkCancel(const QString& text) { return dialogs().confirm(activeParent(), text); }
+void ShowMessage(const QString& text) {
+    dialogs().showMessage(activeParent(), text);
+}
+bool ConfirmOkCancel(const QString& text) {
+    return dialogs().confirm(activeParent(), text);
+}
 
 } // namespace vellumo

@@ -7,7 +7,9 @@
 
 namespace vellumo {
 
-Image::Image(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+Image::Image(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+}
 
 RasterCanvas& Image::Canvas() {
     if (!canvas_) canvas_ = std::make_unique<RasterCanvas>(width(), height());

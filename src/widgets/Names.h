@@ -6,6 +6,8 @@
 
 namespace vellumo {
 
-inline std::filesystem::path fileName(const QString& text) { return text.toStdString(); }
+inline std::filesystem::path fileName(const QString& text) {
+    return text.toStdString();
+}
 
 } // namespace vellumo

@@ -47,7 +47,9 @@ void SpinEdit::setValue(std::int32_t v) {
     setText(QString::fromStdString(IntToStr(v)));
 }
 
-QString SpinEdit::text() const { return edit_->text(); }
+QString SpinEdit::text() const {
+    return edit_->text();
+}
 
 void SpinEdit::setText(const QString& text) {
     if (edit_->text() == text) return;
@@ -60,7 +62,9 @@ void SpinEdit::setText(const QString& text) {
     if (onChange) onChange();
 }
 
-void SpinEdit::setMaxLength(int n) { edit_->setMaxLength(n); }
+void SpinEdit::setMaxLength(int n) {
+    edit_->setMaxLength(n);
+}
 
 void SpinEdit::setTabStop(bool stop) {
     edit_->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);

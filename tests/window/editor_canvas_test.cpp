@@ -17,7 +17,9 @@ using namespace vellumo;
 
 namespace {
 
-void openEditor(WindowFixture& f) { f.click(f.form().Button6); }
+void openEditor(WindowFixture& f) {
+    f.click(f.form().Button6);
+}
 
 } // namespace
 
@@ -158,7 +160,8 @@ void EditorCanvasTest::redrawDrawsStrokes() {
     setLines(w.Memo2, {"10,10", "20,10"});
     f.click(w.Button15);
     RasterCanvas& c = w.Image3->Canvas();
-    for (int x = 10; x < 20; ++x) QCOMPARE(c.pixel(x, 10), kBlack);
+    for (int x = 10; x < 20; ++x)
+        QCOMPARE(c.pixel(x, 10), kBlack);
     QCOMPARE(c.pixel(20, 10), kWhite);
     QCOMPARE(blackPixels(w.Image3), 10);
 
@@ -178,8 +181,8 @@ void EditorCanvasTest::redrawOfLoneEntriesLeavesCanvasWhite() {
     WindowFixture f;
     TForm1& w = f.form();
     openEditor(f);
-    for (const QStringList& list : {QStringList{"50,50"}, QStringList{"-1,-1", "50,50", "-1,-1", "60,60"},
-                                    QStringList{}}) {
+    for (const QStringList& list :
+         {QStringList{"50,50"}, QStringList{"-1,-1", "50,50", "-1,-1", "60,60"}, QStringList{}}) {
         setLines(w.Memo2, {"0,0", "159,119"});
         f.click(w.Button15);
         QVERIFY(blackPixels(w.Image3) > 0);

@@ -17,7 +17,8 @@ namespace {
 
 QStringList listed(const QListWidget* list) {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
     return out;
 }
 
@@ -53,7 +54,8 @@ void NavigationTest::startUpState() {
     QCOMPARE(w.Notebook1->ActivePage(), QString("main"));
     QCOMPARE(w.Image1->size(), QSize(160, 120));
     QCOMPARE(w.Image1->Canvas().width(), 160);
-    for (Color c : w.Image1->Canvas().pixels()) QCOMPARE(c, kWhite);
+    for (Color c : w.Image1->Canvas().pixels())
+        QCOMPARE(c, kWhite);
     QCOMPARE(w.Image1->Canvas().penWidth(), 2);
     QCOMPARE(w.Memo2->Lines().count(), 0);
     QCOMPARE(w.Label9->text(), QString("No. fo data=0"));

@@ -32,7 +32,8 @@ void chooseFile(WindowFixture& f, QPushButton* opener, const QString& name) {
 
 int bitmapCount(const WindowFixture& f) {
     int n = 0;
-    while (f.exists(QString::asprintf("%03d.bmp", n))) ++n;
+    while (f.exists(QString::asprintf("%03d.bmp", n)))
+        ++n;
     return n;
 }
 
@@ -44,7 +45,9 @@ void nameFiles(WindowFixture& f, const QByteArray& begin, const QByteArray& end)
     f.form().Edit2->setText("b.dat");
 }
 
-bool black(const QImage& img, int x, int y) { return img.pixel(x, y) == qRgb(0, 0, 0); }
+bool black(const QImage& img, int x, int y) {
+    return img.pixel(x, y) == qRgb(0, 0, 0);
+}
 
 } // namespace
 
@@ -102,10 +105,18 @@ void WorkTest::missingFilesAreReported_data() {
     QTest::addColumn<QString>("begin");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("message");
-    QTest::newRow("both empty") << "" << "" << "Begining data file is not found.";
-    QTest::newRow("mask text") << "*.dat" << "b.dat" << "Begining data file is not found.";
-    QTest::newRow("a folder") << "sub" << "b.dat" << "Begining data file is not found.";
-    QTest::newRow("end missing") << "a.dat" << "none.dat" << "Ending data file is not found.";
+    QTest::newRow("both empty") << ""
+                                << ""
+                                << "Begining data file is not found.";
+    QTest::newRow("mask text") << "*.dat"
+                               << "b.dat"
+                               << "Begining data file is not found.";
+    QTest::newRow("a folder") << "sub"
+                              << "b.dat"
+                              << "Begining data file is not found.";
+    QTest::newRow("end missing") << "a.dat"
+                                 << "none.dat"
+                                 << "Ending data file is not found.";
 }
 
 void WorkTest::missingFilesAreReported() {
@@ -145,7 +156,8 @@ void WorkTest::tooLongOutlineIsRefusedBeforeAnythingIsStored() {
     WindowFixture f;
     TForm1& w = f.form();
     QStringList many;
-    for (int i = 0; i < 201; ++i) many << "99,99";
+    for (int i = 0; i < 201; ++i)
+        many << "99,99";
     f.writeFile("long.dat", crlfLines(many));
     f.writeFile("b.dat", kEnd);
     pointTables().BeginX[0] = 5;
@@ -196,7 +208,8 @@ void WorkTest::exportStepFollowsFrameCount() {
     w.SpinEdit4->setValue(10);
     w.SpinEdit8->setValue(9);
     QTest::mouseClick(w.SpinEdit4->lineEdit(), Qt::LeftButton);
-    for (int i = 0; i < 10; ++i) QTest::keyClick(w.SpinEdit4->lineEdit(), Qt::Key_Up);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(w.SpinEdit4->lineEdit(), Qt::Key_Up);
     QCOMPARE(w.SpinEdit4->Value(), 20);
     QCOMPARE(w.SpinEdit8->Value(), 9);
     QCOMPARE(w.SpinEdit8->MaxValue(), 19);

@@ -46,7 +46,9 @@ QByteArray WindowFixture::readFile(const QString& name) const {
     return f.readAll();
 }
 
-void WindowFixture::click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+void WindowFixture::click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 void WindowFixture::typeOver(QLineEdit* edit, const QString& text) {
     QTest::mouseClick(edit, Qt::LeftButton);
@@ -56,6 +58,7 @@ void WindowFixture::typeOver(QLineEdit* edit, const QString& text) {
 
 QByteArray crlfLines(const QStringList& lines) {
     QByteArray out;
-    for (const QString& l : lines) out += l.toLatin1() + "\r\n";
+    for (const QString& l : lines)
+        out += l.toLatin1() + "\r\n";
     return out;
 }
