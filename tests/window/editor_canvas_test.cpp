@@ -15,14 +15,6 @@
 
 using namespace vellumo;
 
-namespace {
-
-void openEditor(WindowFixture& f) {
-    f.click(f.form().Button6);
-}
-
-} // namespace
-
 class EditorCanvasTest : public QObject {
     Q_OBJECT
 private slots:

@@ -16,10 +16,6 @@ using namespace vellumo;
 
 namespace {
 
-void openEditor(WindowFixture& f) {
-    f.click(f.form().Button6);
-}
-
 bool listed(TForm1& w, const QString& name) {
     return !w.FileListBox2->findItems(name, Qt::MatchExactly).isEmpty();
 }

@@ -16,10 +16,6 @@ QStringList points(const char* spaced) {
     return QString(spaced).split(' ', Qt::SkipEmptyParts) << "-3,-3";
 }
 
-void openEditor(WindowFixture& f) {
-    f.click(f.form().Button6);
-}
-
 } // namespace
 
 class ShapesTest : public QObject {

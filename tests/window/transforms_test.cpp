@@ -8,10 +8,6 @@ using namespace vellumo;
 
 namespace {
 
-void openEditor(WindowFixture& f) {
-    f.click(f.form().Button6);
-}
-
 QPushButton* byCaption(TForm1& w, const QString& caption) {
     for (auto* b : w.findChildren<QPushButton*>())
         if (b->text() == caption) return b;

@@ -2,6 +2,7 @@
 // The editor's lines as the tests see them, and a look at its canvas.
 #include <QStringList>
 
+#include "WindowFixture.h"
 #include "outline/LineList.h"
 #include "raster/RasterCanvas.h"
 #include "widgets/Image.h"
@@ -27,4 +28,9 @@ inline int blackPixels(vellumo::Image* img) {
     for (vellumo::Color c : img->Canvas().pixels())
         n += c == vellumo::kBlack;
     return n;
+}
+
+// "Edit Data": opens the editor page as a user does.
+inline void openEditor(WindowFixture& f) {
+    f.click(f.form().Button6);
 }
