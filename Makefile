@@ -25,7 +25,7 @@ test: build
 
 run: release
 	@scripts/deps.sh xvfb xauth
-	@scripts/run.sh build-release/src/vellumo
+	@scripts/run.sh build-release/src/gui/vellumo
 
 bench: deps
 	@$(CMAKE_REL) -DVELLUMO_BENCH=ON >/dev/null

@@ -1,7 +1,7 @@
 // Loading and saving the editor's outline.
 #include <QLineEdit>
 
-#include "app/Unit1.h"
+#include "form/Unit1.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
 #include "outline/Strings.h"

@@ -1,7 +1,7 @@
 // One-pixel moves, closing the outline and rotating its starting point.
 #include <QPushButton>
 
-#include "app/Unit1.h"
+#include "form/Unit1.h"
 #include "outline/Entry.h"
 #include "outline/Int32.h"
 #include "outline/LineList.h"

@@ -1,7 +1,7 @@
 // Repairs on the alignment grid and saving both columns. The edits act on
 // the cell the panels name, not on the grid's own current cell.
-#include "alignment/AlignmentGrid.h"
-#include "app/Unit1.h"
+#include "pages/AlignmentGrid.h"
+#include "form/Unit1.h"
 #include "outline/Entry.h"
 #include "outline/LineList.h"
 #include "widgets/Controls.h"

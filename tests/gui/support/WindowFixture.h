@@ -10,7 +10,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/Unit1.h"
+#include "form/Unit1.h"
 #include "widgets/Dialogs.h"
 
 class ScriptedDialogs : public vellumo::Dialogs {

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the engine tests: a temporary folder, plain file access
-// that does not go through the engine, and a small BMP reader of our own.
+// Helpers shared by the core tests: a temporary folder, plain file access
+// that does not go through the core, and a small BMP reader of our own.
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>

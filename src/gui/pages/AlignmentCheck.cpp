@@ -1,8 +1,8 @@
 // The alignment grid: filling it from the two files and the marker check.
 #include <QLineEdit>
 
-#include "alignment/AlignmentGrid.h"
-#include "app/Unit1.h"
+#include "pages/AlignmentGrid.h"
+#include "form/Unit1.h"
 #include "outline/Entry.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Unit1.h"
+#include "form/Unit1.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Unit1.h"
+#include "form/Unit1.h"
 #include "outline/Entry.h"
 #include "outline/Int32.h"
 #include "raster/RasterCanvas.h"

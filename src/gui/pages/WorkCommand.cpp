@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Unit1.h"
+#include "form/Unit1.h"
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
 #include "outline/Int32.h"

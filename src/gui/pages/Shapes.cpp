@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "app/Unit1.h"
+#include "form/Unit1.h"
 #include "outline/Entry.h"
 #include "outline/Int32.h"
 #include "outline/LineList.h"

@@ -1,0 +1,103 @@
+#include "frames/FrameRun.h"
+
+#include "outline/Entry.h"
+#include "outline/Int32.h"
+#include "outline/LineList.h"
+#include "outline/Strings.h"
+#include "raster/Bmp.h"
+#include "raster/RasterCanvas.h"
+
+namespace vellumo {
+
+int lastIndex(const Table& BeginX) {
+    int a = 99;
+    for (int i = 0; i < kTableSize; ++i) {
+        if (BeginX[static_cast<std::size_t>(i)] == kEndX) a = i;
+    }
+    return a;
+}
+
+std::string frameName(std::int32_t step) {
+    return ZeroPad(step, 3) + ".bmp";
+}
+
+std::string exportName(const std::string& prefix, std::int32_t step) {
+    return prefix + ZeroPad(step, 3) + ".dat";
+}
+
+void clearPreview(RasterCanvas& preview, std::int32_t W, std::int32_t H) {
+    preview.setPenColor(kWhite);
+    preview.setBrushColor(kWhite);
+    preview.Rectangle(0, 0, W, H);
+    preview.setPenColor(kBlack);
+}
+
+int toDeltas(PointTables& tables) {
+    auto& [BeginX, BeginY, EndX, EndY] = tables;
+    const int a = lastIndex(BeginX);
+    for (std::size_t j = 0; j <= static_cast<std::size_t>(a); ++j) {
+        if (BeginX[j] >= 0) {
+            EndX[j] = wrapSub(EndX[j], BeginX[j]);
+            EndY[j] = wrapSub(EndY[j], BeginY[j]);
+        }
+    }
+    return a;
+}
+
+void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::int32_t N,
+               Timing timing, std::int32_t& x, std::int32_t& y) {
+    x = deltas.BeginX[j];
+    y = deltas.BeginY[j];
+    if (x >= 0) {
+        x = stepPosition(deltas.BeginX[j], deltas.EndX[j], i, N, timing);
+        y = stepPosition(deltas.BeginY[j], deltas.EndY[j], i, N, timing);
+    }
+}
+
+void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
+              RasterCanvas& canvas, LineList* gather) {
+    const Table& BeginX = deltas.BeginX;
+    clearPreview(canvas, settings.width, settings.height);
+    for (std::size_t j = 0; j <= static_cast<std::size_t>(last); ++j) {
+        std::int32_t x, y;
+        stepEntry(deltas, j, i, settings.frames, settings.timing, x, y);
+        if (gather) gather->append(entryLine(x, y));
+        if (BeginX[j] == kEndX) break;
+        // The first entry only places the pen; a point after a pen-up
+        // marker starts a new stroke; other negative entries draw nothing
+        // and leave the pen where it is.
+        if (j == 0) {
+            canvas.MoveTo(x, y);
+        } else if (BeginX[j] >= 0) {
+            if (BeginX[j - 1] == kPenUpX) canvas.MoveTo(x, y);
+            canvas.LineTo(x, y);
+        }
+    }
+}
+
+FrameSink bmpFileSink(const std::filesystem::path& folder) {
+    return [folder](std::int32_t step, const RasterCanvas& canvas) {
+        writeBmp(canvas, folder / frameName(step));
+    };
+}
+
+void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
+               LineList& exportLines, const FrameSink& sink) {
+    const std::int32_t N = settings.frames;
+    const std::int32_t k = settings.exportStep;
+    const FrameSink& write = sink ? sink : bmpFileSink(settings.folder);
+
+    exportLines.clear();
+    const int a = toDeltas(tables);
+    for (std::int32_t i = 0; i <= N; ++i) {
+        drawStep(tables, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr);
+        write(i, preview);
+    }
+
+    if (k > 0) {
+        exportLines.saveToFile(settings.folder / exportName(settings.exportPrefix, k));
+        exportLines.clear();
+    }
+}
+
+} // namespace vellumo

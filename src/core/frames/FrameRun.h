@@ -1,0 +1,67 @@
+#pragma once
+// The frame run: deltas, interpolation of every step, drawing, the frame
+// bitmaps and the exported step outline.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "frames/Timing.h"
+#include "outline/PointTables.h"
+
+namespace vellumo {
+
+class LineList;
+class RasterCanvas;
+
+struct FrameRunSettings {
+    std::int32_t frames = 10;     // N, 10..99
+    std::int32_t exportStep = 0;  // k; only k > 0 exports
+    std::int32_t width = 160;     // W
+    std::int32_t height = 120;    // H
+    std::string exportPrefix;     // the two file names cut at the first "."
+    std::filesystem::path folder; // where files go; empty: the working directory
+    Timing timing = Timing::Linear;
+};
+
+// The highest index with BeginX = -3, or 99 when there is none.
+int lastIndex(const Table& BeginX);
+
+// "000.bmp", "001.bmp", ...
+std::string frameName(std::int32_t step);
+// prefix + ZeroPad(k, 3) + ".dat"
+std::string exportName(const std::string& prefix, std::int32_t step);
+
+// Whitens the W x H canvas (pen and brush white) and leaves the pen black.
+void clearPreview(RasterCanvas& preview, std::int32_t W, std::int32_t H);
+
+// Turns EndX/EndY into deltas for the points among entries 0..lastIndex;
+// markers keep their end values, which nothing reads. Returns lastIndex.
+int toDeltas(PointTables& tables);
+
+// Where entry j stands at step i of N, once the end tables are deltas.
+// Markers stay markers.
+void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::int32_t N,
+               Timing timing, std::int32_t& x, std::int32_t& y);
+
+// Step i of N into the canvas: whitened to W x H, then the strokes of
+// entries 0..last drawn with the canvas's pen. When gather is given, every
+// entry up to the end marker is appended to it as a line, as the export
+// writes them.
+void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
+              RasterCanvas& canvas, LineList* gather = nullptr);
+
+// Receives each drawn step in turn; the frame run's own sink writes
+// ZeroPad(i, 3) + ".bmp" into the settings' folder.
+using FrameSink = std::function<void(std::int32_t step, const RasterCanvas& canvas)>;
+FrameSink bmpFileSink(const std::filesystem::path& folder);
+
+// Empties exportLines, turns EndX/EndY into deltas, then for every step
+// 0..N draws the step into the preview and hands it to the sink (by default
+// the BMP files); gathers step k in exportLines and, after the last step,
+// saves it and empties it. The preview's pen width is the line width. A file
+// that cannot be written ends the run there with FileError.
+void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
+               LineList& exportLines, const FrameSink& sink = {});
+
+} // namespace vellumo
