@@ -263,6 +263,11 @@ void TForm1::buildAwasePage(QWidget* page) {
     Panel4 = panel(Panel3, "Panel4", 72, 4, 41, 33, Panel::Bevel::Sunken);
     Label11 = label(Panel3, "Label11", 128, 8, "Data No.");
     Panel5 = panel(Panel3, "Panel5", 192, 4, 41, 33, Panel::Bevel::Sunken);
+    AutoMatchButton = button(page, "AutoMatchButton", 464, 216, 75, 25, "Auto match");
+    MatchViewButton = button(page, "MatchViewButton", 464, 248, 75, 25, "Match view");
+    // Their captions are longer than the laid-out buttons'.
+    smallFont(AutoMatchButton);
+    smallFont(MatchViewButton);
 }
 
 void TForm1::connectHandlers() {
@@ -283,6 +288,8 @@ void TForm1::connectHandlers() {
         {Button27, &TForm1::Button27Click}, {Button28, &TForm1::Button28Click},
         {Button29, &TForm1::Button29Click}, {Button30, &TForm1::Button30Click},
         {Button31, &TForm1::Button31Click},
+        {AutoMatchButton, &TForm1::AutoMatchButtonClick},
+        {MatchViewButton, &TForm1::MatchViewButtonClick},
     };
     for (const auto& [b, handler] : clicks)
         connect(b, &QPushButton::clicked, this, guarded([this, h = handler] { (this->*h)(this); }));

@@ -19,6 +19,7 @@ class Label;
 class RadioGroup;
 class Notebook;
 class StringGrid;
+class MatchView;
 } // namespace vellumo
 
 // The last pointer position over the editor canvas or the alignment grid.
@@ -119,6 +120,12 @@ public:
     vellumo::Panel* Panel4;
     vellumo::Label* Label11;
     vellumo::Panel* Panel5;
+    // Added in the page's free space, below "Save".
+    QPushButton* AutoMatchButton;
+    QPushButton* MatchViewButton;
+
+    // Its own window, made when first opened.
+    vellumo::MatchView* MatchView1 = nullptr;
 
     // Start-up and navigation.
     void FormCreate(QObject* Sender);
@@ -179,6 +186,8 @@ public:
     void Button17Click(QObject* Sender);
     void Button18Click(QObject* Sender);
     void Button19Click(QObject* Sender);
+    void AutoMatchButtonClick(QObject* Sender);
+    void MatchViewButtonClick(QObject* Sender);
 
 private:
     void TransferPoints(std::int32_t Direction);

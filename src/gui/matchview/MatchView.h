@@ -1,0 +1,47 @@
+#pragma once
+// A window beside the main one that shows which begin point goes to which
+// end point: both outlines enlarged, a thin line joining the points of each
+// pair, the outlines as they are and as matching would make them.
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <vector>
+
+#include "matching/Match.h"
+
+class QLabel;
+
+namespace vellumo {
+
+// Three screen pixels to a frame pixel, as the frames are small.
+inline constexpr int kMatchViewScale = 3;
+
+inline const QColor kBeginColour{60, 120, 230};
+inline const QColor kEndColour{220, 30, 30};
+inline const QColor kPairColour{150, 150, 150};
+
+// The frame enlarged: white, the pair lines, the begin outline drawn wide
+// under the end outline, so that both show where they lie on each other.
+QImage drawMatchPicture(const Outline& begin, const Outline& end,
+                        const std::vector<PointPair>& pairs);
+
+class MatchView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MatchView(QWidget* parent = nullptr);
+
+    // Shows the pair as given on the left and matched on the right.
+    void showPair(const Outline& begin, const Outline& end);
+    const MatchResult& result() const { return result_; }
+
+    QLabel* BeforeCaption;
+    QLabel* BeforePicture;
+    QLabel* AfterCaption;
+    QLabel* AfterPicture;
+    QLabel* Report;
+
+private:
+    MatchResult result_;
+};
+
+} // namespace vellumo
