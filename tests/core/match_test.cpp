@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "matching/AlignmentGrid.h"
 #include "matching/Match.h"
 #include "outline/Errors.h"
 
-namespace vellumo {
+namespace vellumo::matching {
 namespace {
 
 using Stroke = std::vector<OutlineEntry>;
@@ -431,6 +432,42 @@ TEST(MatchOutlines, FromLines) {
                  ConversionError);
 }
 
+// The grid's columns as "Save" takes them: gaps closed, the hidden row
+// read; rewritten from row 1 with everything below emptied.
+TEST(MatchColumns, RewritesBothColumnsFromRowOne) {
+    AlignmentGrid grid;
+    grid.setCell(1, 0, "a.dat");
+    grid.setCell(2, 0, "b.dat");
+    const char* begin[] = {"0,0", "", "10,0", "-3,-3", "7,7"};
+    for (int r = 1; r <= 5; ++r) grid.setCell(1, r, begin[r - 1]);
+    grid.setCell(2, 199, "10,5");
+    grid.setCell(2, 200, "0,5");
+    grid.setCell(2, kOverflowRow, "-3,-3");
+    const MatchResult r = matchColumns(grid);
+    ASSERT_TRUE(r.matched) << r.reason;
+    EXPECT_EQ(r.strokes[0].reversed, true);
+    EXPECT_EQ(columnLines(grid, 1), (std::vector<std::string>{"0,0", "10,0", "-3,-3"}));
+    EXPECT_EQ(columnLines(grid, 2), (std::vector<std::string>{"0,5", "10,5", "-3,-3"}));
+    EXPECT_EQ(grid.cell(2, 3), "-3,-3");
+    EXPECT_EQ(grid.cell(1, 0), "a.dat");
+    EXPECT_EQ(grid.cell(2, 0), "b.dat");
+}
+
+TEST(MatchColumns, LeavesTheGridAsItWasWhenTheyCannotMatch) {
+    AlignmentGrid grid;
+    const char* begin[] = {"0,0", "-1,-1", "10,0", "-3,-3", "7,7"};
+    for (int r = 1; r <= 5; ++r) grid.setCell(1, r, begin[r - 1]);
+    grid.setCell(2, 2, "5,5");
+    grid.setCell(2, 4, "-3,-3");
+    const AlignmentGrid before = grid;
+    const MatchResult r = matchColumns(grid);
+    EXPECT_FALSE(r.matched);
+    for (int c = 1; c <= 2; ++c)
+        for (int row = 0; row < kRowCount; ++row) EXPECT_EQ(grid.cell(c, row), before.cell(c, row));
+    grid.setCell(2, 3, "5 ,5");
+    EXPECT_THROW(matchColumns(grid), ConversionError);
+}
+
 TEST(CorrespondingPairs, StrokesInOrderPointsByPlace) {
     const Outline begin = outline({{{0, 0}, {1, 0}, {2, 0}}, {{5, 5}}});
     const Outline end = outline({{{0, 9}, {1, 9}}, {{6, 6}, {7, 7}}, {{8, 8}}});
@@ -444,4 +481,4 @@ TEST(CorrespondingPairs, StrokesInOrderPointsByPlace) {
 }
 
 } // namespace
-} // namespace vellumo
+} // namespace vellumo::matching

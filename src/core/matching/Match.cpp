@@ -5,12 +5,13 @@
 #include <locale>
 #include <sstream>
 
+#include "matching/AlignmentGrid.h"
 #include "outline/Entry.h"
 #include "outline/Int32.h"
 #include "outline/IntText.h"
 #include "outline/PointTables.h"
 
-namespace vellumo {
+namespace vellumo::matching {
 
 namespace {
 
@@ -328,4 +329,24 @@ std::vector<std::string> MatchResult::report() const {
     return lines;
 }
 
-} // namespace vellumo
+Outline columnOutline(const AlignmentGrid& grid, int col) {
+    return outlineFromLines(columnLines(grid, col));
+}
+
+MatchResult matchColumns(AlignmentGrid& grid) {
+    MatchResult r =
+        matchOutlines(columnOutline(grid, kBeginColumn), columnOutline(grid, kEndColumn));
+    if (!r.matched) return r;
+    auto rewrite = [&grid](int col, const Outline& outline) {
+        const std::vector<std::string> lines = outlineLines(outline);
+        for (int row = 1; row <= kOverflowRow; ++row) {
+            const auto i = static_cast<std::size_t>(row - 1);
+            grid.setCell(col, row, i < lines.size() ? lines[i] : std::string());
+        }
+    };
+    rewrite(kBeginColumn, r.begin);
+    rewrite(kEndColumn, r.end);
+    return r;
+}
+
+} // namespace vellumo::matching

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace vellumo {
+namespace vellumo::matching {
+
+class AlignmentGrid;
 
 struct OutlineEntry {
     std::int32_t x = 0;
@@ -79,4 +81,13 @@ std::vector<PointPair> correspondingPairs(const Outline& begin, const Outline& e
 // The sum of the distances of correspondingPairs.
 double travel(const Outline& begin, const Outline& end);
 
-} // namespace vellumo
+// A column of the alignment grid as "Save" would write it: rows 1 to 201,
+// empty cells skipped, read as outline lines (ConversionError for one that
+// is no entry).
+Outline columnOutline(const AlignmentGrid& grid, int col);
+// Matches the grid's two columns. When they match, both are rewritten from
+// row 1 and every row below them is emptied, the hidden row included; row 0
+// (the file names) stays. When they do not, the grid is left as it was.
+MatchResult matchColumns(AlignmentGrid& grid);
+
+} // namespace vellumo::matching

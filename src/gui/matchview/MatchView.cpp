@@ -7,6 +7,8 @@
 
 namespace vellumo {
 
+using namespace matching;
+
 namespace {
 
 constexpr int kFrameWidth = 160;

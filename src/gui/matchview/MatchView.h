@@ -22,8 +22,8 @@ inline const QColor kPairColour{150, 150, 150};
 
 // The frame enlarged: white, the pair lines, the begin outline drawn wide
 // under the end outline, so that both show where they lie on each other.
-QImage drawMatchPicture(const Outline& begin, const Outline& end,
-                        const std::vector<PointPair>& pairs);
+QImage drawMatchPicture(const matching::Outline& begin, const matching::Outline& end,
+                        const std::vector<matching::PointPair>& pairs);
 
 class MatchView : public QWidget {
     Q_OBJECT
@@ -31,8 +31,8 @@ public:
     explicit MatchView(QWidget* parent = nullptr);
 
     // Shows the pair as given on the left and matched on the right.
-    void showPair(const Outline& begin, const Outline& end);
-    const MatchResult& result() const { return result_; }
+    void showPair(const matching::Outline& begin, const matching::Outline& end);
+    const matching::MatchResult& result() const { return result_; }
 
     QLabel* BeforeCaption;
     QLabel* BeforePicture;
@@ -41,7 +41,7 @@ public:
     QLabel* Report;
 
 private:
-    MatchResult result_;
+    matching::MatchResult result_;
 };
 
 } // namespace vellumo

@@ -7,43 +7,19 @@
 #include "matchview/MatchView.h"
 #include "pages/AlignmentGrid.h"
 #include "widgets/Dialogs.h"
-#include "widgets/StringGrid.h"
 
 using namespace vellumo;
 using namespace vellumo::alignment;
 
-namespace {
-
-// The column's lines as "Save" takes them: rows 1 to the hidden row, empty
-// cells skipped.
-Outline columnOutline(const StringGrid& grid, int col) {
-    std::vector<std::string> lines;
-    for (int r = 1; r <= kOverflowRow; ++r) {
-        const QString cell = grid.Cells(col, r);
-        if (!cell.isEmpty()) lines.push_back(lineText(cell));
-    }
-    return outlineFromLines(lines);
-}
-
-void setColumn(StringGrid& grid, int col, const Outline& outline) {
-    const std::vector<std::string> lines = outlineLines(outline);
-    for (int r = 1; r <= kOverflowRow; ++r) {
-        const auto i = static_cast<std::size_t>(r - 1);
-        grid.setCells(col, r, i < lines.size() ? cellText(lines[i]) : QString());
-    }
-}
-
-} // namespace
-
 // Rewrites both columns matched and rebuilds the marker report; the files
 // are written only by "Save". A pair that cannot be matched is left alone.
 void TForm1::AutoMatchButtonClick(QObject*) {
-    const Outline begin = columnOutline(*SG1, 1);
-    const Outline end = columnOutline(*SG1, 2);
-    const MatchResult r = matchOutlines(begin, end);
+    matching::AlignmentGrid grid = gridOf(*SG1);
+    const matching::Outline begin = matching::columnOutline(grid, matching::kBeginColumn);
+    const matching::Outline end = matching::columnOutline(grid, matching::kEndColumn);
+    const matching::MatchResult r = matching::matchColumns(grid);
     if (r.matched) {
-        setColumn(*SG1, 1, r.begin);
-        setColumn(*SG1, 2, r.end);
+        showGrid(grid, *SG1);
         Button22Click(this);
     }
     if (MatchView1 && MatchView1->isVisible()) MatchView1->showPair(begin, end);
@@ -53,8 +29,9 @@ void TForm1::AutoMatchButtonClick(QObject*) {
 }
 
 void TForm1::MatchViewButtonClick(QObject*) {
-    const Outline begin = columnOutline(*SG1, 1);
-    const Outline end = columnOutline(*SG1, 2);
+    const matching::AlignmentGrid grid = gridOf(*SG1);
+    const matching::Outline begin = matching::columnOutline(grid, matching::kBeginColumn);
+    const matching::Outline end = matching::columnOutline(grid, matching::kEndColumn);
     if (!MatchView1) MatchView1 = new MatchView(this);
     MatchView1->showPair(begin, end);
     MatchView1->show();
