@@ -42,6 +42,27 @@ public:
     // uses it, then raises the change notification itself.
     void assign(std::string_view raw);
 
+    // Replaces every line at once (lines hold no line break) and raises the
+    // change notification once, as one change.
+    void assignLines(std::vector<std::string> lines, bool endsWithLineBreak);
+
+    // While a batch lasts, the view update and the change notification are
+    // held back; when the outermost batch ends, each runs once if any change
+    // (or, for the notification, any notifying change) happened meanwhile.
+    // A command that changes many lines shows its result once this way.
+    class Batch {
+    public:
+        explicit Batch(LineList& list);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Runs what is held back now, before a message box shows the list.
+        void flush();
+
+    private:
+        LineList& list_;
+    };
+
     // Called after every change of the text, emptying included, so that a
     // view can show it.
     std::function<void()> onTextChanged;
@@ -51,8 +72,12 @@ public:
 
 private:
     void changed(bool notify);
+    void runHeld();
     std::vector<std::string> lines_;
     bool endsWithBreak_ = false;
+    int batchDepth_ = 0;
+    bool heldView_ = false;
+    bool heldChange_ = false;
 };
 
 } // namespace vellumo

@@ -49,6 +49,8 @@ void saveUnderCompletedName(TForm1& w) {
 // afterwards: to the loaded name, or empty when nothing was loaded. A failed
 // read ends here before the list is touched, so the box keeps the name.
 void TForm1::Button7Click(QObject*) {
+    // The loaded text is shown once, cleaned.
+    LineList::Batch once(Memo2->Lines());
     QString held;
     if (FileExists(fileName(Edit4->text()))) {
         Memo2->Lines().loadFromFile(fileName(Edit4->text()));
