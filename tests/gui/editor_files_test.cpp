@@ -2,6 +2,7 @@
 // messages, the overwrite question and what a failed read or write leaves.
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
@@ -71,6 +72,9 @@ private slots:
     void failedWriteToNewName_data();
     void failedWriteToNewName();
     void failedWriteKeepsEarlierFile();
+    void untouchedLinesKeepTheirBytes_data();
+    void untouchedLinesKeepTheirBytes();
+    void loadShowsTheCleanedText();
 };
 
 void EditorFilesTest::loadPickedFile_data() {
@@ -356,6 +360,83 @@ void EditorFilesTest::failedWriteKeepsEarlierFile() {
     QCOMPARE(f.readFile("keep.dat"), QByteArray("1,1\r\n"));
     QCOMPARE(filesIn(f), QStringList{"keep.dat"});
     QCOMPARE(w.Edit4->text(), QString("keep.dat"));
+}
+
+// Lines that are not UTF-8 are shown with replacement characters, but a
+// keystroke elsewhere must not write those characters over their bytes.
+void EditorFilesTest::untouchedLinesKeepTheirBytes_data() {
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<QString>("keys");  // typed after Ctrl+Home and Down; ">" is End
+    QTest::addColumn<int>("down");      // lines to go down before typing
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray loaded("10,10\r\n\xe9t\xe9\r\n20,\xff\xfe" "20\r\n\xc2\xa0\r\n-3,-3\r\n");
+    QTest::newRow("a key on the first line")
+        << loaded << "5" << 0
+        << QByteArray("510,10\r\n\xe9t\xe9\r\n20,\xff\xfe" "20\r\n\xc2\xa0\r\n-3,-3\r\n");
+    QTest::newRow("a new line in between")
+        << loaded << ">\n7,7" << 1
+        << QByteArray("10,10\r\n\xe9t\xe9\r\n7,7\r\n20,\xff\xfe" "20\r\n\xc2\xa0\r\n-3,-3\r\n");
+    QTest::newRow("a key on the last line")
+        << loaded << "9" << 4
+        << QByteArray("10,10\r\n\xe9t\xe9\r\n20,\xff\xfe" "20\r\n\xc2\xa0\r\n9-3,-3\r\n");
+    // The line typed on is taken as shown: its own odd bytes go.
+    QTest::newRow("a key on an odd line")
+        << loaded << "8" << 1
+        << QByteArray("10,10\r\n8\xef\xbf\xbdt\xef\xbf\xbd\r\n20,\xff\xfe" "20\r\n\xc2\xa0\r\n-3,-3\r\n");
+    QTest::newRow("typed text is UTF-8")
+        << QByteArray("\xe9\r\n1,1\r\n") << "\xc3\xa9" << 1
+        << QByteArray("\xe9\r\n\xc3\xa9" "1,1\r\n");
+}
+
+void EditorFilesTest::untouchedLinesKeepTheirBytes() {
+    QFETCH(QByteArray, loaded);
+    QFETCH(QString, keys);
+    QFETCH(int, down);
+    QFETCH(QByteArray, saved);
+    WindowFixture f;
+    TForm1& w = f.form();
+    f.writeFile("odd.dat", loaded);
+    openEditor(f);
+    w.Edit4->setText("odd.dat");
+    f.click(w.Button7);
+    QCOMPARE(f.dialogs.errors.size(), 1); // the redraw stops at the first odd line
+
+    QTest::mouseClick(w.Memo2->viewport(), Qt::LeftButton);
+    QTest::keyClick(w.Memo2, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < down; ++i)
+        QTest::keyClick(w.Memo2, Qt::Key_Down);
+    for (const QChar c : keys) {
+        if (c == QLatin1Char('\n')) {
+            QTest::keyClick(w.Memo2, Qt::Key_Return);
+        } else if (c == QLatin1Char('>')) {
+            QTest::keyClick(w.Memo2, Qt::Key_End);
+        } else if (c.unicode() > 127) {
+            // Typed on a keyboard that has the letter.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w.Memo2, &press);
+        } else {
+            QTest::keyClicks(w.Memo2, QString(c));
+        }
+    }
+    w.Edit4->setText("odd.dat");
+    f.dialogs.answers << true;
+    f.click(w.Button8);
+    QCOMPARE(f.dialogs.questions, QStringList{"File exists, Over Write ?"});
+    QCOMPARE(f.readFile("odd.dat"), saved);
+}
+
+// The box shows what the list holds once loaded and cleaned, and the label
+// counts it.
+void EditorFilesTest::loadShowsTheCleanedText() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    f.writeFile("spaced.dat", "1 0,10\r\n\r\n 20 , 10\r\n-3,-3");
+    openEditor(f);
+    w.Edit4->setText("spaced.dat");
+    f.click(w.Button7);
+    QCOMPARE(w.Memo2->toPlainText(), QString("10,10\n20,10\n-3,-3"));
+    QCOMPARE(w.Label9->text(), QString("No. of data=3"));
+    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 QTEST_MAIN(EditorFilesTest)
