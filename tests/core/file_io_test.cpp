@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -399,6 +400,18 @@ TEST_F(Saving, LinksOwnersAndLockedFoldersAreKept) {
         EXPECT_EQ(readFile(d / "a.dat"), text);
         EXPECT_EQ(test::listFolder(d), std::vector<std::string>{"a.dat"});
         ::chmod(d.c_str(), 0777);
+    }
+    {
+        SCOPED_TRACE("extended attributes stay with the file");
+        const fs::path d = caseFolder("xattr");
+        writeFile(d / "a.dat", "1,1\r\n");
+        if (::setxattr((d / "a.dat").c_str(), "user.vellumo", "kept", 4, 0) == 0) {
+            EXPECT_EQ(inChild({}, [&] { saveFile(d / "a.dat", text); }), "saved");
+            EXPECT_EQ(readFile(d / "a.dat"), text);
+            char value[16] = {};
+            EXPECT_EQ(::getxattr((d / "a.dat").c_str(), "user.vellumo", value, sizeof value), 4);
+            EXPECT_STREQ(value, "kept");
+        }
     }
     if (::geteuid() == 0) {
         SCOPED_TRACE("root replacing another user's file keeps owner, group and mode");

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -292,7 +293,7 @@ private:
     }
 
     // Replaces the file by a temporary one renamed over it when that one can
-    // be given the file's mode, owner and group; false, with nothing
+    // be given the file's mode, owner, group and extended attributes; false, with nothing
     // changed, when the file is to be rewritten in place instead.
     bool replaceBeside(const struct stat& old) {
         TempFile temp(target_, 0600);
@@ -310,6 +311,7 @@ private:
             ::fchown(temp.fd(), old.st_uid, old.st_gid) != 0)
             return false;
         if (::fchmod(temp.fd(), old.st_mode & 07777) != 0) return false;
+        if (!copyExtendedAttributes(temp.fd())) return false;
         // The system may quietly drop a set-group-id bit the user may not set.
         if (::fstat(temp.fd(), &st) != 0 || (st.st_mode & 07777) != (old.st_mode & 07777) ||
             st.st_uid != old.st_uid || st.st_gid != old.st_gid)
@@ -323,6 +325,28 @@ private:
         }
         temp.kept();
         flushFolder();
+        return true;
+    }
+
+    // Access lists and other extended attributes belong to the file too:
+    // false when one cannot be given to the replacement.
+    bool copyExtendedAttributes(int to) const {
+        ssize_t size = ::llistxattr(target_.c_str(), nullptr, 0);
+        if (size <= 0) return size == 0 || errno == ENOTSUP;
+        std::string names(static_cast<std::size_t>(size), '\0');
+        size = ::llistxattr(target_.c_str(), names.data(), names.size());
+        if (size < 0) return false;
+        names.resize(static_cast<std::size_t>(size));
+        std::string value;
+        for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+            const char* name = names.c_str() + at;
+            const ssize_t n = ::lgetxattr(target_.c_str(), name, nullptr, 0);
+            if (n < 0) return false;
+            value.resize(static_cast<std::size_t>(n));
+            if (::lgetxattr(target_.c_str(), name, value.data(), value.size()) != n ||
+                ::fsetxattr(to, name, value.data(), value.size(), 0) != 0)
+                return false;
+        }
         return true;
     }
 

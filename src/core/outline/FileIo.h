@@ -41,8 +41,8 @@ struct SaveOptions {
 // - a file without any write bit, or one the user may not write, is refused
 //   before anything is written;
 // - the bytes go into a temporary file beside it that is renamed over it
-//   when the result keeps the file's mode, owner and group and the file has
-//   no second name; otherwise the file is rewritten in place, its earlier
+//   when the result keeps the file's mode, owner, group and extended
+//   attributes (access lists) and the file has no second name; otherwise the file is rewritten in place, its earlier
 //   bytes held and put back when the write fails part-way;
 // - a file-size limit fails the save ("File too large") instead of ending
 //   the process;
