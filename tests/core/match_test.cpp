@@ -7,46 +7,33 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/Shapes.h"
+#include "editing/Transforms.h"
 #include "matching/AlignmentGrid.h"
 #include "matching/Match.h"
 #include "outline/Errors.h"
+#include "outline/LineList.h"
 
 namespace vellumo::matching {
 namespace {
 
 using Stroke = std::vector<OutlineEntry>;
 
+Stroke fromPoints(const std::vector<editing::Point>& points) {
+    Stroke s;
+    for (const editing::Point& p : points) s.push_back({p.x, p.y});
+    return s;
+}
+
 // The editor's "Square": 41 points clockwise from the top-left corner,
 // the last equal to the first.
 Stroke square() {
-    Stroke s{{30, 10}};
-    for (int x = 40; x <= 130; x += 10) s.push_back({x, 10});
-    for (int y = 20; y <= 110; y += 10) s.push_back({130, y});
-    for (int x = 120; x >= 30; x -= 10) s.push_back({x, 110});
-    for (int y = 100; y >= 10; y -= 10) s.push_back({30, y});
-    return s;
+    return fromPoints(editing::squarePoints());
 }
 
 // The editor's "Circle": 31 points clockwise from the rightmost one.
 Stroke circle() {
-    return {{130, 60}, {129, 70}, {126, 80}, {120, 89}, {113, 97}, {105, 103}, {95, 108},
-            {85, 110}, {75, 110}, {65, 108}, {55, 103}, {47, 97},  {40, 89},   {34, 80},
-            {31, 70},  {30, 60},  {31, 50},  {34, 40},  {40, 31},  {47, 23},   {55, 17},
-            {65, 12},  {75, 10},  {85, 10},  {95, 12},  {105, 17}, {113, 23},  {120, 31},
-            {126, 40}, {129, 50}, {130, 60}};
-}
-
-// A closed stroke started at its point k, closed again on it.
-Stroke rotated(const Stroke& closed, std::size_t k) {
-    const std::size_t ring = closed.size() - 1;
-    Stroke out;
-    for (std::size_t i = 0; i < ring; ++i) out.push_back(closed[(k + i) % ring]);
-    out.push_back(out.front());
-    return out;
-}
-
-Stroke reversed(const Stroke& s) {
-    return Stroke(s.rbegin(), s.rend());
+    return fromPoints(editing::circlePoints());
 }
 
 Outline outline(const std::vector<Stroke>& strokes) {
@@ -58,6 +45,30 @@ Outline outline(const std::vector<Stroke>& strokes) {
     o.push_back({-3, -3});
     return o;
 }
+
+// A closed stroke started at its point k, closed again on it.
+Stroke rotated(const Stroke& closed, std::size_t k) {
+    const std::size_t ring = closed.size() - 1;
+    Stroke out;
+    for (std::size_t i = 0; i < ring; ++i) out.push_back(closed[(k + i) % ring]);
+    out.push_back(out.front());
+    return out;
+}
+
+// The same by the editor's "Around", pressed k times.
+Stroke aroundTimes(const Stroke& closed, int k) {
+    LineList lines;
+    for (const std::string& line : outlineLines(outline({closed}))) lines.append(line);
+    for (int i = 0; i < k; ++i) editing::around(lines);
+    std::vector<std::string> text;
+    for (int i = 0; i < lines.count(); ++i) text.push_back(lines.line(i));
+    return outlineStrokes(outlineFromLines(text))[0];
+}
+
+Stroke reversed(const Stroke& s) {
+    return Stroke(s.rbegin(), s.rend());
+}
+
 
 std::int64_t totalSquared(const Stroke& a, const Stroke& b) {
     std::int64_t t = 0;
@@ -168,6 +179,8 @@ std::vector<KnownCase> knownCases() {
     for (std::size_t k : {0, 1, 7, 20, 39}) {
         const int back = static_cast<int>((40 - k) % 40);
         cases.push_back({"square rotated", square(), rotated(square(), k), 0, 0, false, back, true});
+        cases.push_back({"square turned by Around", square(),
+                         aroundTimes(square(), static_cast<int>(k)), 0, 0, false, back, true});
         cases.push_back({"square reversed and rotated", square(), rotated(reversed(square()), k),
                          0, 0, true, back, true});
     }

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "WindowFixture.h"
+#include "editing/Shapes.h"
 #include "matchview/MatchView.h"
 #include "widgets/Controls.h"
 #include "widgets/Memo.h"
@@ -14,23 +15,20 @@ using namespace vellumo;
 
 namespace {
 
+QStringList linesOf(const std::vector<editing::Point>& points) {
+    QStringList out;
+    for (const editing::Point& p : points) out << QString("%1,%2").arg(p.x).arg(p.y);
+    return out;
+}
+
 // The editor's "Square": 41 points clockwise from the top-left corner.
 QStringList square() {
-    QStringList s{"30,10"};
-    for (int x = 40; x <= 130; x += 10) s << QString("%1,10").arg(x);
-    for (int y = 20; y <= 110; y += 10) s << QString("130,%1").arg(y);
-    for (int x = 120; x >= 30; x -= 10) s << QString("%1,110").arg(x);
-    for (int y = 100; y >= 10; y -= 10) s << QString("30,%1").arg(y);
-    return s;
+    return linesOf(editing::squarePoints());
 }
 
 // The editor's "Circle", drawn the other way round (anticlockwise).
 QStringList circleBack() {
-    QStringList c{"130,60", "129,70", "126,80", "120,89", "113,97", "105,103", "95,108",
-                  "85,110", "75,110", "65,108", "55,103", "47,97",  "40,89",   "34,80",
-                  "31,70",  "30,60",  "31,50",  "34,40",  "40,31",  "47,23",   "55,17",
-                  "65,12",  "75,10",  "85,10",  "95,12",  "105,17", "113,23",  "120,31",
-                  "126,40", "129,50", "130,60"};
+    QStringList c = linesOf(editing::circlePoints());
     std::reverse(c.begin(), c.end());
     return c;
 }
