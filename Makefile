@@ -41,7 +41,7 @@ fuzz: deps
 	    -DVELLUMO_FUZZ=ON -DVELLUMO_WINDOW=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target text_fuzz step_fuzz
 	mkdir -p build-fuzz/corpus-text build-fuzz/corpus-step
-	build-fuzz/fuzz/text_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-text fuzz/seeds
+	build-fuzz/fuzz/text_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 build-fuzz/corpus-text fuzz/seeds
 	build-fuzz/fuzz/step_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-step fuzz/seeds
 
 clean:

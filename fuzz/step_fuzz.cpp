@@ -36,6 +36,12 @@ void load(std::string_view text, Table& X, Table& Y) {
 
 } // namespace
 
+// A small quarantine keeps freed canvases from being replaced by fresh pages
+// each time. Recent frees are still caught.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=8:malloc_context_size=4";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
     FrameRunSettings settings;
