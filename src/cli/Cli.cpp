@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kProgram = "vellumo-cli";
 constexpr const char* kVersion = "vellumo-cli 2.7.3";
 
-const std::array<SubcommandMaker, 3> kSubcommands{framesCommand, stepCommand, checkCommand};
+const std::array<SubcommandMaker, 4> kSubcommands{framesCommand, stepCommand, checkCommand,
+                                                  matchCommand};
 
 // "vellumo-cli frames" when a subcommand was named, else "vellumo-cli".
 std::string commandName(const CLI::App& app) {

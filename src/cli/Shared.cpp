@@ -24,20 +24,6 @@ std::vector<std::string> timingNames() {
     return names;
 }
 
-// The first line of the list that does not convert, counted from 1; 0 when
-// every line converts.
-int failingLine(const LineList& lines) {
-    for (int i = 0; i < lines.count(); ++i) {
-        std::int32_t x = 0, y = 0;
-        try {
-            readEntry(lines.line(i), x, y);
-        } catch (const ConversionError&) {
-            return i + 1;
-        }
-    }
-    return 0;
-}
-
 void loadOne(const std::string& file, const char* missing, Table& X, Table& Y) {
     if (!FileExists(file)) throw CommandError(file + ": " + missing);
     LineList scratch;
@@ -54,6 +40,18 @@ void loadOne(const std::string& file, const char* missing, Table& X, Table& Y) {
 }
 
 } // namespace
+
+int failingLine(const LineList& lines) {
+    for (int i = 0; i < lines.count(); ++i) {
+        std::int32_t x = 0, y = 0;
+        try {
+            readEntry(lines.line(i), x, y);
+        } catch (const ConversionError&) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
 
 void addFrameOptions(CLI::App& sub, FrameOptions& options) {
     sub.add_option("--line-width", options.lineWidth, "line width in pixels, 1 to 3")

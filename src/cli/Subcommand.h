@@ -14,6 +14,10 @@
 #include "frames/Timing.h"
 #include "outline/PointTables.h"
 
+namespace vellumo {
+class LineList;
+}
+
 namespace vellumo::cli {
 
 // Declares the subcommand with its options on the app; returns its work,
@@ -31,6 +35,7 @@ using SubcommandMaker = Subcommand (*)(CLI::App& parent);
 Subcommand framesCommand(CLI::App& parent);
 Subcommand stepCommand(CLI::App& parent);
 Subcommand checkCommand(CLI::App& parent);
+Subcommand matchCommand(CLI::App& parent);
 
 // A value the options allow one by one but not together (an export step
 // at or past the frame count); reported like CLI11's own parse errors.
@@ -59,5 +64,9 @@ Timing timingOf(const FrameOptions& options);
 // "Work" loads them: a missing file gives the window's message, named; a line
 // that does not convert names the file and the line.
 void loadPair(const std::string& begin, const std::string& end, PointTables& tables);
+
+// The first line of the list that does not convert as an entry, counted
+// from 1; 0 when every line converts.
+int failingLine(const LineList& lines);
 
 } // namespace vellumo::cli

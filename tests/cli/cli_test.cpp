@@ -13,6 +13,7 @@
 #include "Cli.h"
 #include "GifDecode.h"
 #include "TestSupport.h"
+#include "matching/Match.h"
 
 namespace vellumo {
 namespace {
@@ -363,6 +364,132 @@ TEST_F(CliTest, CheckReportsAsTheAlignmentPageWithDiffsStatus) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Data No.3= Error\nData No.5= Error\nEnd Data No.6= Error\n"
                      "End Data No.7= Error\n");
+}
+
+// ---- match ------------------------------------------------------------------
+
+// A square of 8 points clockwise from its top-left corner and a line, against
+// the same square drawn the other way round from another corner and a
+// longer line drawn back.
+const std::vector<std::string> kSquare = {"10,10", "20,10", "30,10", "30,20", "30,30",
+                                          "20,30", "10,30", "10,20", "10,10", "-1,-1",
+                                          "40,40", "60,40", "-3,-3"};
+const std::vector<std::string> kSquareBack = {"30,30", "30,20", "30,10", "20,10", "10,10",
+                                              "10,20", "10,30", "20,30", "30,30", "-1,-1",
+                                              "62,44", "50,44", "38,44", "-3,-3"};
+
+std::string crlfOf(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\r\n";
+    return s;
+}
+
+class MatchCliTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        writeFile(dir / "sq.dat", crlfOf(kSquare));
+        writeFile(dir / "back.dat", crlfOf(kSquareBack));
+    }
+};
+
+TEST_F(MatchCliTest, WritesThePairMatchedAndPrintsTheReport) {
+    const matching::MatchResult expected = matching::matchOutlines(kSquare, kSquareBack);
+    ASSERT_TRUE(expected.matched);
+    const Result r = runBinary(
+        {"match", "sq.dat", "back.dat", "--out-begin", "a.dat", "--out-end", "b.dat"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string report;
+    for (const std::string& line : expected.report()) report += line + "\n";
+    EXPECT_EQ(r.out, report + "vellumo-cli match: wrote the matched begin outline (14 lines) to "
+                              "a.dat and the end outline (14 lines) to b.dat\n");
+    EXPECT_NE(r.out.find("stroke 1: reversed; start moved by 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("stroke 2: 1 point inserted into the begin; reversed\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(readFile(dir / "a.dat"), crlfOf(matching::outlineLines(expected.begin)));
+    EXPECT_EQ(readFile(dir / "b.dat"), crlfOf(matching::outlineLines(expected.end)));
+    EXPECT_EQ(readFile(dir / "b.dat"),
+              crlfOf({"10,10", "20,10", "30,10", "30,20", "30,30", "20,30", "10,30", "10,20",
+                      "10,10", "-1,-1", "38,44", "50,44", "62,44", "-3,-3"}));
+    // The sources stay as they were.
+    EXPECT_EQ(readFile(dir / "sq.dat"), crlfOf(kSquare));
+    EXPECT_EQ(readFile(dir / "back.dat"), crlfOf(kSquareBack));
+}
+
+TEST_F(MatchCliTest, InPlaceReplacesBothFiles) {
+    const matching::MatchResult expected = matching::matchOutlines(kSquare, kSquareBack);
+    const Result r = runLib({"match", at("sq.dat"), at("back.dat"), "--in-place"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "sq.dat"), crlfOf(matching::outlineLines(expected.begin)));
+    EXPECT_EQ(readFile(dir / "back.dat"), crlfOf(matching::outlineLines(expected.end)));
+    EXPECT_EQ(files("."), (std::vector<std::string>{"back.dat", "cat.dat", "dog.dat", "sq.dat"}));
+    // Matched already, a second run changes nothing.
+    const Result again = runLib({"match", at("sq.dat"), at("back.dat"), "--in-place"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.out.find("stroke 1: unchanged\nstroke 2: unchanged\n"), std::string::npos)
+        << again.out;
+    EXPECT_EQ(readFile(dir / "back.dat"), crlfOf(matching::outlineLines(expected.end)));
+}
+
+TEST_F(MatchCliTest, APairThatCannotBeMatchedSaysWhyAndWritesNothing) {
+    writeFile(dir / "one.dat", crlf({"1,1", "2,2", "-3,-3"}));
+    writeFile(dir / "open.dat", crlf({"1,1", "2,2"}));
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"match", "sq.dat", "one.dat", "--in-place"},
+         "The begin outline has 2 strokes and the end outline has 1 stroke. Nothing was "
+         "changed.\n"},
+        {{"match", "open.dat", "one.dat", "--out-begin", "a.dat", "--out-end", "b.dat"},
+         "The begin outline has no end marker. Nothing was changed.\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runBinary(c.args, dir.path());
+        EXPECT_EQ(r.status, 1) << c.says;
+        EXPECT_EQ(r.out, c.says);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(readFile(dir / "sq.dat"), crlfOf(kSquare));
+    EXPECT_EQ(readFile(dir / "one.dat"), crlf({"1,1", "2,2", "-3,-3"}));
+    EXPECT_FALSE(fs::exists(dir / "a.dat"));
+    EXPECT_FALSE(fs::exists(dir / "b.dat"));
+}
+
+TEST_F(MatchCliTest, UsageAndTroubleExitTwoWithOneLine) {
+    writeFile(dir / "bad.dat", crlf({"10,20", "7 ,8", "-3,-3"}));
+    std::vector<std::string> many;
+    for (int i = 0; i < 201; ++i) many.push_back("1,1");
+    writeFile(dir / "long.dat", crlfOf(many));
+    const std::vector<UsageCase> cases = {
+        {{"match", "sq.dat", "back.dat"}, "--in-place"},
+        {{"match", "sq.dat", "back.dat", "--out-begin", "a.dat"}, "--out-end"},
+        {{"match", "sq.dat", "back.dat", "--in-place", "--out-end", "b.dat"}, "--in-place"},
+        {{"match", "sq.dat", "back.dat", "--out-begin", "a.dat", "--out-end", "a.dat"}, "a.dat"},
+        {{"match", "sq.dat", "sq.dat", "--in-place"}, "sq.dat"},
+        {{"match", "none.dat", "back.dat", "--in-place"},
+         "none.dat: Begining data file is not found."},
+        {{"match", "sq.dat", "none.dat", "--in-place"}, "none.dat: Ending data file is not found."},
+        {{"match", "sq.dat", "bad.dat", "--in-place"}, "bad.dat, line 2: "},
+        {{"match", "long.dat", "back.dat", "--in-place"}, "long.dat"},
+    };
+    for (const UsageCase& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        const Result r = runBinary(c.args, dir.path());
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(lineCount(r.err), 1) << shown << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind("vellumo-cli match: ", 0), 0u) << shown << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+    EXPECT_EQ(readFile(dir / "sq.dat"), crlfOf(kSquare));
+    EXPECT_EQ(readFile(dir / "back.dat"), crlfOf(kSquareBack));
+    EXPECT_FALSE(fs::exists(dir / "a.dat"));
+    EXPECT_FALSE(fs::exists(dir / "b.dat"));
 }
 
 } // namespace
