@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QLabel>
 
+#include <sstream>
+
+#include "Cli.h"
 #include "WindowFixture.h"
 #include "editing/Shapes.h"
 #include "matchview/MatchView.h"
@@ -107,6 +110,7 @@ private slots:
     void autoMatchRewritesBothColumnsAndTheReport();
     void savingIsLeftToSave();
     void rowsBelowTheMatchAndTheHiddenRowAreEmptied();
+    void commandLineWritesTheSameBytes();
     void unmatchablePairChangesNothing_data();
     void unmatchablePairChangesNothing();
     void matchViewShowsBeforeAndAfter();
@@ -186,6 +190,24 @@ void AutoMatchTest::savingIsLeftToSave() {
     f.click(w.Button19);
     QCOMPARE(f.readFile("a.dat"), crlfLines(column(w.SG1, 1, 1, 48)));
     QCOMPARE(f.readFile("b.dat"), crlfLines(column(w.SG1, 2, 1, 48)));
+}
+
+// The command line is a peer of the window: "Auto match" then "Save" and
+// `vellumo-cli match` give the same files.
+void AutoMatchTest::commandLineWritesTheSameBytes() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    f.writeFile("c.dat", crlfLines(kBegin));
+    f.writeFile("d.dat", crlfLines(kEnd));
+    fill(f, kBegin, kEnd);
+    f.click(w.AutoMatchButton);
+    f.click(w.Button19);
+    std::ostringstream out, err;
+    QCOMPARE(cli::run({"match", "c.dat", "d.dat", "--in-place"}, out, err), 0);
+    QCOMPARE(QString::fromStdString(err.str()), QString());
+    QCOMPARE(f.readFile("c.dat"), f.readFile("a.dat"));
+    QCOMPARE(f.readFile("d.dat"), f.readFile("b.dat"));
+    QVERIFY(QString::fromStdString(out.str()).startsWith(f.dialogs.messages.first() + "\n"));
 }
 
 void AutoMatchTest::rowsBelowTheMatchAndTheHiddenRowAreEmptied() {
