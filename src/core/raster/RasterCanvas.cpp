@@ -138,9 +138,9 @@ void RasterCanvas::MoveTo(std::int32_t x, std::int32_t y) {
 //
 // Width 1 sets t = 0 to D - 1 (no end pixel); wider pens stamp their shape
 // at t = 0 to D, so a segment of no length leaves one stamp: the dot that a
-// wide pen with rounded ends makes. Only the t whose major coordinate can put a pixel of the
-// stamp inside the raster are walked, so a segment of any length costs at
-// most the raster's width or height in steps.
+// wide pen with rounded ends makes. Only the t whose major coordinate can
+// put a pixel of the stamp inside the raster are walked, so a segment of any
+// length costs at most the raster's width or height in steps.
 void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
     const std::int64_t xs = penX_, ys = penY_;
     penX_ = x;

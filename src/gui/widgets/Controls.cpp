@@ -59,10 +59,9 @@ void RadioGroup::resizeEvent(QResizeEvent* event) {
     if (buttons_.isEmpty()) return;
     QStyleOptionGroupBox opt;
     initStyleOption(&opt);
-    const int top = style()
-                        ->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, this)
-                        .bottom() +
-                    1;
+    const QRect caption =
+        style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, this);
+    const int top = caption.bottom() + 1;
     const int each = (height() - 2 - top) / static_cast<int>(buttons_.size());
     for (int i = 0; i < buttons_.size(); ++i)
         buttons_[i]->setGeometry(8, top + i * each, width() - 10, each);
