@@ -371,6 +371,14 @@ void WindowUseTest::closeBoxWithTheRealBoxes() {
         upAfterClose = w.isVisible();
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
+    // Should the box not be found, it is closed all the same: no hang.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) b->reject();
+    });
+    rescue.start(10000);
     f.click(w.Button3);
     setDialogs(&f.dialogs);
     QCOMPARE(shown, QString("Begining data file is not found."));
