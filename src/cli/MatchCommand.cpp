@@ -7,7 +7,6 @@
 
 #include "Subcommand.h"
 #include "matching/Match.h"
-#include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
 
@@ -24,7 +23,8 @@ struct MatchOptions {
 };
 
 // The file as the alignment page takes it: whole, at most 200 lines, read
-// as outline entries up to the end marker.
+// as outline entries up to the end marker; a line that does not convert is
+// named with its file and line.
 matching::Outline readOutline(const std::string& file, const char* missing) {
     if (!FileExists(file)) throw CommandError(file + ": " + missing);
     LineList lines;
@@ -32,14 +32,7 @@ matching::Outline readOutline(const std::string& file, const char* missing) {
     checkEntryLimit(lines.count(), file);
     std::vector<std::string> text;
     for (int i = 0; i < lines.count(); ++i) text.push_back(lines.line(i));
-    try {
-        return matching::outlineFromLines(text);
-    } catch (const ConversionError& e) {
-        std::string where = file;
-        if (const int line = failingLine(lines); line > 0)
-            where += ", line " + std::to_string(line);
-        throw CommandError(where + ": " + e.what());
-    }
+    return matching::outlineFromLines(text, file);
 }
 
 // One line each, CR LF after every one, through the careful writer: as the

@@ -14,10 +14,6 @@
 #include "frames/Timing.h"
 #include "outline/PointTables.h"
 
-namespace vellumo {
-class LineList;
-}
-
 namespace vellumo::cli {
 
 // Declares the subcommand with its options on the app; returns its work,
@@ -64,9 +60,5 @@ Timing timingOf(const FrameOptions& options);
 // "Work" loads them: a missing file gives the window's message, named; a line
 // that does not convert names the file and the line.
 void loadPair(const std::string& begin, const std::string& end, PointTables& tables);
-
-// The first line of the list that does not convert as an entry, counted
-// from 1; 0 when every line converts.
-int failingLine(const LineList& lines);
 
 } // namespace vellumo::cli

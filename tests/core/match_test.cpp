@@ -443,6 +443,14 @@ TEST(MatchOutlines, FromLines) {
               (std::vector<std::string>{"10,11", "20,11", "-1,-1", "6,6", "-3,-3"}));
     EXPECT_THROW(matchOutlines(std::vector<std::string>{"1,1", "x,1", "-3,-3"}, end),
                  ConversionError);
+    // Lines of a named file: the failure is placed on its line.
+    try {
+        outlineFromLines({"1,1", "2 ,2", "-3,-3"}, "a.dat");
+        ADD_FAILURE() << "no ConversionError";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(e.file(), "a.dat");
+        EXPECT_EQ(e.line(), 2);
+    }
 }
 
 // The grid's columns as "Save" takes them: gaps closed, the hidden row

@@ -7,6 +7,7 @@
 
 #include "matching/AlignmentGrid.h"
 #include "outline/Entry.h"
+#include "outline/Errors.h"
 #include "outline/Int32.h"
 #include "outline/IntText.h"
 #include "outline/PointTables.h"
@@ -189,11 +190,16 @@ std::string figure(double v) {
 
 } // namespace
 
-Outline outlineFromLines(const std::vector<std::string>& lines) {
+Outline outlineFromLines(const std::vector<std::string>& lines, const std::string& file) {
     Outline o;
-    for (const std::string& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         OutlineEntry e;
-        readEntry(line, e.x, e.y);
+        try {
+            readEntry(lines[i], e.x, e.y);
+        } catch (const ConversionError& c) {
+            if (file.empty()) throw;
+            throw ConversionError(c, file, static_cast<int>(i + 1), lines[i]);
+        }
         o.push_back(e);
         if (e.x == kEndX) break;
     }

@@ -21,10 +21,10 @@ struct OutlineEntry {
 };
 using Outline = std::vector<OutlineEntry>;
 
-// Reads each line as an entry (ConversionError for one that is no entry),
-// stopping after the first end marker: what follows it is not part of the
-// outline.
-Outline outlineFromLines(const std::vector<std::string>& lines);
+// Reads each line as an entry (ConversionError for one that is no entry,
+// placed on its line when the lines are those of a named file), stopping
+// after the first end marker: what follows it is not part of the outline.
+Outline outlineFromLines(const std::vector<std::string>& lines, const std::string& file = {});
 // Every entry in the written form, markers as "-1,-1" and "-3,-3".
 std::vector<std::string> outlineLines(const Outline& outline);
 

@@ -189,7 +189,11 @@ public:
     void AutoMatchButtonClick(QObject* Sender);
     void MatchViewButtonClick(QObject* Sender);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    bool closePending_ = false;
     void TransferPoints(std::int32_t Direction);
     bool HasX(std::int32_t v);
     bool HasY(std::int32_t v);
