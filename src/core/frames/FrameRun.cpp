@@ -113,7 +113,7 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
 
 FrameSink bmpFileSink(const std::filesystem::path& folder) {
     return [folder](std::int32_t step, const RasterCanvas& canvas) {
-        writeBmp(canvas, folder / frameName(step));
+        writeBmp(canvas, folder / frameName(step), kRunOutput);
     };
 }
 
@@ -131,7 +131,7 @@ void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanv
     }
 
     if (k > 0) {
-        exportLines.saveToFile(settings.folder / exportName(settings.exportPrefix, k));
+        exportLines.saveToFile(settings.folder / exportName(settings.exportPrefix, k), kRunOutput);
         exportLines.clear();
     }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "outline/FileIo.h"
+
 namespace vellumo {
 
 class RasterCanvas;
@@ -42,9 +44,8 @@ private:
 };
 
 std::string encodeGif(const std::vector<RasterCanvas>& frames, int delayHundredths);
-// Encodes and writes the file through the careful writer; FileError on
-// failure.
+// Encodes and saves the file (FileIo's saveFile); FileError on failure.
 void writeGif(const std::vector<RasterCanvas>& frames, int delayHundredths,
-              const std::filesystem::path& name);
+              const std::filesystem::path& name, const SaveOptions& options = {});
 
 } // namespace vellumo
