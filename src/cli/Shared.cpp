@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "Subcommand.h"
-#include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
 
@@ -23,9 +22,10 @@ std::vector<std::string> timingNames() {
     return names;
 }
 
-// A conversion error from the loading already names the file and the line.
 void loadOne(const std::string& file, const char* missing, Table& X, Table& Y) {
     if (!FileExists(file)) throw CommandError(file + ": " + missing);
+    // A line that does not convert is named with its file and line by the
+    // loading itself.
     LineList scratch;
     loadOutline(scratch, file, X, Y);
 }

@@ -191,7 +191,9 @@ TEST_F(CliTest, ConversionErrorNamesFileLineAndText) {
     writeFile(dir / "blank.dat", crlf({"10,20", "-3,-3", ""}));
     const Result r = runLib({"frames", at("blank.dat"), at("dog.dat"), "--out", at("o")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("blank.dat\", line 3 (\"\"): "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("blank.dat\", line 3 (\"\"): \"\" is not an integer."),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {

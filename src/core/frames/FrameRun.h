@@ -63,12 +63,11 @@ void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRu
 void drawAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
             RasterCanvas& canvas, LineList* gather = nullptr);
 
-// The frames and the export are made again, byte for byte, by running the
-// same two outline files once more, and those files were flushed when
-// saved. So the run's output is replaced whole for every reader, but the run
-// does not wait for the disk: a flush per file made a run of 100 frames more
-// than ten times slower. Whatever else a run writes (a GIF of it) is saved
-// the same way.
+// How the run saves what it makes (frames, the export, an animation). All of
+// it is made again, byte for byte, by running the same two outline files
+// once more, and those were flushed when saved. So it is replaced whole for
+// every reader, but the run does not wait for the disk: a flush per file
+// made a run of 100 frames more than ten times slower.
 inline constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
 
 // Receives each drawn step in turn; the frame run's own sink writes
