@@ -1,4 +1,5 @@
-# make run   - install what is missing, build, start the window in ./run
+# make run   - install what is missing, build, start the window in ./run; without a
+#              display, write the sample pair's frames and GIF there with vellumo-cli
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - benchmarks (release build)
 # make fuzz  - both fuzzers, FUZZ_SECONDS (60) each (clang, libFuzzer)
@@ -18,14 +19,14 @@ build: deps
 
 release: deps
 	@$(CMAKE_REL) >/dev/null
-	@cmake --build build-release -j $(JOBS) --target vellumo
+	@cmake --build build-release -j $(JOBS) --target vellumo vellumo-cli
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 run: release
 	@scripts/deps.sh xvfb xauth
-	@scripts/run.sh build-release/src/gui/vellumo
+	@scripts/run.sh build-release/src/gui/vellumo build-release/src/cli/vellumo-cli
 
 bench: deps
 	@$(CMAKE_REL) -DVELLUMO_BENCH=ON >/dev/null

@@ -26,17 +26,19 @@ QStringList filesIn(const WindowFixture& f) {
         .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Files may grow no larger than this while it lives: the one way left to make
-// a write fail for a process that may run as root.
 QString reason(int err) {
     return QString::fromStdString(std::generic_category().message(err));
 }
 
+// Files may grow no larger than this while it lives: the one way left to make
+// a write fail for a process that may run as root. SIGXFSZ keeps its default
+// disposition, as a user has it: a write past the limit must not end the
+// program.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_DFL);
         rlimit lowered = old_;
         lowered.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &lowered);
@@ -75,6 +77,7 @@ private slots:
     void untouchedLinesKeepTheirBytes_data();
     void untouchedLinesKeepTheirBytes();
     void loadShowsTheCleanedText();
+    void readOnlyFileIsNotReplaced();
 };
 
 void EditorFilesTest::loadPickedFile_data() {
@@ -437,6 +440,29 @@ void EditorFilesTest::loadShowsTheCleanedText() {
     QCOMPARE(w.Memo2->toPlainText(), QString("10,10\n20,10\n-3,-3"));
     QCOMPARE(w.Label9->text(), QString("No. of data=3"));
     QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+// A file without write permission is refused after the question, whoever
+// runs the program: the error box names it and it keeps its bytes.
+void EditorFilesTest::readOnlyFileIsNotReplaced() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    f.writeFile("ro.dat", "1,1\r\n");
+    QVERIFY(QFile::setPermissions(f.path("ro.dat"), QFile::ReadOwner | QFile::ReadGroup |
+                                                        QFile::ReadOther));
+    openEditor(f);
+    setLines(w.Memo2, {"5,5", "6,6", "-3,-3"});
+    w.Edit4->setText("ro");
+    f.dialogs.answers << true;
+
+    f.click(w.Button8);
+
+    QCOMPARE(f.dialogs.questions, QStringList{"File exists, Over Write ?"});
+    QCOMPARE(f.dialogs.errors, QStringList{"\"ro.dat\" cannot be written: Permission denied."});
+    QCOMPARE(f.readFile("ro.dat"), QByteArray("1,1\r\n"));
+    QCOMPARE(filesIn(f), QStringList{"ro.dat"});
+    QCOMPARE(w.Edit4->text(), QString("ro.dat"));
+    QCOMPARE(lines(w.Memo2->Lines()), (QStringList{"5,5", "6,6", "-3,-3"}));
 }
 
 QTEST_MAIN(EditorFilesTest)

@@ -118,8 +118,8 @@ void LineList::loadFromFile(const std::filesystem::path& name) {
     load(readFileBytes(name));
 }
 
-void LineList::saveToFile(const std::filesystem::path& name) const {
-    writeFileAtomic(name, text());
+void LineList::saveToFile(const std::filesystem::path& name, const SaveOptions& options) const {
+    saveFile(name, text(), options);
 }
 
 void LineList::assign(std::string_view raw) {

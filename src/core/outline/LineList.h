@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outline/FileIo.h"
+
 namespace vellumo {
 
 class LineList {
@@ -35,8 +37,8 @@ public:
     // text already held.
     bool load(std::string_view raw);
     void loadFromFile(const std::filesystem::path& name);
-    // Writes text() to the file, replacing it atomically.
-    void saveToFile(const std::filesystem::path& name) const;
+    // Writes text() to the file through the one careful writer (FileIo).
+    void saveToFile(const std::filesystem::path& name, const SaveOptions& options = {}) const;
 
     // Sets the text without any notification: a view mirroring user typing
     // uses it, then raises the change notification itself.
