@@ -1,7 +1,11 @@
 #include "widgets/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace vellumo {
 namespace {
@@ -10,23 +14,92 @@ QWidget* activeParent() {
     return QApplication::activeWindow();
 }
 
+// While a box is up, the windows under it take no input. The toolkit's own
+// modality would do that too, but it also drops the close box of the
+// window beneath, and a close asked for during a command must be kept.
+class InputBlock : public QObject {
+public:
+    explicit InputBlock(QWidget* box) : box_(box) { qApp->installEventFilter(this); }
+    ~InputBlock() override { qApp->removeEventFilter(this); }
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!isInput(event->type())) return false;
+        // Shortcuts are delivered to their action or shortcut object: the
+        // widget they belong to decides.
+        QObject* o = watched;
+        while (o && !o->isWidgetType())
+            o = o->parent();
+        auto* w = static_cast<QWidget*>(o);
+        return w && box_ && w->window() != box_;
+    }
+
+private:
+    static bool isInput(QEvent::Type t) {
+        switch (t) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+        case QEvent::HoverLeave:
+            return true;
+        default:
+            return false;
+        }
+    }
+    QPointer<QWidget> box_;
+};
+
+// Shows the box and waits for its answer; the button pressed, or none when
+// the box was closed.
+QMessageBox::StandardButton ask(QMessageBox& box) {
+    box.setWindowModality(Qt::NonModal);
+    InputBlock block(&box);
+    QEventLoop loop;
+    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    return box.standardButton(box.clickedButton());
+}
+
 class MessageBoxes : public Dialogs {
 public:
     void showMessage(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                         parent);
-        box.exec();
+        ask(box);
     }
     bool confirm(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::Question, tr("Confirm"), text,
                         QMessageBox::Ok | QMessageBox::Cancel, parent);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
-        return box.exec() == QMessageBox::Ok;
+        return ask(box) == QMessageBox::Ok;
     }
     void showError(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, parent);
-        box.exec();
+        ask(box);
     }
 
 private:
