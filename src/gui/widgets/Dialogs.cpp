@@ -1,6 +1,7 @@
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace vellumo {
@@ -28,6 +29,10 @@ public:
         QMessageBox box(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, parent);
         box.exec();
     }
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                         const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    }
 
 private:
     static QString tr(const char* s) { return QApplication::translate("Dialogs", s); }
@@ -50,6 +55,9 @@ void ShowMessage(const QString& text) {
 }
 bool ConfirmOkCancel(const QString& text) {
     return dialogs().confirm(activeParent(), text);
+}
+QString AskSaveFileName(const QString& caption, const QString& suggested, const QString& filter) {
+    return dialogs().saveFileName(activeParent(), caption, suggested, filter);
 }
 
 } // namespace vellumo
