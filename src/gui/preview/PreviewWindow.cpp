@@ -91,9 +91,10 @@ PreviewWindow::PreviewWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(f
     Canvas->setPicture(empty);
     StepLabel->setText(QStringLiteral("0 / 0"));
 
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, guarded([this] { tick(); }));
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, guarded([this] { tick(); }));
 }
 
 void PreviewWindow::buildControls() {
@@ -304,7 +305,7 @@ void PreviewWindow::play() {
 
 void PreviewWindow::pause() {
     playing_ = false;
-    timer_.stop();
+    timer_->stop();
     PlayButton->setText(QStringLiteral("Play"));
 }
 
@@ -320,7 +321,7 @@ void PreviewWindow::restartClock() {
 void PreviewWindow::scheduleNext() {
     const qint64 due = (frame_ + 1) * kNsPerSecond / FpsSpin->value();
     const qint64 wait = due - clock_.nsecsElapsed();
-    timer_.start(static_cast<int>(std::max<qint64>(0, (wait + 999'999) / 1'000'000)));
+    timer_->start(static_cast<int>(std::max<qint64>(0, (wait + 999'999) / 1'000'000)));
 }
 
 void PreviewWindow::tick() {

@@ -108,7 +108,7 @@ private:
     // Playing: frame f is due f / fps seconds after the clock started, so
     // a late frame never delays the ones after it.
     bool playing_ = false;
-    QTimer timer_;
+    QTimer* timer_;
     QElapsedTimer clock_;
     qint64 frame_ = 0;
     int playStart_ = 0;

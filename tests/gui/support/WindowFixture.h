@@ -15,10 +15,11 @@
 
 class ScriptedDialogs : public vellumo::Dialogs {
 public:
-    QStringList messages;      // every ShowMessage text, in order
-    QStringList errors;        // every error box text
-    QStringList questions;     // every confirmation asked
-    QList<bool> answers;       // the answers to give, first first (OK = true)
+    QStringList messages;  // every ShowMessage text, in order
+    QStringList errors;    // every error box text
+    QStringList questions; // every confirmation asked
+    QList<bool> answers;   // the answers to give, first first (OK = true)
+
     QStringList fileQuestions; // the caption of every file name asked for
     QStringList fileNames;     // the names to answer, first first ("" = cancel)
 
