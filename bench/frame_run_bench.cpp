@@ -104,7 +104,7 @@ void BareWrites(benchmark::State& state) {
     const auto files = setup().filesOfRun(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         for (const auto& [name, bytes] : files)
-            writeFileAtomic(name, bytes);
+            saveFile(name, bytes, {SaveMode::Replace, false});
     }
     state.SetItemsProcessed(state.iterations() * (kFrames + 1));
 }
@@ -129,7 +129,7 @@ void RunOverBare(benchmark::State& state) {
         setup().run(penWidth);
         const auto t1 = Clock::now();
         for (const auto& [name, bytes] : files)
-            writeFileAtomic(name, bytes);
+            saveFile(name, bytes, {SaveMode::Replace, false});
         const auto t2 = Clock::now();
         run += t1 - t0;
         bare += t2 - t1;

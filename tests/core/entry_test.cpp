@@ -1,4 +1,5 @@
 #include <optional>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,50 @@ TEST(CleanLines, RemovesBlanksThenEmptyLines) {
         list.load(c.before);
         cleanLines(list);
         EXPECT_EQ(list.text(), c.after) << testing::PrintToString(c.before);
+    }
+}
+
+// Line by line, as the cleaning is described: every line replaced by its
+// cleaned form, then the empty lines deleted from the last to the first.
+void cleanLineByLine(LineList& lines) {
+    const int c = lines.count();
+    for (int i = 0; i < c; ++i) {
+        std::string cleaned = lines.line(i);
+        std::erase(cleaned, ' ');
+        if (cleaned.empty() && i == lines.count() - 1 && !lines.endsWithLineBreak()) {
+            lines.remove(i);
+            break;
+        }
+        lines.replace(i, cleaned);
+    }
+    for (int i = lines.count() - 1; i >= 0; --i)
+        if (lines.line(i).empty()) lines.remove(i);
+}
+
+// The one-pass cleaning gives what the line-by-line one gives, on texts made
+// of blanks, entries and every kind of line break.
+TEST(CleanLines, AgreesWithCleaningLineByLine) {
+    std::mt19937 source(8);
+    const std::string_view pieces[] = {"1,1", " ", "  ", "\r\n", "\n", "\r", "2 ,3", "x"};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 12);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int n = length(source); n > 0; --n)
+            text += pieces[pick(source)];
+        LineList fast;
+        LineList slow;
+        fast.load(text);
+        slow.load(text);
+        int fastChanges = 0;
+        int slowChanges = 0;
+        fast.onChange = [&] { ++fastChanges; };
+        slow.onChange = [&] { ++slowChanges; };
+        cleanLines(fast);
+        cleanLineByLine(slow);
+        ASSERT_EQ(fast.text(), slow.text()) << testing::PrintToString(text);
+        ASSERT_EQ(fastChanges > 0, slowChanges > 0) << testing::PrintToString(text);
+        ASSERT_LE(fastChanges, 1);
     }
 }
 

@@ -147,5 +147,46 @@ TEST(Int32, ArithmeticWrapsAsTwosComplement) {
     EXPECT_EQ(wrapMul(kMin, -1), kMin);
 }
 
+// What cannot be seen is shown by its bytes; what can be seen, including
+// characters beyond ASCII, is shown as it is; a text not from a file is named
+// alone, as before.
+TEST(ConversionError, MessageShowsWhatCannotBeSeen) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "10", "\"\\xEF\\xBB\\xBF10\" is not an integer."},
+        {"1\t", "\"1\\x09\" is not an integer."},
+        {"\xC2\xA0" "5", "\"\\xC2\\xA05\" is not an integer."},        // no-break space
+        {"5\xE2\x80\x8B", "\"5\\xE2\\x80\\x8B\" is not an integer."},  // zero-width space
+        {"\xFF" "7", "\"\\xFF7\" is not an integer."},                 // no UTF-8 at all
+        {"\xE2\x80", "\"\\xE2\\x80\" is not an integer."},             // cut sequence
+        {"caf\xC3\xA9", "\"caf\xC3\xA9\" is not an integer."},         // visible: kept
+        {"", "\"\" is not an integer."},
+    };
+    for (const auto& c : cases) {
+        try {
+            StrToInt(c.text);
+            ADD_FAILURE() << c.shown;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), c.shown);
+            EXPECT_EQ(e.text(), c.text);
+            EXPECT_TRUE(e.file().empty());
+            EXPECT_EQ(e.line(), 0);
+        }
+    }
+}
+
+TEST(ConversionError, CutNeverSplitsACharacter) {
+    const std::string text = std::string(59, '1') + "\xC3\xA9" + std::string(10, '2');
+    try {
+        StrToInt(text);
+        FAIL();
+    } catch (const ConversionError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find(std::string(59, '1') + "\xC3\xA9..."), std::string::npos) << msg;
+    }
+}
+
 } // namespace
 } // namespace vellumo

@@ -278,5 +278,56 @@ TEST(LineList, StaysTheSameAsItsTextThroughRandomEdits) {
     }
 }
 
+// A batch holds back both notifications to its end, runs each once, and
+// only when something happened; nested batches end with the outermost.
+TEST(LineList, BatchShowsAndNotifiesOnceAtItsEnd) {
+    Watched w;
+    {
+        LineList::Batch outer(w.list);
+        for (int i = 0; i < 50; ++i)
+            w.list.append("1,1");
+        {
+            LineList::Batch inner(w.list);
+            w.list.replace(3, "2,2");
+        }
+        w.list.remove(0);
+        EXPECT_EQ(w.textChanged, 0);
+        EXPECT_EQ(w.changes, 0);
+        EXPECT_EQ(w.list.count(), 49) << "the list itself changes at once";
+    }
+    EXPECT_EQ(w.textChanged, 1);
+    EXPECT_EQ(w.changes, 1);
+
+    {
+        LineList::Batch quiet(w.list);
+        w.list.clear();
+    }
+    EXPECT_EQ(w.textChanged, 2);
+    EXPECT_EQ(w.changes, 1) << "emptying is no change, in a batch too";
+
+    { LineList::Batch nothing(w.list); }
+    EXPECT_EQ(w.textChanged, 2);
+
+    {
+        LineList::Batch early(w.list);
+        w.list.append("3,3");
+        early.flush();
+        EXPECT_EQ(w.textChanged, 3);
+        EXPECT_EQ(w.changes, 2);
+    }
+    EXPECT_EQ(w.textChanged, 3) << "nothing more after the flush";
+}
+
+TEST(LineList, AssignLinesIsOneChange) {
+    Watched w;
+    w.list.assignLines({"1,1", "2,2"}, true);
+    EXPECT_EQ(w.list.text(), "1,1\r\n2,2\r\n");
+    EXPECT_EQ(w.changes, 1);
+    w.list.assignLines({}, true);
+    EXPECT_EQ(w.list.text(), "");
+    EXPECT_FALSE(w.list.endsWithLineBreak());
+    EXPECT_EQ(w.changes, 2);
+}
+
 } // namespace
 } // namespace vellumo

@@ -189,5 +189,35 @@ TEST_F(Tables, RoundTripWritesTheCleanForm) {
     EXPECT_EQ(lines.text(), crlf({"7,8", "9,10", "-3,-3"}));
 }
 
+// A line that does not convert names the file, the line counted from 1, what
+// the line reads and the text that failed, with what cannot be seen escaped.
+TEST_F(Tables, ConversionErrorNamesFileAndLine) {
+    const std::string name = (dir / "in.dat").string();
+    const struct {
+        std::string text;
+        int line;
+        std::string failing;
+        std::string message;
+    } cases[] = {
+        {crlf({"1,1", "2,2", "7 ,8"}), 3, "7 ", "line 3 (\"7 ,8\"): \"7 \" is not an integer."},
+        {crlf({"1,1", "12"}), 2, "", "line 2 (\"12\"): \"\" is not an integer."},
+        {crlf({"1,1", "2,3,4"}), 2, "3,4", "line 2 (\"2,3,4\"): \"3,4\" is not an integer."},
+        {"\xEF\xBB\xBF" "10,10\r\n", 1, "\xEF\xBB\xBF" "10",
+         "line 1 (\"\\xEF\\xBB\\xBF10,10\"): \"\\xEF\\xBB\\xBF10\" is not an integer."},
+        {"1,1\r\n\r\n2,2\r\n", 2, "", "line 2 (\"\"): \"\" is not an integer."},
+    };
+    for (const auto& c : cases) {
+        try {
+            load(c.text);
+            ADD_FAILURE() << c.message;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), "\"" + name + "\", " + c.message);
+            EXPECT_EQ(e.file(), name);
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.text(), c.failing);
+        }
+    }
+}
+
 } // namespace
 } // namespace vellumo

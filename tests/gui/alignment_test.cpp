@@ -84,6 +84,7 @@ private slots:
     void saveGoesToTheNamesOfTheFilling();
     void failedSaveKeepsTheFiles_data();
     void failedSaveKeepsTheFiles();
+    void readOnlyBeginFileStopsTheSave();
 };
 
 void AlignmentTest::reportNamesEveryRowWithAMarker_data() {
@@ -502,6 +503,32 @@ void AlignmentTest::failedSaveKeepsTheFiles() {
     QCOMPARE(f.readFile("dir/keep.dat"), QByteArray("kept"));
     QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden), QStringList{"b.dat"});
     QCOMPARE(QDir(f.path("dir")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.dat"});
+}
+
+// A begin file without write permission is refused before anything is
+// written, whoever runs the program; the end file is then not written either.
+void AlignmentTest::readOnlyBeginFileStopsTheSave() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    const QByteArray begin = crlfLines({"1,1", "2,2", "-3,-3"});
+    const QByteArray end = crlfLines({"5,5", "6,6", "-3,-3"});
+    fill(f, {"1,1", "2,2", "-3,-3"}, {"5,5", "6,6", "-3,-3"});
+    QVERIFY(QFile::setPermissions(f.path("a.dat"), QFile::ReadOwner | QFile::ReadGroup |
+                                                       QFile::ReadOther));
+    // Both columns now differ from their files.
+    clickCell(w.SG1, 1, 1);
+    f.click(w.Button17);
+    clickCell(w.SG1, 2, 1);
+    f.click(w.Button17);
+
+    f.click(w.Button19);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    const QString& error = f.dialogs.errors.first();
+    QVERIFY2(error.startsWith("\"a.dat\" cannot be written: Permission denied."), qPrintable(error));
+    QCOMPARE(f.readFile("a.dat"), begin);
+    QCOMPARE(f.readFile("b.dat"), end);
+    QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"a.dat", "b.dat"}));
 }
 
 QTEST_MAIN(AlignmentTest)

@@ -2,6 +2,7 @@
 // messages, the overwrite question and what a failed read or write leaves.
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
@@ -25,17 +26,19 @@ QStringList filesIn(const WindowFixture& f) {
         .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Files may grow no larger than this while it lives: the one way left to make
-// a write fail for a process that may run as root.
 QString reason(int err) {
     return QString::fromStdString(std::generic_category().message(err));
 }
 
+// Files may grow no larger than this while it lives: the one way left to make
+// a write fail for a process that may run as root. SIGXFSZ keeps its default
+// disposition, as a user has it: a write past the limit must not end the
+// program.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_DFL);
         rlimit lowered = old_;
         lowered.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &lowered);
@@ -71,6 +74,10 @@ private slots:
     void failedWriteToNewName_data();
     void failedWriteToNewName();
     void failedWriteKeepsEarlierFile();
+    void untouchedLinesKeepTheirBytes_data();
+    void untouchedLinesKeepTheirBytes();
+    void loadShowsTheCleanedText();
+    void readOnlyFileIsNotReplaced();
 };
 
 void EditorFilesTest::loadPickedFile_data() {
@@ -356,6 +363,106 @@ void EditorFilesTest::failedWriteKeepsEarlierFile() {
     QCOMPARE(f.readFile("keep.dat"), QByteArray("1,1\r\n"));
     QCOMPARE(filesIn(f), QStringList{"keep.dat"});
     QCOMPARE(w.Edit4->text(), QString("keep.dat"));
+}
+
+// Lines that are not UTF-8 are shown with replacement characters, but a
+// keystroke elsewhere must not write those characters over their bytes.
+void EditorFilesTest::untouchedLinesKeepTheirBytes_data() {
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<QString>("keys");  // typed after Ctrl+Home and Down; ">" is End
+    QTest::addColumn<int>("down");      // lines to go down before typing
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray loaded("10,10\r\n\xe9t\xe9\r\n20,\xff\xfe" "20\r\n\xc2\xa0\r\n-3,-3\r\n");
+    QTest::newRow("a key on the first line")
+        << loaded << "5" << 0
+        << QByteArray("510,10\r\n\xe9t\xe9\r\n20,\xff\xfe" "20\r\n\xc2\xa0\r\n-3,-3\r\n");
+    QTest::newRow("a new line in between")
+        << loaded << ">\n7,7" << 1
+        << QByteArray("10,10\r\n\xe9t\xe9\r\n7,7\r\n20,\xff\xfe" "20\r\n\xc2\xa0\r\n-3,-3\r\n");
+    QTest::newRow("a key on the last line")
+        << loaded << "9" << 4
+        << QByteArray("10,10\r\n\xe9t\xe9\r\n20,\xff\xfe" "20\r\n\xc2\xa0\r\n9-3,-3\r\n");
+    // The line typed on is taken as shown: its own odd bytes go.
+    QTest::newRow("a key on an odd line")
+        << loaded << "8" << 1
+        << QByteArray("10,10\r\n8\xef\xbf\xbdt\xef\xbf\xbd\r\n20,\xff\xfe" "20\r\n\xc2\xa0\r\n-3,-3\r\n");
+    QTest::newRow("typed text is UTF-8")
+        << QByteArray("\xe9\r\n1,1\r\n") << "\xc3\xa9" << 1
+        << QByteArray("\xe9\r\n\xc3\xa9" "1,1\r\n");
+}
+
+void EditorFilesTest::untouchedLinesKeepTheirBytes() {
+    QFETCH(QByteArray, loaded);
+    QFETCH(QString, keys);
+    QFETCH(int, down);
+    QFETCH(QByteArray, saved);
+    WindowFixture f;
+    TForm1& w = f.form();
+    f.writeFile("odd.dat", loaded);
+    openEditor(f);
+    w.Edit4->setText("odd.dat");
+    f.click(w.Button7);
+    QCOMPARE(f.dialogs.errors.size(), 1); // the redraw stops at the first odd line
+
+    QTest::mouseClick(w.Memo2->viewport(), Qt::LeftButton);
+    QTest::keyClick(w.Memo2, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < down; ++i)
+        QTest::keyClick(w.Memo2, Qt::Key_Down);
+    for (const QChar c : keys) {
+        if (c == QLatin1Char('\n')) {
+            QTest::keyClick(w.Memo2, Qt::Key_Return);
+        } else if (c == QLatin1Char('>')) {
+            QTest::keyClick(w.Memo2, Qt::Key_End);
+        } else if (c.unicode() > 127) {
+            // Typed on a keyboard that has the letter.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w.Memo2, &press);
+        } else {
+            QTest::keyClicks(w.Memo2, QString(c));
+        }
+    }
+    w.Edit4->setText("odd.dat");
+    f.dialogs.answers << true;
+    f.click(w.Button8);
+    QCOMPARE(f.dialogs.questions, QStringList{"File exists, Over Write ?"});
+    QCOMPARE(f.readFile("odd.dat"), saved);
+}
+
+// The box shows what the list holds once loaded and cleaned, and the label
+// counts it.
+void EditorFilesTest::loadShowsTheCleanedText() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    f.writeFile("spaced.dat", "1 0,10\r\n\r\n 20 , 10\r\n-3,-3");
+    openEditor(f);
+    w.Edit4->setText("spaced.dat");
+    f.click(w.Button7);
+    QCOMPARE(w.Memo2->toPlainText(), QString("10,10\n20,10\n-3,-3"));
+    QCOMPARE(w.Label9->text(), QString("No. of data=3"));
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+// A file without write permission is refused after the question, whoever
+// runs the program: the error box names it and it keeps its bytes.
+void EditorFilesTest::readOnlyFileIsNotReplaced() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    f.writeFile("ro.dat", "1,1\r\n");
+    QVERIFY(QFile::setPermissions(f.path("ro.dat"), QFile::ReadOwner | QFile::ReadGroup |
+                                                        QFile::ReadOther));
+    openEditor(f);
+    setLines(w.Memo2, {"5,5", "6,6", "-3,-3"});
+    w.Edit4->setText("ro");
+    f.dialogs.answers << true;
+
+    f.click(w.Button8);
+
+    QCOMPARE(f.dialogs.questions, QStringList{"File exists, Over Write ?"});
+    QCOMPARE(f.dialogs.errors, QStringList{"\"ro.dat\" cannot be written: Permission denied."});
+    QCOMPARE(f.readFile("ro.dat"), QByteArray("1,1\r\n"));
+    QCOMPARE(filesIn(f), QStringList{"ro.dat"});
+    QCOMPARE(w.Edit4->text(), QString("ro.dat"));
+    QCOMPARE(lines(w.Memo2->Lines()), (QStringList{"5,5", "6,6", "-3,-3"}));
 }
 
 QTEST_MAIN(EditorFilesTest)

@@ -105,6 +105,7 @@ void TransformsTest::moves() {
 
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(shownLines(w.Memo2), lines(w.Memo2->Lines()));
     if (after.isEmpty()) {
         QCOMPARE(lines(w.Memo2->Lines()), before);
         QCOMPARE(blackPixels(w.Image3), 0);
@@ -248,6 +249,7 @@ void TransformsTest::around() {
     f.click(w.Button31);
 
     QCOMPARE(lines(w.Memo2->Lines()), after);
+    QCOMPARE(shownLines(w.Memo2), after);
     QCOMPARE(f.dialogs.messages, messages);
     QVERIFY(f.dialogs.errors.isEmpty());
     QCOMPARE(blackPixels(w.Image3), 0);

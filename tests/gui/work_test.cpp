@@ -146,6 +146,9 @@ void WorkTest::conversionErrorEndsTheCommandKeepingEarlierWork() {
     f.click(w.Button3);
     QCOMPARE(f.dialogs.errors.size(), 1);
     QVERIFY2(f.dialogs.errors.first().contains("oops"), qPrintable(f.dialogs.errors.first()));
+    // The file and the line are named with the text.
+    QCOMPARE(f.dialogs.errors.first(),
+             QString("\"a.dat\", line 2 (\"20,oops\"): \"oops\" is not an integer."));
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(pointTables().BeginX[0], 77);
     QCOMPARE(pointTables().BeginX[1], 20);

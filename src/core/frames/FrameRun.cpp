@@ -75,9 +75,20 @@ void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRu
     }
 }
 
+namespace {
+
+// The frames and the export are made again, byte for byte, by running the
+// same two outline files once more, and those files were flushed when
+// saved. So the run's output is replaced whole for every reader, but the run
+// does not wait for the disk: a flush per file made a run of 100 frames more
+// than ten times slower.
+constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
+
+} // namespace
+
 FrameSink bmpFileSink(const std::filesystem::path& folder) {
     return [folder](std::int32_t step, const RasterCanvas& canvas) {
-        writeBmp(canvas, folder / frameName(step));
+        writeBmp(canvas, folder / frameName(step), kRunOutput);
     };
 }
 
@@ -95,7 +106,7 @@ void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanv
     }
 
     if (k > 0) {
-        exportLines.saveToFile(settings.folder / exportName(settings.exportPrefix, k));
+        exportLines.saveToFile(settings.folder / exportName(settings.exportPrefix, k), kRunOutput);
         exportLines.clear();
     }
 }

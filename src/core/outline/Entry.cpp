@@ -1,5 +1,7 @@
 #include "outline/Entry.h"
 
+#include <vector>
+
 #include "outline/IntText.h"
 #include "outline/LineList.h"
 #include "outline/Strings.h"
@@ -23,23 +25,27 @@ std::string entryLine(std::int32_t x, std::int32_t y) {
     return IntToStr(x) + "," + IntToStr(y);
 }
 
+// In one pass rather than line by line, so that a long list is cleaned in
+// linear time. The result is that of replacing every line by its cleaned
+// form and then deleting the empty lines from the last to the first: in
+// that order, emptying the last line of a text without a final break, with
+// an emptied line before it, leaves the text ending with a break.
 void cleanLines(LineList& lines) {
     const int c = lines.count();
+    if (c == 0) return;
+    std::vector<std::string> kept;
+    kept.reserve(static_cast<std::size_t>(c));
+    bool lastEmpty = false;
+    bool beforeLastEmpty = false;
     for (int i = 0; i < c; ++i) {
         std::string cleaned = ReplaceAll(lines.line(i), " ", "");
-        if (cleaned.empty() && i == lines.count() - 1 && !lines.endsWithLineBreak()) {
-            // Emptying the last line of a text without a final break would
-            // turn the break before it into a final one. The second pass
-            // deletes this line anyway; deleting it now keeps the text's end
-            // as it was.
-            lines.remove(i);
-            break;
-        }
-        lines.replace(i, cleaned);
+        beforeLastEmpty = lastEmpty;
+        lastEmpty = cleaned.empty();
+        if (!cleaned.empty()) kept.push_back(std::move(cleaned));
     }
-    for (int i = lines.count() - 1; i >= 0; --i) {
-        if (lines.line(i).empty()) lines.remove(i);
-    }
+    bool endsWithBreak = lines.endsWithLineBreak();
+    if (!endsWithBreak && lastEmpty && beforeLastEmpty) endsWithBreak = true;
+    lines.assignLines(std::move(kept), endsWithBreak);
 }
 
 } // namespace vellumo

@@ -11,14 +11,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A text handed to the integer conversion that is not an integer.
+// A text handed to the integer conversion that is not an integer. The
+// message names the text; where the text came from a file, it names the
+// file, the line (counted from 1) and what the line reads first. Characters
+// that cannot be seen are shown by their bytes ("\xEF\xBB\xBF10").
 class ConversionError : public Error {
 public:
     explicit ConversionError(const std::string& text);
+    // The same failure, placed on a line of a file.
+    ConversionError(const ConversionError& cause, const std::string& file, int line,
+                    const std::string& lineText);
     const std::string& text() const { return text_; }
+    // Empty and 0 for a text that did not come from a file.
+    const std::string& file() const { return file_; }
+    int line() const { return line_; }
 
 private:
     std::string text_;
+    std::string file_;
+    int line_ = 0;
 };
 
 // A file that cannot be read, created or written, or that is refused

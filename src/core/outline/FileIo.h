@@ -19,9 +19,36 @@ bool FileExists(const std::filesystem::path& name);
 // kMaxReadBytes.
 std::string readFileBytes(const std::filesystem::path& name);
 
-// Replaces (or creates) the file only once the new content is written whole:
-// a temporary file beside it is written, then renamed over it. On failure the
-// earlier file is left as it was and FileError names the file and the reason.
-void writeFileAtomic(const std::filesystem::path& name, std::string_view bytes);
+// How a save treats the name it is given.
+enum class SaveMode {
+    // Replaces the file of that name, or creates it.
+    Replace,
+    // The caller found the name free: the file is created, and a file that
+    // appears under the name meanwhile is reported and left as it is.
+    CreateNew,
+};
+
+struct SaveOptions {
+    SaveMode mode = SaveMode::Replace;
+    // Waits until the bytes are on the disk: the file's before it takes the
+    // name, the folder's after. Output that is made again byte for byte from
+    // its inputs may skip the wait; it is still replaced whole.
+    bool flush = true;
+};
+
+// Saves bytes under the name, the earlier file left as it was on failure:
+// - a symbolic link is followed, so the file it points to receives the bytes;
+// - a file without any write bit, or one the user may not write, is refused
+//   before anything is written;
+// - the bytes go into a temporary file beside it that is renamed over it
+//   when the result keeps the file's mode, owner, group and extended
+//   attributes (access lists) and the file has no second name; otherwise the file is rewritten in place, its earlier
+//   bytes held and put back when the write fails part-way;
+// - a file-size limit fails the save ("File too large") instead of ending
+//   the process;
+// - no temporary file outlives a failure.
+// FileError names the file and the reason.
+void saveFile(const std::filesystem::path& name, std::string_view bytes,
+              const SaveOptions& options = {});
 
 } // namespace vellumo

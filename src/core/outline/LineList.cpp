@@ -1,5 +1,7 @@
 #include "outline/LineList.h"
 
+#include <utility>
+
 #include "outline/FileIo.h"
 
 namespace vellumo {
@@ -116,8 +118,8 @@ void LineList::loadFromFile(const std::filesystem::path& name) {
     load(readFileBytes(name));
 }
 
-void LineList::saveToFile(const std::filesystem::path& name) const {
-    writeFileAtomic(name, text());
+void LineList::saveToFile(const std::filesystem::path& name, const SaveOptions& options) const {
+    saveFile(name, text(), options);
 }
 
 void LineList::assign(std::string_view raw) {
@@ -126,10 +128,40 @@ void LineList::assign(std::string_view raw) {
     normalise(lines_, endsWithBreak_);
 }
 
+void LineList::assignLines(std::vector<std::string> lines, bool endsWithLineBreak) {
+    lines_ = std::move(lines);
+    endsWithBreak_ = endsWithLineBreak && !lines_.empty();
+    changed(true);
+}
+
 void LineList::changed(bool notify) {
     normalise(lines_, endsWithBreak_);
+    if (batchDepth_ > 0) {
+        heldView_ = true;
+        heldChange_ = heldChange_ || notify;
+        return;
+    }
     if (onTextChanged) onTextChanged();
     if (notify && onChange) onChange();
+}
+
+void LineList::runHeld() {
+    const bool view = std::exchange(heldView_, false);
+    const bool change = std::exchange(heldChange_, false);
+    if (view && onTextChanged) onTextChanged();
+    if (change && onChange) onChange();
+}
+
+LineList::Batch::Batch(LineList& list) : list_(list) {
+    ++list_.batchDepth_;
+}
+
+LineList::Batch::~Batch() {
+    if (--list_.batchDepth_ == 0) list_.runHeld();
+}
+
+void LineList::Batch::flush() {
+    list_.runHeld();
 }
 
 } // namespace vellumo

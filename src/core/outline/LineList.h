@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "outline/FileIo.h"
+
 namespace vellumo {
 
 class LineList {
@@ -35,12 +37,33 @@ public:
     // text already held.
     bool load(std::string_view raw);
     void loadFromFile(const std::filesystem::path& name);
-    // Writes text() to the file, replacing it atomically.
-    void saveToFile(const std::filesystem::path& name) const;
+    // Writes text() to the file through the one careful writer (FileIo).
+    void saveToFile(const std::filesystem::path& name, const SaveOptions& options = {}) const;
 
     // Sets the text without any notification: a view mirroring user typing
     // uses it, then raises the change notification itself.
     void assign(std::string_view raw);
+
+    // Replaces every line at once (lines hold no line break) and raises the
+    // change notification once, as one change.
+    void assignLines(std::vector<std::string> lines, bool endsWithLineBreak);
+
+    // While a batch lasts, the view update and the change notification are
+    // held back; when the outermost batch ends, each runs once if any change
+    // (or, for the notification, any notifying change) happened meanwhile.
+    // A command that changes many lines shows its result once this way.
+    class Batch {
+    public:
+        explicit Batch(LineList& list);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Runs what is held back now, before a message box shows the list.
+        void flush();
+
+    private:
+        LineList& list_;
+    };
 
     // Called after every change of the text, emptying included, so that a
     // view can show it.
@@ -51,8 +74,12 @@ public:
 
 private:
     void changed(bool notify);
+    void runHeld();
     std::vector<std::string> lines_;
     bool endsWithBreak_ = false;
+    int batchDepth_ = 0;
+    bool heldView_ = false;
+    bool heldChange_ = false;
 };
 
 } // namespace vellumo

@@ -22,7 +22,12 @@ void storeOutline(const LineList& lines, const std::string& file, Table& X, Tabl
     checkEntryLimit(lines.count(), file);
     for (int i = 0; i < lines.count(); ++i) {
         const auto at = static_cast<std::size_t>(i);
-        readEntry(lines.line(i), X[at], Y[at]);
+        const std::string line = lines.line(i);
+        try {
+            readEntry(line, X[at], Y[at]);
+        } catch (const ConversionError& e) {
+            throw ConversionError(e, file, i + 1, line);
+        }
     }
 }
 

@@ -28,7 +28,8 @@ void checkEntryLimit(int lineCount, const std::string& file);
 
 // The lines of an outline into X and Y: refuses more than 200 lines before
 // any entry is stored (FileError naming the file), then converts every line
-// i into X[i] and Y[i]; a failing line ends it with ConversionError.
+// i into X[i] and Y[i]; a failing line ends it with ConversionError naming
+// the file and the line.
 void storeOutline(const LineList& lines, const std::string& file, Table& X, Table& Y);
 
 // Reads the file whole into scratch, refuses it when it has more than 200

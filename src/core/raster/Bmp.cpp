@@ -67,8 +67,9 @@ std::string encodeBmp(const RasterCanvas& canvas) {
     return out;
 }
 
-void writeBmp(const RasterCanvas& canvas, const std::filesystem::path& name) {
-    writeFileAtomic(name, encodeBmp(canvas));
+void writeBmp(const RasterCanvas& canvas, const std::filesystem::path& name,
+              const SaveOptions& options) {
+    saveFile(name, encodeBmp(canvas), options);
 }
 
 } // namespace vellumo

@@ -34,13 +34,16 @@ void saveUnderCompletedName(TForm1& w) {
         ShowMessage(QStringLiteral("input file name."));
         return;
     }
-    if (FileExists(fileName(box->text())) &&
-        !ConfirmOkCancel(QStringLiteral("File exists, Over Write ?"))) {
+    const bool exists = FileExists(fileName(box->text()));
+    if (exists && !ConfirmOkCancel(QStringLiteral("File exists, Over Write ?"))) {
         box->setText(stem(box->text()) + QStringLiteral("-2.dat"));
         box->setFocus();
         return;
     }
-    w.Memo2->Lines().saveToFile(fileName(box->text()));
+    // Nothing was asked for a free name, so a file that takes it meanwhile
+    // is not replaced unasked.
+    w.Memo2->Lines().saveToFile(fileName(box->text()),
+                                {exists ? SaveMode::Replace : SaveMode::CreateNew});
 }
 
 } // namespace
@@ -49,6 +52,8 @@ void saveUnderCompletedName(TForm1& w) {
 // afterwards: to the loaded name, or empty when nothing was loaded. A failed
 // read ends here before the list is touched, so the box keeps the name.
 void TForm1::Button7Click(QObject*) {
+    // The loaded text is shown once, cleaned.
+    LineList::Batch once(Memo2->Lines());
     QString held;
     if (FileExists(fileName(Edit4->text()))) {
         Memo2->Lines().loadFromFile(fileName(Edit4->text()));

@@ -15,6 +15,13 @@ inline QStringList lines(const vellumo::LineList& list) {
     return out;
 }
 
+// The lines the box itself shows.
+inline QStringList shownLines(const vellumo::Memo* memo) {
+    QStringList out = memo->toPlainText().split('\n');
+    if (out.last().isEmpty()) out.removeLast();
+    return out;
+}
+
 // Puts the lines into the editor as a load does: no redraw.
 inline void setLines(vellumo::Memo* memo, const QStringList& text) {
     if (text.isEmpty())
