@@ -53,27 +53,31 @@ PreviewLook onion(bool points) {
     return look;
 }
 
-// Arg 0: the seven steps drawn afresh for every picture (a step jumped to);
-// arg 1: drawn once and kept, as when playing through the run.
+// drawn 0: the seven steps drawn afresh for every picture, as after a jump;
+// drawn 1: playing through a fresh run, each step drawn once as it comes
+// into reach; drawn 2: every step already drawn.
 void PreviewStepWithOnion(benchmark::State& state) {
     Loaded l;
-    const bool kept = state.range(0) == 1;
-    std::vector<Color> pixels;
+    const auto drawn = state.range(0);
+    const PreviewLook look = onion(state.range(1) == 1);
     QImage image;
-    std::int32_t i = 50;
+    std::int32_t i = 0;
     for (auto _ : state) {
-        if (!kept) l.renderer.forgetSteps();
-        l.renderer.render(i, onion(state.range(1) == 1), l.lines, pixels);
-        toImage(pixels, 480, 360, image);
+        if (drawn == 0) l.renderer.forgetSteps();
+        renderPreview(l.renderer, i, look, l.lines, image);
         benchmark::DoNotOptimize(image.constBits());
-        i = i == 60 ? 40 : i + 1;
+        if (++i > kFrames) {
+            i = 0;
+            if (drawn == 1) l.renderer.forgetSteps();
+        }
     }
 }
 BENCHMARK(PreviewStepWithOnion)
-    ->ArgNames({"kept", "points"})
+    ->ArgNames({"drawn", "points"})
     ->Args({0, 0})
     ->Args({1, 0})
-    ->Args({0, 1})
+    ->Args({2, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 void PlainQImageScale(benchmark::State& state) {

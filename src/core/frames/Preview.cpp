@@ -11,11 +11,14 @@ namespace vellumo {
 namespace {
 
 // Index 1 + 2 (distance - 1) + (later ? 1 : 0) in the layer map; 0 is white.
-constexpr std::array<Color, 1 + 2 * kMaxOnion> kLayerColors{
+// The frame run draws black on white.
+constexpr std::array<Color, 2 + 2 * kMaxOnion> kLayerColors{
     kWhite,   0xFF6060, 0x6060FF, // distance 1: earlier, later
     0xFFA0A0, 0xA0A0FF,           // distance 2
     0xFFD4D4, 0xD4D4FF,           // distance 3
+    kBlack,                       // the step itself
 };
+constexpr std::uint8_t kOwnLayer = 1 + 2 * kMaxOnion;
 
 std::uint8_t layerIndex(bool earlier, int distance) {
     return static_cast<std::uint8_t>(1 + 2 * (distance - 1) + (earlier ? 0 : 1));
@@ -23,8 +26,8 @@ std::uint8_t layerIndex(bool earlier, int distance) {
 
 // A one-pixel line with both ends set, clipped to the w x h raster first so
 // that its cost is bounded by the raster, not by the coordinates.
-void thinLine(std::vector<Color>& px, int w, int h, double x0, double y0, double x1, double y1,
-              Color c) {
+void thinLine(std::uint32_t* px, std::size_t stride, int w, int h, double x0, double y0, double x1,
+              double y1, std::uint32_t c) {
     const double dx = x1 - x0, dy = y1 - y0;
     double t0 = 0, t1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -50,8 +53,7 @@ void thinLine(std::vector<Color>& px, int w, int h, double x0, double y0, double
     const int ex = std::abs(bx - ax), ey = -std::abs(by - ay);
     int err = ex + ey;
     for (;;) {
-        px[static_cast<std::size_t>(ay) * static_cast<std::size_t>(w) +
-           static_cast<std::size_t>(ax)] = c;
+        px[static_cast<std::size_t>(ay) * stride + static_cast<std::size_t>(ax)] = c;
         if (ax == bx && ay == by) break;
         const int e2 = 2 * err;
         if (e2 >= ey) {
@@ -62,14 +64,6 @@ void thinLine(std::vector<Color>& px, int w, int h, double x0, double y0, double
             err += ex;
             ay += sy;
         }
-    }
-}
-
-void fillBlock(std::vector<Color>& px, int w, int x, int y, int s, Color c) {
-    for (int r = 0; r < s; ++r) {
-        auto* row = px.data() + static_cast<std::size_t>(y * s + r) * static_cast<std::size_t>(w) +
-                    static_cast<std::size_t>(x * s);
-        std::fill(row, row + s, c);
     }
 }
 
@@ -102,6 +96,7 @@ void PreviewRenderer::setRun(const PointTables& deltas, int last, const FrameRun
     steps_.assign(count, RasterCanvas(settings.width, settings.height));
     for (RasterCanvas& c : steps_)
         c.setPenWidth(penWidth);
+    ink_.assign(count, {});
     drawn_.assign(count, false);
 }
 
@@ -113,59 +108,89 @@ const RasterCanvas& PreviewRenderer::step(std::int32_t i) {
     const auto k = static_cast<std::size_t>(std::clamp(i, 0, settings_.frames));
     if (!drawn_[k]) {
         drawStep(deltas_, last_, static_cast<std::int32_t>(k), settings_, steps_[k]);
+        const auto& px = steps_[k].pixels();
+        ink_[k].clear();
+        for (std::size_t p = 0; p < px.size(); ++p)
+            if (px[p] != kWhite) ink_[k].push_back(static_cast<std::uint32_t>(p));
         drawn_[k] = true;
     }
     return steps_[k];
 }
 
+const std::vector<std::uint32_t>& PreviewRenderer::ink(std::int32_t i) {
+    step(i);
+    return ink_[static_cast<std::size_t>(std::clamp(i, 0, settings_.frames))];
+}
+
 void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
                              const std::vector<TravelLine>& lines, std::vector<Color>& out) {
+    const int s = std::max(look.scale, 1);
+    out.resize(static_cast<std::size_t>(settings_.width * s) *
+               static_cast<std::size_t>(settings_.height * s));
+    render(i, look, lines, out.data(), static_cast<std::size_t>(settings_.width * s));
+}
+
+void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
+                             const std::vector<TravelLine>& lines, std::uint32_t* out,
+                             std::size_t stride) {
     const int W = settings_.width, H = settings_.height, s = std::max(look.scale, 1);
     const int bigW = W * s, bigH = H * s;
-    const auto frameSize = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
-    out.resize(static_cast<std::size_t>(bigW) * static_cast<std::size_t>(bigH));
-    layer_.assign(frameSize, 0);
+    const std::uint32_t alpha = look.alpha;
 
-    // Nearest neighbours first; a pixel keeps the first tint it gets.
+    // Which colour each frame pixel takes: the onion steps farthest first so
+    // that nearer ones cover them, then the step itself. Only the pixels the
+    // steps set are visited.
+    layer_.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), 0);
     const int reach = std::clamp(std::max(look.before, look.after), 0, kMaxOnion);
-    for (int d = 1; d <= reach; ++d) {
-        for (bool earlier : {true, false}) {
+    for (int d = reach; d >= 1; --d) {
+        for (bool earlier : {false, true}) {
             if (d > (earlier ? look.before : look.after)) continue;
             const std::int32_t j = earlier ? i - d : i + d;
             if (j < 0 || j > settings_.frames) continue;
-            const auto& px = step(j).pixels();
             const std::uint8_t index = layerIndex(earlier, d);
-            for (std::size_t p = 0; p < frameSize; ++p)
-                if (px[p] != kWhite && layer_[p] == 0) layer_[p] = index;
+            for (std::uint32_t p : ink(j))
+                layer_[p] = index;
         }
     }
+    for (std::uint32_t p : ink(i))
+        layer_[p] = kOwnLayer;
 
+    std::array<std::uint32_t, kLayerColors.size()> palette;
+    for (std::size_t k = 0; k < palette.size(); ++k)
+        palette[k] = kLayerColors[k] | alpha;
     for (int y = 0; y < H; ++y) {
-        Color* row = out.data() + static_cast<std::size_t>(y * s) * static_cast<std::size_t>(bigW);
-        const std::uint8_t* src = layer_.data() + static_cast<std::size_t>(y * W);
-        Color* o = row;
+        std::uint32_t* row =
+            out + static_cast<std::size_t>(y) * static_cast<std::size_t>(s) * stride;
+        const std::uint8_t* src =
+            layer_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(W);
+        std::uint32_t* o = row;
         for (int x = 0; x < W; ++x, o += s)
-            std::fill(o, o + s, kLayerColors[src[x]]);
+            std::fill(o, o + s, palette[src[x]]);
         for (int r = 1; r < s; ++r)
-            std::copy(row, row + bigW, row + static_cast<std::size_t>(r * bigW));
+            std::copy(row, row + bigW, row + static_cast<std::size_t>(r) * stride);
     }
 
-    if (look.points) {
-        // From the middle of a pixel's block to the middle of another's.
-        const double half = (s - 1) / 2.0;
-        for (const TravelLine& l : lines)
-            thinLine(out, bigW, bigH, double(l.beginX) * s + half, double(l.beginY) * s + half,
-                     double(l.endX) * s + half, double(l.endY) * s + half, kTravelLineColor);
-        for (const TravelLine& l : lines)
-            if (l.beginX >= 0 && l.beginX < W && l.beginY >= 0 && l.beginY < H)
-                fillBlock(out, bigW, l.beginX, l.beginY, s, kTravelDotColor);
-    }
-
-    const auto& own = step(i).pixels();
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (own[static_cast<std::size_t>(y * W + x)] != kWhite)
-                fillBlock(out, bigW, x, y, s, own[static_cast<std::size_t>(y * W + x)]);
+    if (!look.points) return;
+    // The s x s block of frame pixel p.
+    auto block = [&](std::uint32_t p, std::uint32_t c) {
+        const std::size_t x = p % static_cast<std::uint32_t>(W),
+                          y = p / static_cast<std::uint32_t>(W);
+        std::uint32_t* o =
+            out + y * static_cast<std::size_t>(s) * stride + x * static_cast<std::size_t>(s);
+        for (int r = 0; r < s; ++r, o += stride)
+            std::fill(o, o + s, c);
+    };
+    // From the middle of a pixel's block to the middle of another's.
+    const double half = (s - 1) / 2.0;
+    for (const TravelLine& l : lines)
+        thinLine(out, stride, bigW, bigH, double(l.beginX) * s + half, double(l.beginY) * s + half,
+                 double(l.endX) * s + half, double(l.endY) * s + half, kTravelLineColor | alpha);
+    for (const TravelLine& l : lines)
+        if (l.beginX >= 0 && l.beginX < W && l.beginY >= 0 && l.beginY < H)
+            block(static_cast<std::uint32_t>(l.beginY * W + l.beginX), kTravelDotColor | alpha);
+    // The step stays on top.
+    for (std::uint32_t p : ink(i))
+        block(p, palette[kOwnLayer]);
 }
 
 PlayPosition playPosition(PlayMode mode, std::int32_t N, std::int32_t start, bool forward,

@@ -34,6 +34,8 @@ struct PreviewLook {
     int after = 0;  // and after it
     bool points = false;
     int scale = 3;
+    // Set in every pixel written: 0xFF000000 for an image with an alpha byte.
+    std::uint32_t alpha = 0;
 };
 
 // Draws steps of one run on request and keeps them, so that playing through
@@ -55,21 +57,29 @@ public:
     // Forgets the drawn steps (a benchmark measures the first drawing).
     void forgetSteps();
 
-    // Step i enlarged by look.scale into out, row by row, 0xRRGGBB: white,
-    // the onion steps nearest first (earlier before later at equal
-    // distance), the travel lines with their begin dots, then the step's
-    // own black pixels on top. `lines` are in frame pixels.
+    // Step i enlarged by look.scale into rows of `stride` pixels from `out`,
+    // 0xRRGGBB: white, the onion steps farthest first so that nearer ones
+    // cover them (earlier over later at equal distance), the travel lines
+    // with their begin dots, then the step's own pixels on top. `lines` are
+    // in frame pixels.
+    void render(std::int32_t i, const PreviewLook& look, const std::vector<TravelLine>& lines,
+                std::uint32_t* out, std::size_t stride);
+    // The same into a buffer of its own size, rows without gaps.
     void render(std::int32_t i, const PreviewLook& look, const std::vector<TravelLine>& lines,
                 std::vector<Color>& out);
 
 private:
+    // The pixels a drawn step sets, as indexes into the frame.
+    const std::vector<std::uint32_t>& ink(std::int32_t i);
+
     PointTables deltas_{};
     int last_ = 0;
     FrameRunSettings settings_{};
     int penWidth_ = 1;
     std::vector<RasterCanvas> steps_;
+    std::vector<std::vector<std::uint32_t>> ink_;
     std::vector<bool> drawn_;
-    std::vector<std::uint8_t> layer_; // per frame pixel: 0 white, else onion index
+    std::vector<std::uint8_t> layer_; // per frame pixel: the colour it takes
 };
 
 enum class PlayMode { Loop, PingPong, Once };

@@ -67,16 +67,15 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, picture_);
 }
 
-void toImage(const std::vector<Color>& pixels, int width, int height, QImage& image) {
-    if (image.width() != width || image.height() != height ||
-        image.format() != QImage::Format_RGB32)
-        image = QImage(width, height, QImage::Format_RGB32);
-    const Color* src = pixels.data();
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            row[x] = 0xFF000000u | *src++;
-    }
+void renderPreview(PreviewRenderer& renderer, int step, PreviewLook look,
+                   const std::vector<TravelLine>& lines, QImage& image) {
+    const FrameRunSettings& s = renderer.settings();
+    const QSize size(s.width * look.scale, s.height * look.scale);
+    if (image.size() != size || image.format() != QImage::Format_RGB32)
+        image = QImage(size, QImage::Format_RGB32);
+    look.alpha = 0xFF000000u;
+    renderer.render(step, look, lines, reinterpret_cast<std::uint32_t*>(image.bits()),
+                    static_cast<std::size_t>(image.bytesPerLine() / 4));
 }
 
 PreviewWindow::PreviewWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form) {
@@ -281,9 +280,7 @@ void PreviewWindow::redraw() {
     look.after = OnionAfter->value();
     look.points = PointsBox->isChecked();
     look.scale = kScale;
-    renderer_.render(step_, look, lines_, pixels_);
-    const FrameRunSettings& s = renderer_.settings();
-    toImage(pixels_, s.width * kScale, s.height * kScale, image_);
+    renderPreview(renderer_, step_, look, lines_, image_);
     Canvas->setPicture(image_);
 }
 

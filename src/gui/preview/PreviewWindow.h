@@ -35,8 +35,10 @@ private:
     QImage picture_;
 };
 
-// A composed preview (0xRRGGBB, row by row) as an image.
-void toImage(const std::vector<Color>& pixels, int width, int height, QImage& image);
+// Step `step` of the renderer's run composed straight into a 32-bit image of
+// the enlarged size.
+void renderPreview(PreviewRenderer& renderer, int step, PreviewLook look,
+                   const std::vector<TravelLine>& lines, QImage& image);
 
 class PreviewWindow : public QWidget {
     Q_OBJECT
@@ -101,7 +103,6 @@ private:
     int penWidth_ = 1;
     bool loadedOnce_ = false;
     std::vector<TravelLine> lines_;
-    std::vector<Color> pixels_;
     QImage image_;
     int step_ = 0;
 
