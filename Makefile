@@ -1,7 +1,8 @@
-# make run   - install what is missing, build, start the window in ./run
+# make run   - install what is missing, build, start the window in ./run; without a
+#              display, write the sample pair's frames and GIF there with vellumo-cli
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - benchmarks (release build)
-# make fuzz  - the outline fuzzer for 60 seconds (clang, libFuzzer)
+# make fuzz  - both fuzzers, FUZZ_SECONDS (60) each (clang, libFuzzer)
 
 JOBS ?= $(shell nproc)
 CMAKE_TEST = cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DVELLUMO_SANITIZE=ON
@@ -18,27 +19,33 @@ build: deps
 
 release: deps
 	@$(CMAKE_REL) >/dev/null
-	@cmake --build build-release -j $(JOBS) --target vellumo
+	@cmake --build build-release -j $(JOBS) --target vellumo vellumo-cli
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 run: release
 	@scripts/deps.sh xvfb xauth
-	@scripts/run.sh build-release/src/gui/vellumo
+	@scripts/run.sh build-release/src/gui/vellumo build-release/src/cli/vellumo-cli
 
 bench: deps
 	@$(CMAKE_REL) -DVELLUMO_BENCH=ON >/dev/null
-	@cmake --build build-release -j $(JOBS) --target vellumo_bench
+	@cmake --build build-release -j $(JOBS) --target vellumo_bench vellumo_editor_bench \
+	    vellumo_preview_bench
 	build-release/bench/vellumo_bench
+	build-release/bench/vellumo_editor_bench
+	build-release/bench/vellumo_preview_bench
+
+FUZZ_SECONDS ?= 60
 
 fuzz: deps
 	@scripts/deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	    -DVELLUMO_FUZZ=ON -DVELLUMO_WINDOW=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target outline_fuzz
-	mkdir -p build-fuzz/corpus
-	build-fuzz/fuzz/outline_fuzz -max_total_time=60 -max_len=4096 build-fuzz/corpus fuzz/seeds
+	@cmake --build build-fuzz -j $(JOBS) --target text_fuzz step_fuzz
+	mkdir -p build-fuzz/corpus-text build-fuzz/corpus-step
+	build-fuzz/fuzz/text_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 build-fuzz/corpus-text fuzz/seeds
+	build-fuzz/fuzz/step_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-step fuzz/seeds
 
 clean:
 	rm -rf build build-release build-fuzz

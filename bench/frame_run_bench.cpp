@@ -1,10 +1,13 @@
-// The frame run against the cost of its file writes alone. A run of N = 99
-// over a full 200-entry outline writes 100 frames and one export; "bare
-// writes" writes the same bytes to the same names the same way, without the
-// interpolation, drawing and encoding. The run should stay within 1.5 times
-// the bare writes.
+// The frame run against the cost of writing its files plainly. A run of
+// N = 99 over a full 200-entry outline writes 100 frames and one export;
+// "plain writes" writes the same bytes to the same names with nothing but
+// open, write and close, written here rather than taken from the project's
+// own writer, whose care (a temporary file, the rename, the mode) is part of
+// what is measured. The run should stay within 1.2 times the plain writes.
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -81,6 +84,19 @@ struct Setup {
     }
 };
 
+// open, write, close: the least any writer of these bytes has to do.
+void plainWrite(const fs::path& name, const std::string& bytes) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) std::abort();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) std::abort();
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) std::abort();
+}
+
 Setup& setup() {
     static Setup s;
     return s;
@@ -100,15 +116,15 @@ BENCHMARK(FrameRunN99)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void BareWrites(benchmark::State& state) {
+void PlainWrites(benchmark::State& state) {
     const auto files = setup().filesOfRun(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         for (const auto& [name, bytes] : files)
-            saveFile(name, bytes, {SaveMode::Replace, false});
+            plainWrite(name, bytes);
     }
     state.SetItemsProcessed(state.iterations() * (kFrames + 1));
 }
-BENCHMARK(BareWrites)
+BENCHMARK(PlainWrites)
     ->Arg(1)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond)
@@ -118,31 +134,31 @@ BENCHMARK(BareWrites)
 
 // The two above, taken in turns within each iteration so that both see the
 // same load on the machine and the same state of the disk; "ratio" is the
-// goal's figure: run time over bare-write time, wall clock.
-void RunOverBare(benchmark::State& state) {
+// goal's figure: run time over plain-write time, wall clock.
+void RunOverPlain(benchmark::State& state) {
     const int penWidth = static_cast<int>(state.range(0));
     const auto files = setup().filesOfRun(penWidth);
     using Clock = std::chrono::steady_clock;
-    Clock::duration run{}, bare{};
+    Clock::duration run{}, plain{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         setup().run(penWidth);
         const auto t1 = Clock::now();
         for (const auto& [name, bytes] : files)
-            saveFile(name, bytes, {SaveMode::Replace, false});
+            plainWrite(name, bytes);
         const auto t2 = Clock::now();
         run += t1 - t0;
-        bare += t2 - t1;
+        plain += t2 - t1;
     }
     const auto ms = [&](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count() /
                static_cast<double>(state.iterations());
     };
     state.counters["run_ms"] = ms(run);
-    state.counters["bare_ms"] = ms(bare);
-    state.counters["ratio"] = ms(run) / ms(bare);
+    state.counters["plain_ms"] = ms(plain);
+    state.counters["ratio"] = ms(run) / ms(plain);
 }
-BENCHMARK(RunOverBare)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(RunOverPlain)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // The parts of a frame that are not file writing, for a closer look.
 void DrawOneStep(benchmark::State& state) {

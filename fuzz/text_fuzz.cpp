@@ -1,55 +1,38 @@
-// Feeds arbitrary bytes through what a frame run does with an outline file:
-// the integer conversion, the line list, the loading into the tables with its
-// entry limit, then a run of N = 10 on whatever got stored.
+// Feeds arbitrary bytes through what every outline file passes, all in
+// memory: the integer conversion, the line list, reading entries, the
+// cleaning step and the loading into the tables with its entry limit.
 //
 // Input: the begin outline, optionally a NUL byte and the end outline (the
 // begin outline again when there is none).
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "frames/FrameRun.h"
 #include "outline/Entry.h"
 #include "outline/Errors.h"
 #include "outline/IntText.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
-#include "raster/RasterCanvas.h"
 
 namespace {
 
 using namespace vellumo;
 
-// The run's files go to a folder of our own, in memory when the system has
-// one: the fuzzer runs thousands of frame runs.
-struct Folder {
-    std::filesystem::path path;
-    Folder() {
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string tmpl = (base / "vellumo-fuzz-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        path = tmpl;
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-const std::filesystem::path& folder() {
-    static const Folder f;
-    return f.path;
-}
-
 void check(bool ok) {
     if (!ok) std::abort();
 }
 
-// The conversion agrees with itself and reads back its own written form.
+// The conversion reads back its own written form.
+void checkRoundTrip(std::string_view text) {
+    std::int32_t v = 0;
+    if (!TryStrToInt(text, v)) return;
+    std::int32_t back = 0;
+    check(TryStrToInt(IntToStr(v), back) && back == v);
+}
+
+// The conversion agrees with itself, throwing exactly when it fails, and
+// reads back its own written form. Throwing is slow: once an input.
 void checkConversion(std::string_view text) {
     std::int32_t v = 0;
     const bool ok = TryStrToInt(text, v);
@@ -61,27 +44,65 @@ void checkConversion(std::string_view text) {
     }
 }
 
+// An entry read from a line either fails or, written back, reads the same.
+void checkEntry(std::string_view line) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    try {
+        readEntry(line, x, y);
+    } catch (const ConversionError&) {
+        return;
+    }
+    std::int32_t x2 = 0;
+    std::int32_t y2 = 0;
+    readEntry(entryLine(x, y), x2, y2);
+    check(x2 == x && y2 == y);
+}
+
+// The list reads back its own text the same, and every line holds no break.
+void checkList(const LineList& list) {
+    LineList again;
+    again.load(list.text());
+    check(again.text() == list.text() && again.count() == list.count());
+    for (int i = 0; i < list.count(); ++i)
+        check(list.line(i).find_first_of("\r\n") == std::string::npos);
+}
+
 // Loads as "Work" does; a failure ends the loading with what was stored.
 void load(LineList& scratch, std::string_view text, Table& X, Table& Y) {
     scratch.load(text);
-    LineList again;
-    again.load(scratch.text());
-    check(again.text() == scratch.text() && again.count() == scratch.count());
     for (int i = 0; i < scratch.count() && i < 8; ++i)
-        checkConversion(scratch.line(i));
+        checkRoundTrip(scratch.line(i));
+    for (int i = 0; i < scratch.count() && i < 2; ++i)
+        checkEntry(scratch.line(i));
     try {
         storeOutline(scratch, "fuzz.dat", X, Y);
+        check(scratch.count() <= kTableSize);
     } catch (const Error&) {
+    }
+}
+
+// What the line operations do to the text, checked against the lines.
+void editList(LineList list, std::string_view bytes) {
+    const int before = list.count();
+    list.append(bytes.substr(0, 16));
+    check(list.count() >= before);
+    if (list.count() > 0) {
+        list.replace(0, "1,1");
+        check(list.line(0) == "1,1");
+        const int n = list.count();
+        list.remove(n - 1);
+        // An empty line left last without a break after it goes too.
+        check(list.count() == n - 1 || list.count() == n - 2);
     }
 }
 
 } // namespace
 
-// Every input writes eleven frames; a small quarantine keeps freed frame
-// buffers from being replaced by fresh pages each time, which tripled the
-// rate of inputs. Recent frees are still caught.
+// Every input allocates a line at a time: a small quarantine and short
+// allocation stacks keep the rate up. Recent frees are still caught.
 extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=2";
+    return "quarantine_size_mb=8:malloc_context_size=4";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -96,24 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LineList scratch;
     load(scratch, begin, tables.BeginX, tables.BeginY);
     load(scratch, end, tables.EndX, tables.EndY);
+    checkList(scratch);
+    editList(scratch, begin);
 
     LineList cleaned = scratch;
     cleanLines(cleaned);
     for (int i = 0; i < cleaned.count(); ++i)
         check(!cleaned.line(i).empty() && cleaned.line(i).find(' ') == std::string::npos);
-
-    FrameRunSettings settings;
-    settings.frames = 10;
-    settings.exportStep = 5;
-    settings.exportPrefix = "fuzz";
-    settings.folder = folder();
-    RasterCanvas preview(settings.width, settings.height);
-    preview.setPenWidth(1 + static_cast<int>(size % 3));
-    LineList exportLines;
-    try {
-        runFrames(tables, settings, preview, exportLines);
-    } catch (const Error&) {
-        std::abort(); // the folder is ours: writing there must not fail
-    }
     return 0;
 }

@@ -25,6 +25,14 @@ std::string exportName(const std::string& prefix, std::int32_t step) {
     return prefix + ZeroPad(step, 3) + ".dat";
 }
 
+std::string exportPrefix(const std::string& beginName, const std::string& endName) {
+    return SplitPart(beginName, ".", "-") + "-" + SplitPart(endName, ".", "-");
+}
+
+std::int32_t heightForWidth(std::int32_t W) {
+    return roundHalfEven(static_cast<double>(wrapMul(W, 3)) / 4);
+}
+
 void clearPreview(RasterCanvas& preview, std::int32_t W, std::int32_t H) {
     preview.setPenColor(kWhite);
     preview.setBrushColor(kWhite);
@@ -54,13 +62,18 @@ void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::in
     }
 }
 
-void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
-              RasterCanvas& canvas, LineList* gather) {
+namespace {
+
+// Whitens the canvas, then draws the entries 0..last where place(j, x, y)
+// puts them, gathering each entry up to the end marker when asked.
+template <typename Place>
+void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& settings,
+                 RasterCanvas& canvas, LineList* gather, Place place) {
     const Table& BeginX = deltas.BeginX;
     clearPreview(canvas, settings.width, settings.height);
     for (std::size_t j = 0; j <= static_cast<std::size_t>(last); ++j) {
         std::int32_t x, y;
-        stepEntry(deltas, j, i, settings.frames, settings.timing, x, y);
+        place(j, x, y);
         if (gather) gather->append(entryLine(x, y));
         if (BeginX[j] == kEndX) break;
         // The first entry only places the pen; a point after a pen-up
@@ -73,6 +86,29 @@ void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRu
             canvas.LineTo(x, y);
         }
     }
+}
+
+} // namespace
+
+void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
+              RasterCanvas& canvas, LineList* gather) {
+    drawEntries(deltas, last, settings, canvas, gather,
+                [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
+                    stepEntry(deltas, j, i, settings.frames, settings.timing, x, y);
+                });
+}
+
+void drawAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
+            RasterCanvas& canvas, LineList* gather) {
+    drawEntries(deltas, last, settings, canvas, gather,
+                [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
+                    x = deltas.BeginX[j];
+                    y = deltas.BeginY[j];
+                    if (x >= 0) {
+                        x = positionAt(deltas.BeginX[j], deltas.EndX[j], t, settings.timing);
+                        y = positionAt(deltas.BeginY[j], deltas.EndY[j], t, settings.timing);
+                    }
+                });
 }
 
 namespace {

@@ -31,6 +31,12 @@ int lastIndex(const Table& BeginX);
 std::string frameName(std::int32_t step);
 // prefix + ZeroPad(k, 3) + ".dat"
 std::string exportName(const std::string& prefix, std::int32_t step);
+// The two names each cut at their first ".", joined by "-": "cat.dat" and
+// "dog.dat" give "cat-dog".
+std::string exportPrefix(const std::string& beginName, const std::string& endName);
+// The frame height that follows a width: W x 3 / 4, the product in 32 bits,
+// the division in floating point, rounded half to even (160 gives 120).
+std::int32_t heightForWidth(std::int32_t W);
 
 // Whitens the W x H canvas (pen and brush white) and leaves the pen black.
 void clearPreview(RasterCanvas& preview, std::int32_t W, std::int32_t H);
@@ -50,6 +56,11 @@ void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::in
 // writes them.
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
               RasterCanvas& canvas, LineList* gather = nullptr);
+
+// The same at any share t of the way (0 <= t <= 1) under the settings'
+// timing, for an in-between that falls on no step of a run.
+void drawAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
+            RasterCanvas& canvas, LineList* gather = nullptr);
 
 // Receives each drawn step in turn; the frame run's own sink writes
 // ZeroPad(i, 3) + ".bmp" into the settings' folder.

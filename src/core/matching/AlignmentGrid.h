@@ -48,7 +48,7 @@ public:
     static bool validRow(int row) { return row >= 0 && row < kRowCount; }
 
 private:
-    std::array<std::array<std::string, kRowCount>, 2> cells_{};
+    std::array<std::array<std::string, kRowCount>, 2> cells_;
 };
 
 // Filling, in steps so that a caller showing the grid can show what stands

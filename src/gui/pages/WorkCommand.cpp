@@ -32,9 +32,8 @@ void TForm1::Action1Execute(QObject*) {
     canvas.setBrushColor(kWhite);
     canvas.Rectangle(0, 0, W, H);
     if (SpinEdit8->Value() != 0) {
-        const std::string prefix = SplitPart(Edit1->text().toStdString(), ".", "-") + "-" +
-                                   SplitPart(Edit2->text().toStdString(), ".", "-");
-        Panel11->setCaption(QString::fromStdString(prefix));
+        Panel11->setCaption(QString::fromStdString(
+            exportPrefix(Edit1->text().toStdString(), Edit2->text().toStdString())));
     } else {
         Panel11->setCaption(QString());
     }
@@ -84,7 +83,7 @@ void TForm1::Action5Execute(QObject*) {
 }
 
 void TForm1::SpinEdit1Change(QObject*) {
-    SpinEdit2->setValue(roundHalfEven(static_cast<double>(wrapMul(SpinEdit1->Value(), 3)) / 4));
+    SpinEdit2->setValue(heightForWidth(SpinEdit1->Value()));
     Action1Execute(this);
 }
 

@@ -15,14 +15,16 @@
 #include <algorithm>
 
 #include "form/Unit1.h"
+#include "outline/FileIo.h"
 #include "outline/LineList.h"
-#include "outline/Strings.h"
 #include "pages/WorkCommand.h"
+#include "raster/Gif.h"
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Guard.h"
 #include "widgets/Image.h"
 #include "widgets/Memo.h"
+#include "widgets/Names.h"
 #include "widgets/SpinEdit.h"
 
 namespace vellumo {
@@ -359,9 +361,9 @@ void PreviewWindow::WriteFrames() {
 
 void PreviewWindow::SaveGif() {
     if (!renderer_.hasRun()) return;
-    const QString suggested =
-        QString::fromStdString(SplitPart(form_.Edit1->text().toStdString(), ".", "-") + "-" +
-                               SplitPart(form_.Edit2->text().toStdString(), ".", "-") + ".gif");
+    const QString suggested = QString::fromStdString(
+        exportPrefix(form_.Edit1->text().toStdString(), form_.Edit2->text().toStdString()) +
+        ".gif");
     const QString name = AskSaveFileName(QStringLiteral("Save GIF"), suggested,
                                          QStringLiteral("GIF images (*.gif)"));
     if (name.isEmpty()) return;
@@ -407,11 +409,10 @@ void installPreview(TForm1& form) {
 }
 
 void writePreviewGif(PreviewRenderer& renderer, PlayMode mode, int fps, const QString& name) {
-    // Filled in with the core's GIF writer.
-    (void)renderer;
-    (void)mode;
-    (void)fps;
-    (void)name;
+    GifEncoder gif(gifDelayForRate(fps));
+    for (std::int32_t i : animationSteps(mode, renderer.frames()))
+        gif.addFrame(renderer.step(i));
+    saveFile(fileName(name), gif.finish());
 }
 
 } // namespace vellumo

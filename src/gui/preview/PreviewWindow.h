@@ -125,7 +125,8 @@ PreviewWindow* openPreview(TForm1& form);
 // "Preview…" menu of the preview image.
 void installPreview(TForm1& form);
 
-// Writes the steps of the run as an animated GIF.
+// Writes the steps of the run as an animated GIF at fps frames a second:
+// 0..N, and for ping-pong back down to 1, looping.
 void writePreviewGif(PreviewRenderer& renderer, PlayMode mode, int fps, const QString& name);
 
 } // namespace vellumo

@@ -1,0 +1,127 @@
+// vellumo-cli frames with N = 99 and a GIF, against the plain writes of the
+// same bytes (100 frames, the export and the GIF) to the same names. The
+// difference is what loading, drawing and the two encodings cost.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Cli.h"
+#include "frames/FrameRun.h"
+#include "outline/FileIo.h"
+
+namespace {
+
+using namespace vellumo;
+namespace fs = std::filesystem;
+
+// 199 points spread over the raster, then the end marker, as outline text.
+std::string outlineText(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string text;
+    for (int i = 0; i < 199; ++i)
+        text += std::to_string(rng() % 160) + "," + std::to_string(rng() % 120) + "\r\n";
+    return text + "-3,-3\r\n";
+}
+
+struct CliSetup {
+    fs::path folder;
+    std::vector<std::string> args;
+
+    CliSetup() {
+        std::string tmpl = (fs::temp_directory_path() / "vellumo-clibench-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
+        folder = tmpl;
+        writeFileAtomic(folder / "begin.dat", outlineText(1));
+        writeFileAtomic(folder / "end.dat", outlineText(2));
+        args = {"frames",
+                (folder / "begin.dat").string(),
+                (folder / "end.dat").string(),
+                "--frames",
+                "99",
+                "--export",
+                "50",
+                "--out",
+                (folder / "out").string(),
+                "--gif",
+                (folder / "out" / "run.gif").string()};
+    }
+    ~CliSetup() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    void run() const {
+        std::ostringstream out, err;
+        if (cli::run(args, out, err) != 0) std::abort();
+    }
+    // Every file one run writes, with its bytes.
+    std::vector<std::pair<fs::path, std::string>> filesOfRun() const {
+        run();
+        std::vector<std::pair<fs::path, std::string>> files;
+        for (const auto& e : fs::directory_iterator(folder / "out"))
+            files.emplace_back(e.path(), readFileBytes(e.path()));
+        return files;
+    }
+};
+
+CliSetup& cliSetup() {
+    static CliSetup s;
+    return s;
+}
+
+void CliFramesN99Gif(benchmark::State& state) {
+    for (auto _ : state)
+        cliSetup().run();
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(CliFramesN99Gif)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void CliBareWrites(benchmark::State& state) {
+    const auto files = cliSetup().filesOfRun();
+    for (auto _ : state)
+        for (const auto& [name, bytes] : files)
+            writeFileAtomic(name, bytes);
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(CliBareWrites)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The two in turns within each iteration, so that both meet the same load
+// and disk; "ratio" is the command's time over the bare writes'.
+void CliOverBare(benchmark::State& state) {
+    const auto files = cliSetup().filesOfRun();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration run{}, bare{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        cliSetup().run();
+        const auto t1 = Clock::now();
+        for (const auto& [name, bytes] : files)
+            writeFileAtomic(name, bytes);
+        const auto t2 = Clock::now();
+        run += t1 - t0;
+        bare += t2 - t1;
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() /
+               static_cast<double>(state.iterations());
+    };
+    state.counters["cli_ms"] = ms(run);
+    state.counters["bare_ms"] = ms(bare);
+    state.counters["ratio"] = ms(run) / ms(bare);
+}
+BENCHMARK(CliOverBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+} // namespace

@@ -1,0 +1,72 @@
+// Loads a begin and an end outline from arbitrary bytes and draws one step
+// of their run into memory, as the frame run and the preview do.
+//
+// Input: four bytes choosing the step, the number of frames, the pen width
+// and the timing, then the begin outline, optionally a NUL byte and the end
+// outline (the begin outline again when there is none).
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "frames/FrameRun.h"
+#include "frames/Timing.h"
+#include "outline/Entry.h"
+#include "outline/Errors.h"
+#include "outline/LineList.h"
+#include "outline/PointTables.h"
+#include "raster/RasterCanvas.h"
+
+namespace {
+
+using namespace vellumo;
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+void load(std::string_view text, Table& X, Table& Y) {
+    LineList scratch;
+    scratch.load(text);
+    try {
+        storeOutline(scratch, "fuzz.dat", X, Y);
+    } catch (const Error&) {
+    }
+}
+
+} // namespace
+
+// A small quarantine keeps freed canvases from being replaced by fresh pages
+// each time. Recent frees are still caught.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=8:malloc_context_size=4";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) return 0;
+    FrameRunSettings settings;
+    settings.frames = 10 + data[1] % 90;
+    const std::int32_t step = data[0] % (settings.frames + 1);
+    const int penWidth = 1 + data[2] % 3;
+    settings.timing = static_cast<Timing>(data[3] % 4);
+
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 4), size - 4);
+    const std::size_t nul = bytes.find('\0');
+    const std::string_view begin = bytes.substr(0, nul);
+    const std::string_view end = nul == std::string_view::npos ? begin : bytes.substr(nul + 1);
+
+    PointTables tables;
+    load(begin, tables.BeginX, tables.BeginY);
+    load(end, tables.EndX, tables.EndY);
+    const int last = toDeltas(tables);
+    check(last >= 0 && last < kTableSize);
+
+    RasterCanvas canvas(settings.width, settings.height);
+    canvas.setPenWidth(penWidth);
+    LineList gathered;
+    drawStep(tables, last, step, settings, canvas, &gathered);
+    check(gathered.count() <= last + 1);
+    for (Color c : canvas.pixels())
+        check(c == kWhite || c == kBlack);
+    return 0;
+}

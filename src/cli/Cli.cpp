@@ -1,0 +1,83 @@
+#include "Cli.h"
+
+#include <array>
+#include <ostream>
+
+#include "Subcommand.h"
+#include "outline/Errors.h"
+
+namespace vellumo::cli {
+
+namespace {
+
+constexpr const char* kProgram = "vellumo-cli";
+constexpr const char* kVersion = "vellumo-cli 2.7.3";
+
+const std::array<SubcommandMaker, 3> kSubcommands{framesCommand, stepCommand, checkCommand};
+
+// "vellumo-cli frames" when a subcommand was named, else "vellumo-cli".
+std::string commandName(const CLI::App& app) {
+    for (const CLI::App* sub : app.get_subcommands())
+        return std::string(kProgram) + " " + sub->get_name();
+    return kProgram;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Vellumo without its window: the in-between frames of two outline files.",
+                 kProgram};
+    app.set_version_flag("--version", kVersion);
+    app.require_subcommand(1);
+    app.fallthrough(false);
+
+    std::vector<Subcommand> subcommands;
+    for (SubcommandMaker make : kSubcommands)
+        subcommands.push_back(make(app));
+
+    std::vector<const char*> argv{kProgram};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return kExitOk;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return kExitOk;
+    } catch (const CLI::CallForVersion&) {
+        out << kVersion << "\n";
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        const std::string name = commandName(app);
+        std::string message = e.what();
+        // CLI11 asks for a subcommand even when the word given was meant as
+        // one; naming the word says more.
+        if (app.get_subcommands().empty() && !app.remaining().empty()) {
+            message = "\"" + app.remaining().front() + "\" is no subcommand; they are";
+            for (const Subcommand& sub : subcommands)
+                message += " " + sub.app->get_name();
+        }
+        err << name << ": " << message << " (see " << name << " --help)\n";
+        return kExitTrouble;
+    }
+
+    for (const Subcommand& sub : subcommands) {
+        if (!sub.app->parsed()) continue;
+        const std::string name = std::string(kProgram) + " " + sub.app->get_name();
+        try {
+            return sub.work(out);
+        } catch (const UsageError& e) {
+            err << name << ": " << e.what() << " (see " << name << " --help)\n";
+        } catch (const std::bad_alloc&) {
+            err << name << ": out of memory\n";
+        } catch (const std::exception& e) {
+            err << name << ": " << e.what() << "\n";
+        }
+        return kExitTrouble;
+    }
+    return kExitTrouble; // require_subcommand makes this unreachable
+}
+
+} // namespace vellumo::cli

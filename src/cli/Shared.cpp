@@ -1,0 +1,83 @@
+// What the subcommands share: the frame options and the loading of the pair.
+#include <string>
+#include <vector>
+
+#include "Subcommand.h"
+#include "outline/Entry.h"
+#include "outline/Errors.h"
+#include "outline/FileIo.h"
+#include "outline/LineList.h"
+
+namespace vellumo::cli {
+
+namespace {
+
+// The window's frame width field has no bounds, but its raster never
+// changes; here the width is the raster's, so it must give pixels, and a
+// bound keeps a frame (and the GIF) a sensible size.
+constexpr std::int32_t kMaxWidth = 4096;
+
+std::vector<std::string> timingNames() {
+    std::vector<std::string> names;
+    for (Timing t : {Timing::Linear, Timing::EaseIn, Timing::EaseOut, Timing::EaseInOut})
+        names.emplace_back(timingName(t));
+    return names;
+}
+
+// The first line of the list that does not convert, counted from 1; 0 when
+// every line converts.
+int failingLine(const LineList& lines) {
+    for (int i = 0; i < lines.count(); ++i) {
+        std::int32_t x = 0, y = 0;
+        try {
+            readEntry(lines.line(i), x, y);
+        } catch (const ConversionError&) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+void loadOne(const std::string& file, const char* missing, Table& X, Table& Y) {
+    if (!FileExists(file)) throw CommandError(file + ": " + missing);
+    LineList scratch;
+    try {
+        loadOutline(scratch, file, X, Y);
+    } catch (const ConversionError& e) {
+        // The loading has the lines in scratch; the first that fails is the
+        // one the conversion stopped at.
+        const int line = failingLine(scratch);
+        std::string where = file;
+        if (line > 0) where += ", line " + std::to_string(line);
+        throw CommandError(where + ": " + e.what());
+    }
+}
+
+} // namespace
+
+void addFrameOptions(CLI::App& sub, FrameOptions& options) {
+    sub.add_option("--line-width", options.lineWidth, "line width in pixels, 1 to 3")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3));
+    sub.add_option("--width", options.width,
+                   "frame width in pixels, 1 to " + std::to_string(kMaxWidth) +
+                       "; the height is width x 3/4, rounded half to even")
+        ->capture_default_str()
+        ->check(CLI::Range(1, kMaxWidth));
+    sub.add_option("--timing", options.timing,
+                   "how the points move between the two outlines: "
+                   "linear, ease-in, ease-out or ease-in-out")
+        ->capture_default_str()
+        ->check(CLI::IsMember(timingNames()));
+}
+
+Timing timingOf(const FrameOptions& options) {
+    return timingFromName(options.timing).value_or(Timing::Linear);
+}
+
+void loadPair(const std::string& begin, const std::string& end, PointTables& tables) {
+    loadOne(begin, "Begining data file is not found.", tables.BeginX, tables.BeginY);
+    loadOne(end, "Ending data file is not found.", tables.EndX, tables.EndY);
+}
+
+} // namespace vellumo::cli

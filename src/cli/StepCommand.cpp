@@ -1,0 +1,113 @@
+// vellumo-cli step: one in-between at any fraction of the way (a breakdown).
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "Subcommand.h"
+#include "frames/FrameRun.h"
+#include "outline/LineList.h"
+#include "raster/Bmp.h"
+#include "raster/RasterCanvas.h"
+
+namespace vellumo::cli {
+
+namespace {
+
+struct StepOptions {
+    std::string begin;
+    std::string end;
+    std::string at;
+    std::string out;
+    std::string bmp;
+    FrameOptions frame;
+};
+
+// Where along the way: step i of N, computed as the frame run computes its
+// steps, or a share t of the way.
+struct Share {
+    bool ofSteps = false;
+    std::int32_t i = 0;
+    std::int32_t N = 0;
+    double t = 0;
+};
+
+template <typename T> bool parseWhole(std::string_view text, T& value) {
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return !text.empty() && ec == std::errc() && end == last;
+}
+
+Share parseShare(const std::string& text) {
+    Share share;
+    const auto slash = text.find('/');
+    if (slash != std::string::npos) {
+        share.ofSteps = true;
+        if (!parseWhole(std::string_view(text).substr(0, slash), share.i) ||
+            !parseWhole(std::string_view(text).substr(slash + 1), share.N) || share.N < 1 ||
+            share.i < 0 || share.i > share.N)
+            throw UsageError("--at: \"" + text +
+                             "\" is no step i/N with 0 <= i <= N and N at least 1");
+        return share;
+    }
+    if (!parseWhole(std::string_view(text), share.t) || !std::isfinite(share.t) || share.t < 0 ||
+        share.t > 1)
+        throw UsageError("--at: \"" + text + "\" is no fraction from 0 to 1 (or step i/N)");
+    return share;
+}
+
+int runStepCommand(const StepOptions& o, std::ostream& out) {
+    const Share share = parseShare(o.at);
+
+    PointTables tables;
+    loadPair(o.begin, o.end, tables);
+    const int last = toDeltas(tables);
+
+    FrameRunSettings settings;
+    settings.width = o.frame.width;
+    settings.height = heightForWidth(o.frame.width);
+    settings.timing = timingOf(o.frame);
+    RasterCanvas canvas(settings.width, settings.height);
+    canvas.setPenWidth(o.frame.lineWidth);
+    LineList lines;
+    if (share.ofSteps) {
+        settings.frames = share.N;
+        drawStep(tables, last, share.i, settings, canvas, &lines);
+    } else {
+        drawAt(tables, last, share.t, settings, canvas, &lines);
+    }
+    lines.saveToFile(o.out);
+    if (!o.bmp.empty()) writeBmp(canvas, o.bmp);
+
+    std::ostringstream summary;
+    summary << "vellumo-cli step: wrote the outline at " << o.at << " ("
+            << timingName(settings.timing) << ", " << lines.count() << " lines) to " << o.out;
+    if (!o.bmp.empty())
+        summary << " and its frame (" << settings.width << " x " << settings.height << ") to "
+                << o.bmp;
+    out << summary.str() << "\n";
+    return 0;
+}
+
+} // namespace
+
+Subcommand stepCommand(CLI::App& parent) {
+    auto o = std::make_shared<StepOptions>();
+    CLI::App* sub = parent.add_subcommand(
+        "step", "Write one in-between of BEGIN and END at any fraction of the way, as the "
+                "export writes a step outline, and on request its frame");
+    sub->add_option("BEGIN", o->begin, "begin outline file")->required();
+    sub->add_option("END", o->end, "end outline file")->required();
+    sub->add_option("--at", o->at,
+                    "how far along: a fraction from 0 to 1, or i/N for step i of N exactly "
+                    "as a run of N frames exports it")
+        ->required();
+    sub->add_option("--out", o->out, "the outline file to write")->required();
+    sub->add_option("--bmp", o->bmp, "also write the in-between's frame as a BMP");
+    addFrameOptions(*sub, o->frame);
+    return {sub, [o](std::ostream& out) { return runStepCommand(*o, out); }};
+}
+
+} // namespace vellumo::cli

@@ -1,0 +1,63 @@
+#pragma once
+// What a subcommand of vellumo-cli is, and what the subcommands share.
+// A new subcommand is a function `Subcommand fooCommand(CLI::App& app)` in
+// its own file, listed in kSubcommands in Cli.cpp.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+#include "Cli.h"
+#include "frames/Timing.h"
+#include "outline/PointTables.h"
+
+namespace vellumo::cli {
+
+// Declares the subcommand with its options on the app; returns its work,
+// which runs after a successful parse with the options filled in. The work
+// returns the exit status, writes its summary to out, and throws on failure:
+// UsageError for a bad combination of values, vellumo::Error (or anything
+// else) for trouble.
+using Work = std::function<int(std::ostream& out)>;
+struct Subcommand {
+    CLI::App* app = nullptr;
+    Work work;
+};
+using SubcommandMaker = Subcommand (*)(CLI::App& parent);
+
+Subcommand framesCommand(CLI::App& parent);
+Subcommand stepCommand(CLI::App& parent);
+Subcommand checkCommand(CLI::App& parent);
+
+// A value the options allow one by one but not together (an export step
+// at or past the frame count); reported like CLI11's own parse errors.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Trouble that carries its own full message (the file named).
+class CommandError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The frame settings the window starts with, and what its fields allow.
+struct FrameOptions {
+    std::int32_t lineWidth = 2; // SpinEdit3, 1..3
+    std::int32_t width = 160;   // SpinEdit1; the height follows it
+    std::string timing = "linear";
+};
+// --line-width, --width and --timing with their ranges.
+void addFrameOptions(CLI::App& sub, FrameOptions& options);
+Timing timingOf(const FrameOptions& options);
+
+// The begin file into BeginX/BeginY, then the end file into EndX/EndY, as
+// "Work" loads them: a missing file gives the window's message, named; a line
+// that does not convert names the file and the line.
+void loadPair(const std::string& begin, const std::string& end, PointTables& tables);
+
+} // namespace vellumo::cli

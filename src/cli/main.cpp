@@ -1,0 +1,11 @@
+// vellumo-cli: the command line on the same core as the window.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return vellumo::cli::run(args, std::cout, std::cerr);
+}

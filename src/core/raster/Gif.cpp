@@ -1,0 +1,146 @@
+#include "raster/Gif.h"
+
+#include <gif_lib.h>
+
+#include <array>
+#include <stdexcept>
+
+#include "outline/Errors.h"
+#include "outline/FileIo.h"
+#include "outline/Int32.h"
+#include "raster/RasterCanvas.h"
+
+namespace vellumo {
+
+namespace {
+
+constexpr GifPixelType kWhiteIndex = 0;
+constexpr GifPixelType kBlackIndex = 1;
+
+int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* out = static_cast<std::string*>(gif->UserData);
+    out->append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    return length;
+}
+
+// giflib reports by result code; the encoder writes to memory, so a failure
+// here is the library refusing what it was given.
+void check(int result, GifFileType* gif, const char* what) {
+    if (result == GIF_ERROR)
+        throw Error(std::string("GIF encoding failed at ") + what + ": " +
+                    (GifErrorString(gif->Error) ? GifErrorString(gif->Error) : "unknown error"));
+}
+
+} // namespace
+
+struct GifEncoder::File {
+    std::string bytes;
+    GifFileType* gif = nullptr;
+    ~File() {
+        if (gif) EGifCloseFile(gif, nullptr);
+    }
+};
+
+int gifDelayForRate(int fps) {
+    if (fps <= 0) throw std::invalid_argument("frames a second must be above 0");
+    const std::int32_t delay = roundHalfEven(100.0 / fps);
+    return delay < 1 ? 1 : delay;
+}
+
+GifEncoder::GifEncoder(int delayHundredths) : delay_(delayHundredths) {
+    if (delay_ < 0 || delay_ > 0xFFFF)
+        throw std::invalid_argument("a GIF frame delay is 0 to 65535 hundredths");
+}
+
+GifEncoder::~GifEncoder() = default;
+
+void GifEncoder::addFrame(const RasterCanvas& frame) {
+    if (frame.width() < 1 || frame.height() < 1 || frame.width() > 0xFFFF ||
+        frame.height() > 0xFFFF)
+        throw std::invalid_argument("a GIF frame is 1 to 65535 pixels each way");
+    if (!file_) {
+        if (frames_ > 0) throw std::logic_error("the GIF is finished");
+        file_ = std::make_unique<File>();
+        int error = 0;
+        file_->gif = EGifOpen(&file_->bytes, appendBytes, &error);
+        if (!file_->gif) throw Error("GIF encoder could not start");
+        width_ = frame.width();
+        height_ = frame.height();
+        row_.resize(static_cast<std::size_t>(width_));
+        GifFileType* gif = file_->gif;
+        EGifSetGifVersion(gif, true); // the delay and the loop need GIF89a
+        const std::array<GifColorType, 2> colors{{{255, 255, 255}, {0, 0, 0}}};
+        ColorMapObject* map = GifMakeMapObject(2, colors.data());
+        if (!map) throw std::bad_alloc();
+        const int put = EGifPutScreenDesc(gif, width_, height_, 1, kWhiteIndex, map);
+        GifFreeMapObject(map);
+        check(put, gif, "the screen");
+        // Loop forever: the application extension browsers know, count 0.
+        static const GifByteType kApp[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+        static const GifByteType kLoop[] = {1, 0, 0};
+        check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "the loop");
+        check(EGifPutExtensionBlock(gif, sizeof kApp, kApp), gif, "the loop");
+        check(EGifPutExtensionBlock(gif, sizeof kLoop, kLoop), gif, "the loop");
+        check(EGifPutExtensionTrailer(gif), gif, "the loop");
+    }
+    if (frame.width() != width_ || frame.height() != height_)
+        throw std::invalid_argument("every GIF frame must have the first frame's size");
+
+    GifFileType* gif = file_->gif;
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = delay_;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType controlBytes[4];
+    const auto controlLength = EGifGCBToExtension(&control, controlBytes);
+    check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlLength),
+                           controlBytes),
+          gif, "a frame delay");
+    // The whole frame each time: every frame then decodes to its own pixels
+    // alone, whatever the viewer does with the one before.
+    check(EGifPutImageDesc(gif, 0, 0, width_, height_, false, nullptr), gif, "a frame");
+    const std::vector<Color>& px = frame.pixels();
+    for (int y = 0; y < height_; ++y) {
+        const Color* src =
+            px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+        for (int x = 0; x < width_; ++x) {
+            if (src[x] == kWhite)
+                row_[static_cast<std::size_t>(x)] = kWhiteIndex;
+            else if (src[x] == kBlack)
+                row_[static_cast<std::size_t>(x)] = kBlackIndex;
+            else
+                throw std::invalid_argument("a GIF frame may hold only white and black pixels");
+        }
+        check(EGifPutLine(gif, row_.data(), width_), gif, "a frame row");
+    }
+    ++frames_;
+}
+
+std::string GifEncoder::finish() {
+    if (!file_) throw std::logic_error(frames_ ? "the GIF is finished" : "a GIF needs a frame");
+    int error = 0;
+    GifFileType* gif = file_->gif;
+    file_->gif = nullptr;
+    // Closing writes the trailer and frees the encoder, success or not.
+    if (EGifCloseFile(gif, &error) == GIF_ERROR)
+        throw Error(std::string("GIF encoding failed at the end: ") +
+                    (GifErrorString(error) ? GifErrorString(error) : "unknown error"));
+    std::string out = std::move(file_->bytes);
+    file_.reset();
+    return out;
+}
+
+std::string encodeGif(const std::vector<RasterCanvas>& frames, int delayHundredths) {
+    GifEncoder encoder(delayHundredths);
+    for (const RasterCanvas& frame : frames)
+        encoder.addFrame(frame);
+    return encoder.finish();
+}
+
+void writeGif(const std::vector<RasterCanvas>& frames, int delayHundredths,
+              const std::filesystem::path& name) {
+    writeFileAtomic(name, encodeGif(frames, delayHundredths));
+}
+
+} // namespace vellumo

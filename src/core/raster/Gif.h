@@ -1,0 +1,50 @@
+#pragma once
+// Frames as an animated GIF: a two-colour palette (white, black), one full
+// frame per step, the same delay after each, looping forever.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vellumo {
+
+class RasterCanvas;
+
+// The delay between frames, in hundredths of a second, for a rate of fps
+// frames a second: 100 / fps rounded half to even, at least 1.
+int gifDelayForRate(int fps);
+
+// Builds the file in memory, one frame at a time, so that a frame run's sink
+// can hand it each step as it is drawn. Every frame must have the first
+// frame's size and hold only white and black pixels; anything else throws
+// std::invalid_argument. finish() without a frame throws std::logic_error.
+class GifEncoder {
+public:
+    explicit GifEncoder(int delayHundredths);
+    ~GifEncoder();
+    GifEncoder(const GifEncoder&) = delete;
+    GifEncoder& operator=(const GifEncoder&) = delete;
+
+    void addFrame(const RasterCanvas& frame);
+    int frameCount() const { return frames_; }
+    // The whole file; no frame can be added afterwards.
+    std::string finish();
+
+private:
+    struct File;
+    std::unique_ptr<File> file_;
+    int delay_;
+    int frames_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> row_;
+};
+
+std::string encodeGif(const std::vector<RasterCanvas>& frames, int delayHundredths);
+// Encodes and writes the file through the careful writer; FileError on
+// failure.
+void writeGif(const std::vector<RasterCanvas>& frames, int delayHundredths,
+              const std::filesystem::path& name);
+
+} // namespace vellumo

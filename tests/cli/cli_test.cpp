@@ -1,0 +1,369 @@
+// vellumo-cli: usage errors and their exit status, failures naming the file
+// (and line), frames, step outlines and the GIF against the BMPs.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Cli.h"
+#include "GifDecode.h"
+#include "TestSupport.h"
+
+namespace vellumo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::crlf;
+using test::readFile;
+using test::writeFile;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The built executable, run from the folder `cwd`.
+Result runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
+    std::string command = "cd " + quoted(cwd.string()) + " && " + quoted(VELLUMO_CLI);
+    for (const std::string& a : args)
+        command += " " + quoted(a);
+    command += " >" + quoted((cwd / ".out").string()) + " 2>" + quoted((cwd / ".err").string());
+    const int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = readFile(cwd / ".out");
+    r.err = readFile(cwd / ".err");
+    fs::remove(cwd / ".out");
+    fs::remove(cwd / ".err");
+    return r;
+}
+
+// The same work called in-process.
+Result runLib(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    Result r;
+    r.status = cli::run(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+int lineCount(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
+
+const std::string kBegin = crlf({"10,10", "20,10", "-1,-1", "50,50", "60,60", "-3,-3"});
+const std::string kEnd = crlf({"10,20", "40,10", "-1,-1", "70,50", "80,80", "-3,-3"});
+
+class CliTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        writeFile(dir / "cat.dat", kBegin);
+        writeFile(dir / "dog.dat", kEnd);
+    }
+    std::string at(const std::string& name) const { return (dir / name).string(); }
+    std::vector<std::string> files(const std::string& folder) const {
+        return test::listFolder(dir / folder);
+    }
+};
+
+// ---- usage ----------------------------------------------------------------
+
+struct UsageCase {
+    std::vector<std::string> args;
+    std::string says; // part of the one line on stderr
+};
+
+TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndWriteNothing) {
+    const std::vector<UsageCase> cases = {
+        {{}, "subcommand"},
+        {{"paint"}, "paint"},
+        {{"frames", "cat.dat"}, "END"},
+        {{"frames", "cat.dat", "dog.dat", "--frames", "9"}, "--frames"},
+        {{"frames", "cat.dat", "dog.dat", "--frames", "100"}, "--frames"},
+        {{"frames", "cat.dat", "dog.dat", "--frames", "ten"}, "--frames"},
+        {{"frames", "cat.dat", "dog.dat", "--line-width", "0"}, "--line-width"},
+        {{"frames", "cat.dat", "dog.dat", "--line-width", "4"}, "--line-width"},
+        {{"frames", "cat.dat", "dog.dat", "--width", "0"}, "--width"},
+        {{"frames", "cat.dat", "dog.dat", "--width", "-160"}, "--width"},
+        {{"frames", "cat.dat", "dog.dat", "--width", "4097"}, "--width"},
+        {{"frames", "cat.dat", "dog.dat", "--export", "10"}, "--export"},
+        {{"frames", "cat.dat", "dog.dat", "--frames", "20", "--export", "20"}, "--export"},
+        {{"frames", "cat.dat", "dog.dat", "--export", "-1"}, "--export"},
+        {{"frames", "cat.dat", "dog.dat", "--timing", "bounce"}, "--timing"},
+        {{"frames", "cat.dat", "dog.dat", "--fps", "0"}, "--fps"},
+        {{"frames", "cat.dat", "dog.dat", "--fps", "101"}, "--fps"},
+        {{"frames", "cat.dat", "dog.dat", "--colour", "red"}, "--colour"},
+        {{"step", "cat.dat", "dog.dat", "--out", "s.dat"}, "--at"},
+        {{"step", "cat.dat", "dog.dat", "--at", "0.5"}, "--out"},
+        {{"step", "cat.dat", "dog.dat", "--at", "1.5", "--out", "s.dat"}, "--at"},
+        {{"step", "cat.dat", "dog.dat", "--at", "-0.1", "--out", "s.dat"}, "--at"},
+        {{"step", "cat.dat", "dog.dat", "--at", "nan", "--out", "s.dat"}, "--at"},
+        {{"step", "cat.dat", "dog.dat", "--at", "half", "--out", "s.dat"}, "--at"},
+        {{"step", "cat.dat", "dog.dat", "--at", "11/10", "--out", "s.dat"}, "--at"},
+        {{"step", "cat.dat", "dog.dat", "--at", "3/0", "--out", "s.dat"}, "--at"},
+        {{"step", "cat.dat", "dog.dat", "--at", "-1/10", "--out", "s.dat"}, "--at"},
+        {{"step", "cat.dat", "dog.dat", "--at", "1/", "--out", "s.dat"}, "--at"},
+        {{"check", "cat.dat"}, "END"},
+    };
+    for (const UsageCase& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += a + " ";
+        const Result r = runBinary(c.args, dir.path());
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(lineCount(r.err), 1) << shown << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << shown << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+    EXPECT_EQ(files("."), (std::vector<std::string>{"cat.dat", "dog.dat"}));
+}
+
+TEST_F(CliTest, HelpForEachSubcommandAndVersion) {
+    for (const std::string sub : {"frames", "step", "check"}) {
+        const Result r = runBinary({sub, "--help"}, dir.path());
+        EXPECT_EQ(r.status, 0) << sub;
+        EXPECT_NE(r.out.find(sub), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "") << sub;
+    }
+    const Result frames = runBinary({"frames", "--help"}, dir.path());
+    for (const char* option :
+         {"--frames", "--line-width", "--width", "--export", "--out", "--timing", "--gif", "--fps"})
+        EXPECT_NE(frames.out.find(option), std::string::npos) << option;
+    const Result top = runBinary({"--help"}, dir.path());
+    EXPECT_EQ(top.status, 0);
+    for (const char* sub : {"frames", "step", "check"})
+        EXPECT_NE(top.out.find(sub), std::string::npos) << sub;
+    const Result version = runBinary({"--version"}, dir.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "vellumo-cli 2.7.3\n");
+}
+
+// ---- failures ---------------------------------------------------------------
+
+TEST_F(CliTest, MissingFilesAreNamedWithTheWindowsMessages) {
+    Result r = runBinary({"frames", "none.dat", "dog.dat"}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vellumo-cli frames: none.dat: Begining data file is not found.\n");
+    EXPECT_EQ(r.out, "");
+    r = runBinary({"step", "cat.dat", "none.dat", "--at", "1/2", "--out", "s.dat"}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vellumo-cli step: none.dat: Ending data file is not found.\n");
+    r = runBinary({"check", "cat.dat", "none.dat"}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vellumo-cli check: none.dat: Ending data file is not found.\n");
+    fs::create_directory(dir / "sub.dat");
+    r = runBinary({"frames", "sub.dat", "dog.dat"}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vellumo-cli frames: sub.dat: Begining data file is not found.\n");
+    EXPECT_EQ(files("."), (std::vector<std::string>{"cat.dat", "dog.dat", "sub.dat"}));
+}
+
+TEST_F(CliTest, ConversionErrorNamesFileLineAndText) {
+    writeFile(dir / "bad.dat", crlf({"10,20", "30,40", "7 ,8", "-3,-3"}));
+    for (const std::string sub : {"frames", "step"}) {
+        std::vector<std::string> args{sub, "cat.dat", "bad.dat"};
+        if (sub == "step") args.insert(args.end(), {"--at", "0.5", "--out", "s.dat"});
+        const Result r = runBinary(args, dir.path());
+        EXPECT_EQ(r.status, 2) << sub;
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("vellumo-cli " + sub + ": bad.dat, line 3: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\"7 \""), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "000.bmp"));
+    EXPECT_FALSE(fs::exists(dir / "s.dat"));
+    // An empty last line is a line too.
+    writeFile(dir / "blank.dat", crlf({"10,20", "-3,-3", ""}));
+    const Result r = runLib({"frames", at("blank.dat"), at("dog.dat"), "--out", at("o")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("blank.dat, line 3: "), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
+    writeFile(dir / "taken", "a file");
+    Result r = runBinary({"frames", "cat.dat", "dog.dat", "--out", "taken"}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("taken"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    r = runBinary({"frames", "cat.dat", "dog.dat", "--out", "o", "--gif", "no/such/a.gif"},
+                  dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("no/such/a.gif"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::exists(dir / "o" / "010.bmp")); // what was done before stays
+    r = runBinary({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "none/s.dat"}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("none/s.dat"), std::string::npos) << r.err;
+}
+
+// ---- frames -----------------------------------------------------------------
+
+TEST_F(CliTest, FramesWithTheWindowsDefaults) {
+    const Result r = runBinary({"frames", "cat.dat", "dog.dat"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(lineCount(r.out), 1);
+    EXPECT_NE(r.out.find("000.bmp"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("010.bmp"), std::string::npos) << r.out;
+    std::vector<std::string> expected{"cat.dat", "dog.dat"};
+    for (int i = 0; i <= 10; ++i)
+        expected.push_back((i < 10 ? "00" : "0") + std::to_string(i) + ".bmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files("."), expected);
+    const test::Bitmap last = test::decodeBmp(readFile(dir / "010.bmp"));
+    EXPECT_EQ(last.width, 160);
+    EXPECT_EQ(last.height, 120);
+    EXPECT_EQ(last.at(10, 20), 0u); // the end outline, at line width 2
+    EXPECT_EQ(last.at(75, 65), 0u);
+}
+
+TEST_F(CliTest, ExportIsNamedFromTheBaseNamesAndPlacedInTheFolder) {
+    fs::create_directory(dir / "in");
+    writeFile(dir / "in" / "a.b.dat", kBegin);
+    writeFile(dir / "in" / "dog", kEnd);
+    const Result r = runLib(
+        {"frames", at("in/a.b.dat"), at("in/dog"), "--export", "3", "--out", at("out/deeper")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "out" / "deeper" / "a-003.dat"),
+              crlf({"10,13", "26,10", "-1,-1", "56,50", "66,66", "-3,-3"}));
+    EXPECT_NE(r.out.find("a-003.dat"), std::string::npos) << r.out;
+    EXPECT_EQ(files("out/deeper").size(), 12u);
+}
+
+TEST_F(CliTest, WidthSetsTheFrameSizeAsTheWindowsHeightRuleDoes) {
+    for (const auto& [w, h] : {std::pair{160, 120}, std::pair{1, 1}, std::pair{2, 2},
+                               std::pair{6, 4}, std::pair{10, 8}, std::pair{321, 241}}) {
+        const std::string out = "w" + std::to_string(w);
+        const Result r = runLib({"frames", at("cat.dat"), at("dog.dat"), "--width",
+                                 std::to_string(w), "--out", at(out)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const test::Bitmap bmp = test::decodeBmp(readFile(dir / out / "005.bmp"));
+        EXPECT_EQ(bmp.width, w);
+        EXPECT_EQ(bmp.height, h) << w; // 1.5 -> 2, 4.5 -> 4, 7.5 -> 8, 240.75 -> 241
+    }
+}
+
+TEST_F(CliTest, GifFramesAreTheBmps) {
+    const Result r =
+        runLib({"frames", at("cat.dat"), at("dog.dat"), "--frames", "12", "--line-width", "3",
+                "--timing", "ease-in-out", "--fps", "8", "--out", at("o"), "--gif", at("run.gif")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("run.gif"), std::string::npos) << r.out;
+    const test::DecodedGif gif = test::decodeGif(readFile(dir / "run.gif"));
+    ASSERT_EQ(gif.frames.size(), 13u);
+    EXPECT_EQ(gif.paletteSize, 2);
+    EXPECT_EQ(gif.loopCount, 0);
+    for (int i = 0; i <= 12; ++i) {
+        const std::string name = (i < 10 ? "00" : "0") + std::to_string(i) + ".bmp";
+        const test::Bitmap bmp = test::decodeBmp(readFile(dir / "o" / name));
+        EXPECT_EQ(gif.frames[static_cast<std::size_t>(i)].pixels, bmp.pixels) << name;
+        EXPECT_EQ(gif.delays[static_cast<std::size_t>(i)], 12) << name; // 100 / 8 = 12.5
+    }
+}
+
+TEST_F(CliTest, TimingMovesTheInBetweensButNotTheEnds) {
+    const std::vector<std::string> timings{"linear", "ease-in", "ease-out", "ease-in-out"};
+    for (const std::string& t : timings) {
+        const Result r = runLib({"frames", at("cat.dat"), at("dog.dat"), "--timing", t, "--export",
+                                 "3", "--out", at(t)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readFile(dir / t / "000.bmp"), readFile(dir / "linear" / "000.bmp")) << t;
+        EXPECT_EQ(readFile(dir / t / "010.bmp"), readFile(dir / "linear" / "010.bmp")) << t;
+    }
+    // Step 3 of 10, x from 20 to 40: f(0.3) = 0.3, 0.09, 0.51, 0.18.
+    EXPECT_EQ(test::readFile(dir / "ease-in" / "cat-dog003.dat"),
+              crlf({"10,11", "22,10", "-1,-1", "52,50", "62,62", "-3,-3"}));
+    EXPECT_EQ(test::readFile(dir / "ease-out" / "cat-dog003.dat"),
+              crlf({"10,15", "30,10", "-1,-1", "60,50", "70,70", "-3,-3"}));
+    EXPECT_EQ(test::readFile(dir / "ease-in-out" / "cat-dog003.dat"),
+              crlf({"10,12", "24,10", "-1,-1", "54,50", "64,64", "-3,-3"}));
+    EXPECT_NE(readFile(dir / "ease-in" / "003.bmp"), readFile(dir / "linear" / "003.bmp"));
+}
+
+// ---- step -------------------------------------------------------------------
+
+TEST_F(CliTest, StepAtIOfNIsWhatTheRunExports) {
+    for (const std::string t : {"linear", "ease-in", "ease-out", "ease-in-out"}) {
+        for (const int i : {1, 3, 5, 9}) {
+            const std::string k = std::to_string(i);
+            const std::string run = t + k;
+            ASSERT_EQ(runLib({"frames", at("cat.dat"), at("dog.dat"), "--export", k, "--timing", t,
+                              "--line-width", "1", "--out", at(run)})
+                          .status,
+                      0);
+            const Result r =
+                runLib({"step", at("cat.dat"), at("dog.dat"), "--at", k + "/10", "--timing", t,
+                        "--line-width", "1", "--out", at(run + ".dat"), "--bmp", at(run + ".bmp")});
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(lineCount(r.out), 1);
+            EXPECT_EQ(readFile(dir / (run + ".dat")),
+                      readFile(dir / run / ("cat-dog00" + k + ".dat")))
+                << run;
+            EXPECT_EQ(readFile(dir / (run + ".bmp")), readFile(dir / run / ("00" + k + ".bmp")))
+                << run;
+        }
+    }
+}
+
+TEST_F(CliTest, StepAtAnyFraction) {
+    writeFile(dir / "a.dat", crlf({"10,10", "-2,5", "20,0", "-3,-3", "99,99"}));
+    writeFile(dir / "b.dat", crlf({"13,11", "0,0", "21,-7", "-3,-3"}));
+    struct Case {
+        std::string at, timing, lines;
+    };
+    // x 10 -> 13, y 10 -> 11; x 20 -> 21, y 0 -> -7.
+    const std::vector<Case> cases = {
+        {"0.5", "linear",
+         crlf({"12,10", "-2,5", "20,-4", "-3,-3"})}, // 1.5 -> 2, 0.5 -> 0, -3.5 -> -4
+        {"0", "ease-out", crlf({"10,10", "-2,5", "20,0", "-3,-3"})},
+        {"1", "ease-in", crlf({"13,11", "-2,5", "21,-7", "-3,-3"})},
+        {"0.25", "linear", crlf({"11,10", "-2,5", "20,-2", "-3,-3"})}, // 0.75, 0.25, -1.75
+        {"0.5", "ease-in", crlf({"11,10", "-2,5", "20,-2", "-3,-3"})}, // 0.75, 0.25, -1.75
+        {"1e-1", "linear", crlf({"10,10", "-2,5", "20,-1", "-3,-3"})},
+        {"1/3", "linear", crlf({"11,10", "-2,5", "20,-2", "-3,-3"})}, // 1, 1/3, -7/3
+    };
+    for (const Case& c : cases) {
+        const Result r = runLib({"step", at("a.dat"), at("b.dat"), "--at", c.at, "--timing",
+                                 c.timing, "--out", at("s.dat")});
+        ASSERT_EQ(r.status, 0) << c.at << " " << r.err;
+        EXPECT_EQ(readFile(dir / "s.dat"), c.lines) << c.at << " " << c.timing;
+        EXPECT_NE(r.out.find("s.dat"), std::string::npos);
+    }
+}
+
+// ---- check ------------------------------------------------------------------
+
+TEST_F(CliTest, CheckReportsAsTheAlignmentPageWithDiffsStatus) {
+    writeFile(dir / "p5.dat", crlf({"1,1", "2,2", "3,3", "4,4", "-1,-1", "6,6", "-3,-3"}));
+    writeFile(dir / "p6.dat", crlf({"1,1", "2,2", "3,3", "4,4", "5,5", "-1,-1", "-3,-3"}));
+    Result r = runBinary({"check", "cat.dat", "dog.dat"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Data No.3= OK\nEnd Data No.6= OK\n");
+    EXPECT_EQ(r.err, "");
+    r = runBinary({"check", "p5.dat", "p6.dat"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Data No.5= Error\nData No.6= Error\nEnd Data No.7= OK\n");
+    r = runBinary({"check", "p5.dat", "cat.dat"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Data No.3= Error\nData No.5= Error\nEnd Data No.6= Error\n"
+                     "End Data No.7= Error\n");
+}
+
+} // namespace
+} // namespace vellumo
