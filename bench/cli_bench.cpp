@@ -37,8 +37,8 @@ struct CliSetup {
         std::string tmpl = (fs::temp_directory_path() / "vellumo-clibench-XXXXXX").string();
         if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
         folder = tmpl;
-        writeFileAtomic(folder / "begin.dat", outlineText(1));
-        writeFileAtomic(folder / "end.dat", outlineText(2));
+        saveFile(folder / "begin.dat", outlineText(1));
+        saveFile(folder / "end.dat", outlineText(2));
         args = {"frames",
                 (folder / "begin.dat").string(),
                 (folder / "end.dat").string(),
@@ -89,7 +89,7 @@ void CliBareWrites(benchmark::State& state) {
     const auto files = cliSetup().filesOfRun();
     for (auto _ : state)
         for (const auto& [name, bytes] : files)
-            writeFileAtomic(name, bytes);
+            saveFile(name, bytes);
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(CliBareWrites)
@@ -109,7 +109,7 @@ void CliOverBare(benchmark::State& state) {
         cliSetup().run();
         const auto t1 = Clock::now();
         for (const auto& [name, bytes] : files)
-            writeFileAtomic(name, bytes);
+            saveFile(name, bytes);
         const auto t2 = Clock::now();
         run += t1 - t0;
         bare += t2 - t1;

@@ -140,7 +140,7 @@ std::string encodeGif(const std::vector<RasterCanvas>& frames, int delayHundredt
 
 void writeGif(const std::vector<RasterCanvas>& frames, int delayHundredths,
               const std::filesystem::path& name) {
-    writeFileAtomic(name, encodeGif(frames, delayHundredths));
+    saveFile(name, encodeGif(frames, delayHundredths));
 }
 
 } // namespace vellumo
