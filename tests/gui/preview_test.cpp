@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QShortcut>
 #include <QSlider>
@@ -110,6 +111,7 @@ private slots:
     void onceStopsAtTheLastStep();
     void writeFramesAtLinearGivesWorksBytes();
     void writeFramesWithTimingWritesWhatThePreviewShows();
+    void saveGifWritesTheBitmapsFrameByFrame();
     void failedLoadKeepsTheWindowAsItWas_data();
     void failedLoadKeepsTheWindowAsItWas();
     void f5InThePreviewReloads();
@@ -399,6 +401,48 @@ void PreviewTest::writeFramesWithTimingWritesWhatThePreviewShows() {
     f.click(w.Button3);
     QVERIFY(f.readFile("005.bmp") != easeOut5);
     QCOMPARE(f.readFile("000.bmp").size(), easeOut5.size());
+}
+
+void PreviewTest::saveGifWritesTheBitmapsFrameByFrame() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f);
+    w.SpinEdit3->setValue(3);
+    PreviewWindow* p = pressF5(f);
+    p->FpsSpin->setValue(20);
+
+    // Cancelled: nothing written, nothing said.
+    f.dialogs.fileNames << "";
+    f.click(p->SaveGifButton);
+    QCOMPARE(f.dialogs.fileQuestions, QStringList{"Save GIF"});
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(written(f), (QStringList{"a.dat", "b.dat"}));
+
+    f.dialogs.fileNames << "loop.gif"
+                        << "back.gif";
+    f.click(p->SaveGifButton);
+    p->ModeBox->setCurrentText("Ping-pong");
+    f.click(p->SaveGifButton);
+    QCOMPARE(f.dialogs.messages, (QStringList{"Wrote loop.gif.", "Wrote back.gif."}));
+    QVERIFY(f.dialogs.errors.isEmpty());
+
+    f.click(w.Button3);
+    const struct {
+        const char* name;
+        QList<int> steps;
+    } gifs[] = {{"loop.gif", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                {"back.gif", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}}};
+    for (const auto& g : gifs) {
+        QImageReader reader(f.path(g.name));
+        QCOMPARE(reader.format(), QByteArray("gif"));
+        QCOMPARE(reader.imageCount(), int(g.steps.size()));
+        for (int step : g.steps) {
+            const QImage frame = reader.read().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(reader.nextImageDelay(), 50); // 20 frames a second
+            QVERIFY2(frame == bmp(f, step),
+                     qPrintable(QString("%1 step %2").arg(g.name).arg(step)));
+        }
+    }
 }
 
 void PreviewTest::failedLoadKeepsTheWindowAsItWas_data() {
