@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Cli.h"
+#include "PlainWrite.h"
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
 
@@ -89,7 +90,7 @@ void CliBareWrites(benchmark::State& state) {
     const auto files = cliSetup().filesOfRun();
     for (auto _ : state)
         for (const auto& [name, bytes] : files)
-            saveFile(name, bytes);
+            bench::plainWrite(name, bytes);
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(CliBareWrites)
@@ -109,7 +110,7 @@ void CliOverBare(benchmark::State& state) {
         cliSetup().run();
         const auto t1 = Clock::now();
         for (const auto& [name, bytes] : files)
-            saveFile(name, bytes);
+            bench::plainWrite(name, bytes);
         const auto t2 = Clock::now();
         run += t1 - t0;
         bare += t2 - t1;

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PlainWrite.h"
 #include "frames/FrameRun.h"
 #include "outline/Entry.h"
 #include "outline/FileIo.h"
@@ -84,18 +85,7 @@ struct Setup {
     }
 };
 
-// open, write, close: the least any writer of these bytes has to do.
-void plainWrite(const fs::path& name, const std::string& bytes) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) std::abort();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) std::abort();
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) std::abort();
-}
+using bench::plainWrite;
 
 Setup& setup() {
     static Setup s;

@@ -75,7 +75,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
                   bmp(step, canvas);
                   if (gif) gif->addFrame(canvas);
               });
-    if (gif) saveFile(o.gif, gif->finish());
+    if (gif) saveFile(o.gif, gif->finish(), kRunOutput);
 
     std::ostringstream summary;
     summary << "vellumo-cli frames: wrote " << N + 1 << " frames " << frameName(0) << " to "

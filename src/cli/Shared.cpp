@@ -3,8 +3,6 @@
 #include <vector>
 
 #include "Subcommand.h"
-#include "outline/Entry.h"
-#include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
 
@@ -24,33 +22,12 @@ std::vector<std::string> timingNames() {
     return names;
 }
 
-// The first line of the list that does not convert, counted from 1; 0 when
-// every line converts.
-int failingLine(const LineList& lines) {
-    for (int i = 0; i < lines.count(); ++i) {
-        std::int32_t x = 0, y = 0;
-        try {
-            readEntry(lines.line(i), x, y);
-        } catch (const ConversionError&) {
-            return i + 1;
-        }
-    }
-    return 0;
-}
-
 void loadOne(const std::string& file, const char* missing, Table& X, Table& Y) {
     if (!FileExists(file)) throw CommandError(file + ": " + missing);
+    // A line that does not convert is named with its file and line by the
+    // loading itself.
     LineList scratch;
-    try {
-        loadOutline(scratch, file, X, Y);
-    } catch (const ConversionError& e) {
-        // The loading has the lines in scratch; the first that fails is the
-        // one the conversion stopped at.
-        const int line = failingLine(scratch);
-        std::string where = file;
-        if (line > 0) where += ", line " + std::to_string(line);
-        throw CommandError(where + ": " + e.what());
-    }
+    loadOutline(scratch, file, X, Y);
 }
 
 } // namespace

@@ -181,8 +181,8 @@ TEST_F(CliTest, ConversionErrorNamesFileLineAndText) {
         const Result r = runBinary(args, dir.path());
         EXPECT_EQ(r.status, 2) << sub;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
-        EXPECT_EQ(r.err.rfind("vellumo-cli " + sub + ": bad.dat, line 3: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("\"7 \""), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, "vellumo-cli " + sub +
+                             ": \"bad.dat\", line 3 (\"7 ,8\"): \"7 \" is not an integer.\n");
         EXPECT_EQ(r.out, "");
     }
     EXPECT_FALSE(fs::exists(dir / "000.bmp"));
@@ -191,7 +191,9 @@ TEST_F(CliTest, ConversionErrorNamesFileLineAndText) {
     writeFile(dir / "blank.dat", crlf({"10,20", "-3,-3", ""}));
     const Result r = runLib({"frames", at("blank.dat"), at("dog.dat"), "--out", at("o")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("blank.dat, line 3: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("blank.dat\", line 3 (\"\"): \"\" is not an integer."),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {

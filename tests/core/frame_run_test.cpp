@@ -301,6 +301,22 @@ TEST_F(FrameRun, UnwritableExportComesAfterEveryFrame) {
     EXPECT_EQ(exportLines.count(), 3);
 }
 
+TEST_F(FrameRun, AStrokeThatShrinksToAPointLeavesADotOfThePenSize) {
+    // Both points of the stroke meet at (15,10) in the last step; a lone
+    // point after a pen-up is a segment of no length from the start.
+    const struct { int width, dot; } cases[] = {{1, 0}, {2, 4}, {3, 9}};
+    for (const auto& c : cases) {
+        outlines(crlf({"10,10", "20,10", "-1,-1", "80,80", "-3,-3"}),
+                 crlf({"15,10", "15,10", "-1,-1", "80,80", "-3,-3"}));
+        run(c.width);
+        const test::Bitmap last = frame(10);
+        EXPECT_EQ(blackCount(last), 2 * c.dot) << "width " << c.width;
+        EXPECT_EQ(last.at(15, 10) == kBlack, c.width > 1);
+        EXPECT_EQ(last.at(80, 80) == kBlack, c.width > 1);
+        EXPECT_EQ(last.at(14, 9) == kBlack, c.width == 3);
+    }
+}
+
 TEST_F(FrameRun, HugeCoordinatesRenderWithinTheRaster) {
     // Two strokes that stand still across the raster, and one whose x wraps
     // on its way from 2e9 to -2e9 (the 32-bit step product).

@@ -21,11 +21,16 @@ struct Offset {
     int dx, dy;
 };
 
-// The pen shapes: one pixel; a 2 x 2 block; a 3 x 3 block without corners.
+// The pen shapes: one pixel; a 2 x 2 block; every pixel within 1.5 px of
+// the centre, which is the 3 x 3 block.
 std::vector<Offset> penShape(int width) {
     if (width == 2) return {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    if (width == 3) return {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}};
-    return {{0, 0}};
+    std::vector<Offset> shape;
+    const int reach = width == 3 ? 1 : 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (4 * (dx * dx + dy * dy) <= 9) shape.push_back({dx, dy});
+    return shape;
 }
 
 using Pixels = std::vector<bool>;
@@ -36,14 +41,15 @@ void put(Pixels& px, std::int64_t x, std::int64_t y) {
 
 // Bresenham's walk with an error term over every pixel of the segment; a
 // tie in the minor step goes away from the start. Width 1 leaves out the
-// end pixel; wider pens stamp their shape at every pixel, the end included.
+// end pixel; wider pens stamp their shape at every pixel, the end included,
+// so a segment of no length is one stamp.
 Pixels slowWalk(Pt a, Pt b, int width) {
     Pixels px(W * H, false);
     const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
     const std::int64_t adx = std::abs(dx), ady = std::abs(dy);
     const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
     const std::int64_t steps = std::max(adx, ady);
-    if (steps == 0) return px;
+    if (steps == 0 && width == 1) return px;
     const std::int64_t last = width == 1 ? steps - 1 : steps;
     std::int64_t x = a.x, y = a.y, err = 0;
     for (std::int64_t t = 0; t <= last; ++t) {
@@ -75,7 +81,7 @@ Pixels closedForm(Pt a, Pt b, int width) {
     const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
     const std::int64_t adx = std::abs(dx), ady = std::abs(dy);
     const std::int64_t steps = std::max(adx, ady);
-    if (steps == 0) return px;
+    if (steps == 0 && width == 1) return px;
     const std::int64_t last = width == 1 ? steps - 1 : steps;
     const bool xMajor = adx >= ady;
     const auto onPath = [&](std::int64_t x, std::int64_t y) {
@@ -84,6 +90,7 @@ Pixels closedForm(Pt a, Pt b, int width) {
         const std::int64_t t = (xMajor ? dx : dy) < 0 ? -major : major;
         if (t < 0 || t > last) return false;
         const std::int64_t dm = xMajor ? adx : ady, dn = xMajor ? ady : adx;
+        if (dm == 0) return minor == 0;
         const auto off = static_cast<std::int64_t>((i128{2} * t * dn + dm) / (i128{2} * dm));
         return minor == ((xMajor ? dy : dx) < 0 ? -off : off);
     };
@@ -118,14 +125,36 @@ std::string describe(Pt a, Pt b, int width) {
 }
 
 const std::vector<std::pair<Pt, Pt>> kSegments = {
-    {{10, 15}, {30, 10}},     {{30, 10}, {10, 15}},     {{0, 0}, {159, 119}},
-    {{159, 0}, {0, 119}},     {{5, 5}, {6, 5}},         {{5, 5}, {5, 6}},
-    {{5, 5}, {4, 4}},         {{5, 5}, {8, 6}},         {{5, 5}, {9, 7}},
-    {{9, 7}, {5, 5}},         {{5, 5}, {7, 9}},         {{5, 5}, {8, 7}},
-    {{20, 20}, {20, 100}},    {{20, 100}, {20, 20}},    {{0, 60}, {159, 60}},
-    {{-50, -50}, {200, 170}}, {{-10, 5}, {170, 5}},     {{80, -1}, {80, 120}},
-    {{-1, -1}, {0, 0}},       {{160, 120}, {159, 119}}, {{-3000, 7}, {3000, 9}},
-    {{7, -3000}, {9, 3000}},  {{-2, 130}, {165, -10}},
+    {{10, 15}, {30, 10}},
+    {{30, 10}, {10, 15}},
+    {{0, 0}, {159, 119}},
+    {{159, 0}, {0, 119}},
+    {{5, 5}, {6, 5}},
+    {{5, 5}, {5, 6}},
+    {{5, 5}, {4, 4}},
+    {{5, 5}, {8, 6}},
+    {{5, 5}, {9, 7}},
+    {{9, 7}, {5, 5}},
+    {{5, 5}, {7, 9}},
+    {{5, 5}, {8, 7}},
+    {{20, 20}, {20, 100}},
+    {{20, 100}, {20, 20}},
+    {{0, 60}, {159, 60}},
+    {{-50, -50}, {200, 170}},
+    {{-10, 5}, {170, 5}},
+    {{80, -1}, {80, 120}},
+    {{-1, -1}, {0, 0}},
+    {{160, 120}, {159, 119}},
+    {{-3000, 7}, {3000, 9}},
+    {{7, -3000}, {9, 3000}},
+    {{-2, 130}, {165, -10}},
+    // Segments of no length: in the raster, on its edges, just outside.
+    {{40, 40}, {40, 40}},
+    {{0, 0}, {0, 0}},
+    {{159, 119}, {159, 119}},
+    {{-1, -1}, {-1, -1}},
+    {{160, 60}, {160, 60}},
+    {{80, -2}, {80, -2}},
 };
 
 TEST(LineTo, MatchesTheSlowWalkOnChosenSegments) {
@@ -185,24 +214,71 @@ TEST(LineTo, WidthOneSetsTheStartButNotTheEnd) {
     EXPECT_EQ(std::count(px.begin(), px.end(), true), 20);
 }
 
-TEST(LineTo, ZeroLengthSetsNothingAtAnyWidth) {
-    for (int width = 1; width <= 3; ++width) {
-        const Pixels px = drawn({40, 40}, {40, 40}, width);
-        EXPECT_EQ(std::count(px.begin(), px.end(), true), 0) << width;
-    }
-}
-
-TEST(LineTo, WideSegmentsHaveRoundedEndsAtBothPoints) {
-    // Width 3 along a row: 3 rows thick, the end columns without corners.
+TEST(LineTo, WideSegmentsCoverBothEndPoints) {
+    // Width 3 along a row: 3 rows thick, one column beyond each end point.
     const Pixels px = drawn({10, 10}, {20, 10}, 3);
-    for (int x = 10; x <= 20; ++x)
+    for (int x = 9; x <= 21; ++x)
         for (int y = 9; y <= 11; ++y)
             EXPECT_TRUE(px[y * W + x]) << x << "," << y;
-    EXPECT_TRUE(px[10 * W + 9]);
-    EXPECT_TRUE(px[10 * W + 21]);
-    EXPECT_FALSE(px[9 * W + 9]);
-    EXPECT_FALSE(px[11 * W + 21]);
-    EXPECT_EQ(std::count(px.begin(), px.end(), true), 33 + 2);
+    EXPECT_EQ(std::count(px.begin(), px.end(), true), 13 * 3);
+    // Width 2: the block to the right and below, the end point included.
+    const Pixels two = drawn({10, 10}, {20, 10}, 2);
+    EXPECT_TRUE(two[11 * W + 21]);
+    EXPECT_EQ(std::count(two.begin(), two.end(), true), 12 * 2);
+}
+
+TEST(LineTo, ZeroLengthIsNothingAtWidthOneAndADotOfThePenWhenWider) {
+    // The first point after a pen-up, or a stroke whose points have met.
+    const struct {
+        int width;
+        std::vector<Pt> dot;
+    } cases[] = {
+        {1, {}},
+        {2, {{40, 40}, {41, 40}, {40, 41}, {41, 41}}},
+        {3,
+         {{39, 39},
+          {40, 39},
+          {41, 39},
+          {39, 40},
+          {40, 40},
+          {41, 40},
+          {39, 41},
+          {40, 41},
+          {41, 41}}},
+    };
+    for (const auto& c : cases) {
+        Pixels want(W * H, false);
+        for (const Pt& p : c.dot)
+            want[static_cast<std::size_t>(p.y * W + p.x)] = true;
+        EXPECT_EQ(drawn({40, 40}, {40, 40}, c.width), want) << c.width;
+    }
+    // Beside the raster only the part of the dot inside it shows.
+    const Pixels corner = drawn({-1, -1}, {-1, -1}, 3);
+    EXPECT_EQ(std::count(corner.begin(), corner.end(), true), 1);
+    EXPECT_TRUE(corner[0]);
+    EXPECT_EQ(drawn({-1, -1}, {-1, -1}, 2), corner);
+    const Pixels gone = drawn({-2, -2}, {-2, -2}, 3);
+    EXPECT_EQ(std::count(gone.begin(), gone.end(), true), 0);
+}
+
+TEST(LineTo, WidthThreeIsWiderThanTwoInEveryDirection) {
+    // Across a diagonal, width 2 covers the pixels with |x - y| <= 1 and
+    // width 3 those with |x - y| <= 2.
+    const Pixels two = drawn({20, 20}, {60, 60}, 2), three = drawn({20, 20}, {60, 60}, 3);
+    for (int k = 22; k <= 58; ++k) {
+        EXPECT_TRUE(three[(k + 2) * W + k] && three[k * W + k + 2]) << k;
+        EXPECT_FALSE(two[(k + 2) * W + k] || two[k * W + k + 2]) << k;
+        EXPECT_FALSE(three[(k + 3) * W + k] || three[k * W + k + 3]) << k;
+    }
+    const Pixels anti = drawn({60, 20}, {20, 60}, 3);
+    for (int k = 22; k <= 58; ++k)
+        EXPECT_TRUE(anti[(80 - k + 2) * W + k] && anti[(80 - k - 2) * W + k]) << k;
+    // Every wider pen covers what the narrower one does.
+    for (const auto& [a, b] : kSegments) {
+        const Pixels p1 = drawn(a, b, 1), p2 = drawn(a, b, 2), p3 = drawn(a, b, 3);
+        for (std::size_t i = 0; i < p1.size(); ++i)
+            ASSERT_TRUE((!p1[i] || p2[i]) && (!p2[i] || p3[i])) << describe(a, b, 3) << " at " << i;
+    }
 }
 
 TEST(RasterCanvas, MoveToDrawsNothingAndPenWidthIsClamped) {

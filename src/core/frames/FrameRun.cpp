@@ -111,17 +111,6 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
                 });
 }
 
-namespace {
-
-// The frames and the export are made again, byte for byte, by running the
-// same two outline files once more, and those files were flushed when
-// saved. So the run's output is replaced whole for every reader, but the run
-// does not wait for the disk: a flush per file made a run of 100 frames more
-// than ten times slower.
-constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
-
-} // namespace
-
 FrameSink bmpFileSink(const std::filesystem::path& folder) {
     return [folder](std::int32_t step, const RasterCanvas& canvas) {
         writeBmp(canvas, folder / frameName(step), kRunOutput);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frames/Timing.h"
+#include "outline/FileIo.h"
 #include "outline/PointTables.h"
 
 namespace vellumo {
@@ -61,6 +62,13 @@ void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRu
 // timing, for an in-between that falls on no step of a run.
 void drawAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
             RasterCanvas& canvas, LineList* gather = nullptr);
+
+// How the run saves what it makes (frames, the export, an animation). All of
+// it is made again, byte for byte, by running the same two outline files
+// once more, and those were flushed when saved. So it is replaced whole for
+// every reader, but the run does not wait for the disk: a flush per file
+// made a run of 100 frames more than ten times slower.
+inline constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
 
 // Receives each drawn step in turn; the frame run's own sink writes
 // ZeroPad(i, 3) + ".bmp" into the settings' folder.

@@ -139,8 +139,8 @@ std::string encodeGif(const std::vector<RasterCanvas>& frames, int delayHundredt
 }
 
 void writeGif(const std::vector<RasterCanvas>& frames, int delayHundredths,
-              const std::filesystem::path& name) {
-    saveFile(name, encodeGif(frames, delayHundredths));
+              const std::filesystem::path& name, const SaveOptions& options) {
+    saveFile(name, encodeGif(frames, delayHundredths), options);
 }
 
 } // namespace vellumo

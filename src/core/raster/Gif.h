@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "outline/FileIo.h"
+
 namespace vellumo {
 
 class RasterCanvas;
@@ -45,6 +47,6 @@ std::string encodeGif(const std::vector<RasterCanvas>& frames, int delayHundredt
 // Encodes and writes the file through the careful writer; FileError on
 // failure.
 void writeGif(const std::vector<RasterCanvas>& frames, int delayHundredths,
-              const std::filesystem::path& name);
+              const std::filesystem::path& name, const SaveOptions& options = {});
 
 } // namespace vellumo

@@ -10,13 +10,15 @@ namespace {
 __extension__ typedef __int128 i128;
 
 // The pixels a wide pen sets around each pixel of its path, as offsets from
-// it. Width 2 is a 2 x 2 block; width 3 a 3 x 3 block without its corners,
-// which gives round-looking ends.
+// it. Width 2 is a 2 x 2 block. Width 3 is every pixel within 1.5 px of the
+// path's pixel, the whole 3 x 3 block: without its corners a diagonal came
+// out no wider than at width 2.
 struct Offset {
     int dx, dy;
 };
 constexpr std::array<Offset, 4> kPen2{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
-constexpr std::array<Offset, 5> kPen3{{{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}}};
+constexpr std::array<Offset, 9> kPen3{
+    {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
 
 // A walk of `steps` pixels from (x, y): each step moves by the major step
 // and, when the error term reaches dm, by the minor step too.
@@ -135,9 +137,10 @@ void RasterCanvas::MoveTo(std::int32_t x, std::int32_t y) {
 // error term sets, written so that any t can be reached directly.
 //
 // Width 1 sets t = 0 to D - 1 (no end pixel); wider pens stamp their shape
-// at t = 0 to D. Only the t whose major coordinate can put a pixel of the
-// stamp inside the raster are walked, so a segment of any length costs at
-// most the raster's width or height in steps.
+// at t = 0 to D, so a segment of no length leaves one stamp: the dot that a
+// wide pen with rounded ends makes. Only the t whose major coordinate can
+// put a pixel of the stamp inside the raster are walked, so a segment of any
+// length costs at most the raster's width or height in steps.
 void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
     const std::int64_t xs = penX_, ys = penY_;
     penX_ = x;
@@ -145,7 +148,7 @@ void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
     const std::int64_t dx = std::int64_t{x} - xs, dy = std::int64_t{y} - ys;
     const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const std::int64_t D = std::max(adx, ady);
-    if (D == 0 || width_ == 0 || height_ == 0) return;
+    if ((D == 0 && penWidth_ == 1) || width_ == 0 || height_ == 0) return;
 
     const std::int64_t tLast = penWidth_ == 1 ? D - 1 : D;
     const bool xMajor = adx >= ady;

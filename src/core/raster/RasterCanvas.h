@@ -35,9 +35,10 @@ public:
     // Fills x1..x2-1, y1..y2-1 with the brush and borders it with the pen.
     void Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     void MoveTo(std::int32_t x, std::int32_t y);
-    // Width 1: a one-pixel line, start pixel set, end pixel not. Widths 2 and
-    // 3: a line of that width with rounded ends; a zero-length segment sets
-    // nothing. Clipped to the raster, at a cost bounded by the raster.
+    // Width 1: a one-pixel line, start pixel set, end pixel not; a segment
+    // of no length sets nothing. Widths 2 and 3: a line of that width with
+    // rounded ends, so a segment of no length is a dot of the pen's size.
+    // Clipped to the raster, at a cost bounded by the raster.
     void LineTo(std::int32_t x, std::int32_t y);
 
 private:

@@ -1,7 +1,9 @@
 #include "form/Unit1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 
@@ -20,13 +22,17 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The layout's font family is not found on Linux; IPA P Gothic is made to the
-// same metrics.
+// The layout's font family is not found on Linux; IPA P Gothic stands in for
+// it at the same character heights. Its Latin letters are wider than those
+// the layout was drawn with ("No. of frames" ran under its spin field,
+// "Random" out of its button), so it is condensed, more at the small size,
+// until every laid-out rectangle holds its caption.
 constexpr const char* kFontFamily = "IPAPGothic";
 
 QFont layoutFont(int pixelHeight) {
     QFont f(QString::fromLatin1(kFontFamily));
     f.setPixelSize(pixelHeight);
+    f.setStretch(pixelHeight <= 12 ? 85 : 90);
     return f;
 }
 
@@ -348,4 +354,22 @@ void TForm1::Button21Click(QObject*) {
 
 void TForm1::Button4Click(QObject*) {
     close();
+}
+
+// The close box pressed during a command (a frame run, or while one of its
+// boxes is up) ends the program once that command has finished, instead of
+// being lost.
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!commandRunning()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (closePending_) return;
+    closePending_ = true;
+    afterCommand([form = QPointer<TForm1>(this)] {
+        if (!form) return;
+        form->closePending_ = false;
+        form->close();
+    });
 }

@@ -180,7 +180,11 @@ public:
     void Button18Click(QObject* Sender);
     void Button19Click(QObject* Sender);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    bool closePending_ = false;
     void TransferPoints(std::int32_t Direction);
     bool HasX(std::int32_t v);
     bool HasY(std::int32_t v);

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QStyleOptionGroupBox>
 
 namespace vellumo {
 
@@ -48,14 +48,23 @@ void Label::setCaption(const QString& text) {
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 2, 2, 2);
-    layout->setSpacing(0);
-    for (const QString& item : items) {
-        auto* b = new QRadioButton(item, this);
-        buttons_.append(b);
-        layout->addWidget(b);
-    }
+    for (const QString& item : items)
+        buttons_.append(new QRadioButton(item, this));
+}
+
+// The items share the height under the caption evenly. The style's own
+// spacing would need 24 px an item, and the laid-out groups are smaller.
+void RadioGroup::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    if (buttons_.isEmpty()) return;
+    QStyleOptionGroupBox opt;
+    initStyleOption(&opt);
+    const QRect caption =
+        style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, this);
+    const int top = caption.bottom() + 1;
+    const int each = (height() - 2 - top) / static_cast<int>(buttons_.size());
+    for (int i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setGeometry(8, top + i * each, width() - 10, each);
 }
 
 int RadioGroup::ItemIndex() const {

@@ -44,6 +44,9 @@ public:
     void setItemIndex(int index);
     QRadioButton* button(int index) const { return buttons_.value(index); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QList<QRadioButton*> buttons_;
 };

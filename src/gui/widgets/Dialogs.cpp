@@ -1,8 +1,12 @@
 #include "widgets/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace vellumo {
 namespace {
@@ -11,27 +15,106 @@ QWidget* activeParent() {
     return QApplication::activeWindow();
 }
 
+// While a box is up, the windows under it take no input. The toolkit's own
+// modality would do that too, but it also drops the close box of the
+// window beneath, and a close asked for during a command must be kept.
+class InputBlock : public QObject {
+public:
+    explicit InputBlock(QWidget* box) : box_(box) { qApp->installEventFilter(this); }
+    ~InputBlock() override { qApp->removeEventFilter(this); }
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!isInput(event->type())) return false;
+        // Shortcuts are delivered to their action or shortcut object: the
+        // widget they belong to decides.
+        QObject* o = watched;
+        while (o && !o->isWidgetType())
+            o = o->parent();
+        // The box's own windows (the file dialog's questions) take input.
+        for (auto* w = static_cast<QWidget*>(o); w; w = w->parentWidget())
+            if (w == box_) return false;
+        return o && box_;
+    }
+
+private:
+    static bool isInput(QEvent::Type t) {
+        switch (t) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+        case QEvent::HoverLeave:
+            return true;
+        default:
+            return false;
+        }
+    }
+    QPointer<QWidget> box_;
+};
+
+// Shows the dialog and waits until it is closed.
+void waitFor(QDialog& box) {
+    box.setWindowModality(Qt::NonModal);
+    InputBlock block(&box);
+    QEventLoop loop;
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+}
+
+// The button pressed, or none when the box was closed.
+QMessageBox::StandardButton ask(QMessageBox& box) {
+    waitFor(box);
+    return box.standardButton(box.clickedButton());
+}
+
 class MessageBoxes : public Dialogs {
 public:
     void showMessage(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                         parent);
-        box.exec();
+        ask(box);
     }
     bool confirm(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::Question, tr("Confirm"), text,
                         QMessageBox::Ok | QMessageBox::Cancel, parent);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
-        return box.exec() == QMessageBox::Ok;
+        return ask(box) == QMessageBox::Ok;
     }
     void showError(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, parent);
-        box.exec();
+        ask(box);
     }
     QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                          const QString& filter) override {
-        return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+        QFileDialog box(parent, caption, suggested, filter);
+        box.setAcceptMode(QFileDialog::AcceptSave);
+        waitFor(box);
+        const QStringList names = box.selectedFiles();
+        return box.result() == QDialog::Accepted && !names.isEmpty() ? names.first() : QString();
     }
 
 private:

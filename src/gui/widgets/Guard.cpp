@@ -4,13 +4,48 @@
 #include <QString>
 #include <exception>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "outline/Errors.h"
 #include "widgets/Dialogs.h"
 
 namespace vellumo {
 
+namespace {
+
+int depth = 0;
+std::vector<std::function<void()>> deferred;
+
+// Counts the commands in progress; when the outermost one ends, what was
+// put off until then runs.
+struct Running {
+    Running() { ++depth; }
+    ~Running() {
+        if (--depth > 0) return;
+        auto actions = std::exchange(deferred, {});
+        for (auto& action : actions)
+            action();
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+};
+
+} // namespace
+
+bool commandRunning() {
+    return depth > 0;
+}
+
+void afterCommand(std::function<void()> action) {
+    if (depth > 0)
+        deferred.push_back(std::move(action));
+    else
+        action();
+}
+
 void runGuarded(const std::function<void()>& command) {
+    Running running;
     QString text;
     try {
         command();

@@ -10,6 +10,12 @@ namespace vellumo {
 
 void runGuarded(const std::function<void()>& command);
 
+// True while a command runs, the boxes it shows included.
+bool commandRunning();
+// Runs `action` once the running command has ended, or at once when none
+// runs.
+void afterCommand(std::function<void()> action);
+
 template <class F> auto guarded(F f) {
     return [f = std::move(f)](auto&&...) { runGuarded(f); };
 }

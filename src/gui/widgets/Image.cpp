@@ -44,6 +44,11 @@ void Image::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
 }
 
+// The second press of a double-click is not a second click.
+void Image::mouseDoubleClickEvent(QMouseEvent*) {
+    pressed_ = false;
+}
+
 void Image::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressed_ && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());

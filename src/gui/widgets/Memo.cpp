@@ -43,6 +43,8 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A tab in a line is no outline text: Tab moves on, as in the other boxes.
+    setTabChangesFocus(true);
     lines_.onTextChanged = [this] { showLines(); };
     lines_.onChange = [this] {
         if (onChange) onChange();

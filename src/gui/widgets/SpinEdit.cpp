@@ -1,8 +1,8 @@
 #include "widgets/SpinEdit.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -12,10 +12,27 @@
 
 namespace vellumo {
 
+namespace {
+
+// Only ASCII digits and the sign make a number that reads back; other
+// digits (full-width, Arabic-Indic...) are refused like letters.
+bool typable(const QString& typed) {
+    for (const QChar c : typed) {
+        const bool allowed = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' ||
+                             c.unicode() < 32 || c.unicode() == 127;
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 SpinEdit::SpinEdit(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), up_(new QToolButton(this)),
       down_(new QToolButton(this)) {
     setFocusProxy(edit_);
+    // Composed text would bypass the typed-character filter.
+    edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit_->installEventFilter(this);
     for (auto* b : {up_, down_}) {
         b->setFocusPolicy(Qt::NoFocus);
@@ -100,13 +117,9 @@ bool SpinEdit::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         const QString typed = key->text();
-        if (typed.size() == 1 && !key->matches(QKeySequence::Paste)) {
-            const QChar c = typed.front();
-            const bool allowed = c.isDigit() || c == u'+' || c == u'-' ||
-                                 c == QLocale().decimalPoint().front() || c.unicode() < 32 ||
-                                 c.unicode() == 127;
-            if (!allowed) return true;
-        }
+        if (!key->matches(QKeySequence::Paste) && !typable(typed)) return true;
+    } else if (event->type() == QEvent::InputMethod) {
+        if (!typable(static_cast<QInputMethodEvent*>(event)->commitString())) return true;
     } else if (event->type() == QEvent::FocusOut) {
         runGuarded([this] {
             const std::int32_t v = Value();

@@ -2,7 +2,8 @@
 // An integer field with up and down arrows. Reading converts the text and
 // gives MinValue when it is no integer, and never limits; writing limits to
 // the bounds when they differ; leaving the field limits an out-of-bounds
-// value. Every change of the text runs onChange.
+// value. Typing takes ASCII digits, the sign and control keys only. Every
+// change of the text runs onChange.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
