@@ -131,6 +131,7 @@ void PreviewWindow::buildControls() {
     auto* transport = new QHBoxLayout;
     for (QPushButton* b : {FirstButton, BackButton, PlayButton, ForwardButton, LastButton}) {
         b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(b == PlayButton ? 64 : 40);
         transport->addWidget(b);
     }
     FirstButton->setToolTip(QStringLiteral("First step (Home)"));
@@ -142,23 +143,23 @@ void PreviewWindow::buildControls() {
     transport->addWidget(StepSlider, 1);
     transport->addWidget(StepLabel);
 
+    // Two short rows keep the window no wider than the picture.
+    auto* pace = new QHBoxLayout;
     auto* look = new QHBoxLayout;
-    auto labelled = [&](const char* text, QWidget* w) {
+    auto labelled = [this](QHBoxLayout* row, const char* text, QWidget* w) {
         auto* l = new QLabel(QString::fromLatin1(text), this);
         l->setBuddy(w);
-        look->addWidget(l);
-        look->addWidget(w);
+        row->addWidget(l);
+        row->addWidget(w);
     };
-    labelled("Frames a second", FpsSpin);
-    look->addWidget(ModeBox);
-    look->addSpacing(12);
-    labelled("Onion before", OnionBefore);
-    labelled("after", OnionAfter);
-    look->addSpacing(12);
-    look->addWidget(PointsBox);
-    look->addSpacing(12);
-    labelled("Timing", TimingBox);
+    labelled(pace, "Frames a second", FpsSpin);
+    pace->addWidget(ModeBox);
+    pace->addStretch(1);
+    labelled(pace, "Timing", TimingBox);
+    labelled(look, "Onion before", OnionBefore);
+    labelled(look, "after", OnionAfter);
     look->addStretch(1);
+    look->addWidget(PointsBox);
 
     auto* commands = new QHBoxLayout;
     commands->addWidget(ReloadButton);
@@ -170,6 +171,7 @@ void PreviewWindow::buildControls() {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(Canvas, 0, Qt::AlignHCenter);
     layout->addLayout(transport);
+    layout->addLayout(pace);
     layout->addLayout(look);
     layout->addLayout(commands);
 
