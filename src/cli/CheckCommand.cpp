@@ -1,13 +1,11 @@
 // vellumo-cli check: the alignment page's marker report for two files.
 #include <memory>
 #include <ostream>
-#include <string_view>
+#include <string>
 
 #include "Subcommand.h"
-#include "outline/Entry.h"
+#include "matching/AlignmentGrid.h"
 #include "outline/FileIo.h"
-#include "outline/IntText.h"
-#include "outline/LineList.h"
 
 namespace vellumo::cli {
 
@@ -18,40 +16,18 @@ struct CheckOptions {
     std::string end;
 };
 
-LineList readColumn(const std::string& file, const char* missing) {
-    if (!FileExists(file)) throw CommandError(file + ": " + missing);
-    LineList lines;
-    lines.loadFromFile(file);
-    checkEntryLimit(lines.count(), file);
-    return lines;
-}
-
-// One line for every row where either file holds the marker, "= OK" when
-// both do; rows are entry numbers from 1. Lines are compared whole.
-void reportMarker(const LineList& b, const LineList& e, std::string_view marker,
-                  const std::string& prefix, LineList& report) {
-    for (int n = 1; n <= kTableSize; ++n) {
-        const std::string bn = b.line(n - 1);
-        const std::string en = e.line(n - 1);
-        const std::string label = prefix + "Data No." + IntToStr(n);
-        if (bn == marker) report.append(label + (en == bn ? "= OK" : "= Error"));
-        if (en == marker && bn != en) report.append(label + "= Error");
-    }
-}
-
 int runCheckCommand(const CheckOptions& o, std::ostream& out) {
-    const LineList b = readColumn(o.begin, "Begining data file is not found.");
-    const LineList e = readColumn(o.end, "Ending data file is not found.");
-    LineList report;
-    reportMarker(b, e, kPenUpMarker, "", report);
-    reportMarker(b, e, kEndMarker, "End ", report);
-    int errors = 0;
-    for (int i = 0; i < report.count(); ++i) {
-        const std::string line = report.line(i);
+    // The page leaves the column of a missing file empty and reports every
+    // marker of the other as an error; a script is better told the file is
+    // not there.
+    if (!FileExists(o.begin)) throw CommandError(o.begin + ": Begining data file is not found.");
+    if (!FileExists(o.end)) throw CommandError(o.end + ": Ending data file is not found.");
+    bool errors = false;
+    for (const std::string& line : matching::checkFiles(o.begin, o.end)) {
         out << line << "\n";
-        if (line.ends_with("= Error")) ++errors;
+        errors = errors || line.ends_with("= Error");
     }
-    return errors > 0 ? kExitFound : kExitOk;
+    return errors ? kExitFound : kExitOk;
 }
 
 } // namespace

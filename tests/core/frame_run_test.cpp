@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -340,6 +341,58 @@ TEST_F(FrameRun, HugeCoordinatesRenderWithinTheRaster) {
     EXPECT_EQ(test::readFile(dir / "cat-dog005.dat"),
               crlf({"0,0", "2000000000,2000000000", "-1,-1", "2000000000,5", "0,7", "-1,-1",
                     "-2147483648,100", "2000000000,100", "-3,-3"}));
+}
+
+TEST(ExportPrefix, IsBothNamesCutAtTheirFirstDot) {
+    EXPECT_EQ(exportPrefix("cat.dat", "dog.dat"), "cat-dog");
+    EXPECT_EQ(exportPrefix("cat", "dog.dat"), "-dog");
+    EXPECT_EQ(exportPrefix("a.b.dat", "x.y"), "a-x");
+    EXPECT_EQ(exportPrefix("", ""), "-");
+}
+
+TEST(HeightForWidth, IsThreeQuartersRoundedHalfToEven) {
+    EXPECT_EQ(heightForWidth(160), 120);
+    EXPECT_EQ(heightForWidth(1), 1);   // 0.75
+    EXPECT_EQ(heightForWidth(2), 2);   // 1.5
+    EXPECT_EQ(heightForWidth(6), 4);   // 4.5
+    EXPECT_EQ(heightForWidth(10), 8);  // 7.5
+    EXPECT_EQ(heightForWidth(-2), -2); // -1.5
+    // The product is a 32-bit one: 3 x 2^30 wraps to -2^30.
+    EXPECT_EQ(heightForWidth(1 << 30), -(1 << 28));
+}
+
+TEST(DrawAt, AtAStepsShareDrawsAndGathersThatStep) {
+    PointTables t;
+    const std::vector<std::pair<int, int>> begin{{10, 10}, {20, 10}, {-1, -1},
+                                                 {50, 50}, {60, 60}, {-3, -3}};
+    const std::vector<std::pair<int, int>> end{{10, 20}, {40, 10}, {-1, -1},
+                                               {70, 50}, {80, 80}, {-3, -3}};
+    for (std::size_t j = 0; j < begin.size(); ++j) {
+        std::tie(t.BeginX[j], t.BeginY[j]) = begin[j];
+        std::tie(t.EndX[j], t.EndY[j]) = end[j];
+    }
+    const int last = toDeltas(t);
+    FrameRunSettings settings; // N = 10
+    for (Timing timing : {Timing::Linear, Timing::EaseIn, Timing::EaseOut, Timing::EaseInOut}) {
+        settings.timing = timing;
+        // Steps whose positions fall on no tie give the same either way.
+        for (std::int32_t i : {0, 2, 4, 8, 10}) {
+            RasterCanvas byStep(160, 120), byShare(160, 120);
+            byStep.setPenWidth(2);
+            byShare.setPenWidth(2);
+            LineList stepLines, shareLines;
+            drawStep(t, last, i, settings, byStep, &stepLines);
+            drawAt(t, last, i / 10.0, settings, byShare, &shareLines);
+            EXPECT_EQ(byShare.pixels(), byStep.pixels()) << timingName(timing) << " " << i;
+            EXPECT_EQ(shareLines.text(), stepLines.text()) << timingName(timing) << " " << i;
+        }
+    }
+    // Halfway, linear: 10 + R(5) = 15, 20 + R(10) = 30, markers kept.
+    settings.timing = Timing::Linear;
+    RasterCanvas canvas(160, 120);
+    LineList lines;
+    drawAt(t, last, 0.5, settings, canvas, &lines);
+    EXPECT_EQ(lines.text(), crlf({"10,15", "30,10", "-1,-1", "60,50", "70,70", "-3,-3"}));
 }
 
 } // namespace

@@ -113,6 +113,8 @@ std::vector<std::string> columnLines(const AlignmentGrid& grid, int col) {
 }
 
 void saveColumn(const AlignmentGrid& grid, int col, LineList& scratch) {
+    // A view of the scratch list shows it once, not once a line.
+    LineList::Batch once(scratch);
     scratch.clear();
     for (const std::string& line : columnLines(grid, col))
         scratch.append(line);

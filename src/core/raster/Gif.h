@@ -44,8 +44,7 @@ private:
 };
 
 std::string encodeGif(const std::vector<RasterCanvas>& frames, int delayHundredths);
-// Encodes and writes the file through the careful writer; FileError on
-// failure.
+// Encodes and saves the file (FileIo's saveFile); FileError on failure.
 void writeGif(const std::vector<RasterCanvas>& frames, int delayHundredths,
               const std::filesystem::path& name, const SaveOptions& options = {});
 
