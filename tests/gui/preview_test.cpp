@@ -114,6 +114,7 @@ private slots:
     void saveGifWritesTheBitmapsFrameByFrame();
     void failedLoadKeepsTheWindowAsItWas_data();
     void failedLoadKeepsTheWindowAsItWas();
+    void firstLoadFailingLeavesAnEmptyWindow();
     void f5InThePreviewReloads();
     void loadingLeavesThePointTablesAlone();
 };
@@ -493,6 +494,21 @@ void PreviewTest::failedLoadKeepsTheWindowAsItWas() {
     QCOMPARE(p->StepLabel->text(), QString("4 / 10"));
     QCOMPARE(p->StepSlider->maximum(), 10);
     QCOMPARE(written(f), (QStringList{"a.dat", "b.dat", "bad.dat"}));
+}
+
+void PreviewTest::firstLoadFailingLeavesAnEmptyWindow() {
+    WindowFixture f;
+    f.form().Edit1->setText("none.dat");
+    PreviewWindow* p = pressF5(f);
+    QVERIFY(p && p->isVisible());
+    QCOMPARE(f.dialogs.messages, QStringList{"Begining data file is not found."});
+    QVERIFY(!p->hasRun());
+    QCOMPARE(p->StepLabel->text(), QString("0 / 0"));
+    QVERIFY(!p->SaveGifButton->isEnabled());
+    key(p, Qt::Key_Space);
+    QVERIFY(!p->playing());
+    key(p, Qt::Key_End);
+    QCOMPARE(p->step(), 0);
 }
 
 void PreviewTest::f5InThePreviewReloads() {
