@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
+#include "preview/PreviewWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/FileListBox.h"
 #include "widgets/Guard.h"
@@ -130,6 +131,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildAwasePage(Notebook1->addPage(QStringLiteral("awase")));
     Notebook1->setCurrentIndex(0);
     connectHandlers();
+    installPreview(*this);
     FormCreate(this);
 }
 

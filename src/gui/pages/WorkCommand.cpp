@@ -2,6 +2,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "pages/WorkCommand.h"
+
 #include "form/Unit1.h"
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
@@ -41,14 +43,38 @@ void TForm1::Action3Execute(QObject*) {
     clearPreview(Image1->Canvas(), SpinEdit1->Value(), SpinEdit2->Value());
 }
 
-void TForm1::Action4Execute(QObject*) {
+FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing) {
     FrameRunSettings settings;
-    settings.frames = SpinEdit4->Value();
-    settings.exportStep = SpinEdit8->Value();
-    settings.width = SpinEdit1->Value();
-    settings.height = SpinEdit2->Value();
-    settings.exportPrefix = Panel11->Caption().toStdString();
-    runFrames(pointTables(), settings, Image1->Canvas(), Memo2->Lines());
+    settings.frames = form.SpinEdit4->Value();
+    settings.exportStep = form.SpinEdit8->Value();
+    settings.width = form.SpinEdit1->Value();
+    settings.height = form.SpinEdit2->Value();
+    settings.exportPrefix = form.Panel11->Caption().toStdString();
+    settings.timing = timing;
+    return settings;
+}
+
+void vellumo::runFrameRun(TForm1& form, Timing timing) {
+    runFrames(pointTables(), frameRunSettings(form, timing), form.Image1->Canvas(),
+              form.Memo2->Lines());
+}
+
+bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch) {
+    if (!FileExists(fileName(form.Edit1->text()))) {
+        ShowMessage(QStringLiteral("Begining data file is not found."));
+        return false;
+    }
+    loadOutline(scratch, fileName(form.Edit1->text()), tables.BeginX, tables.BeginY);
+    if (!FileExists(fileName(form.Edit2->text()))) {
+        ShowMessage(QStringLiteral("Ending data file is not found."));
+        return false;
+    }
+    loadOutline(scratch, fileName(form.Edit2->text()), tables.EndX, tables.EndY);
+    return true;
+}
+
+void TForm1::Action4Execute(QObject*) {
+    runFrameRun(*this, Timing::Linear);
 }
 
 void TForm1::Action5Execute(QObject*) {
@@ -75,17 +101,7 @@ void TForm1::SpinEdit4Change(QObject*) {
 
 void TForm1::Button3Click(QObject*) {
     Action1Execute(this);
-    PointTables& tables = pointTables();
-    if (!FileExists(fileName(Edit1->text()))) {
-        ShowMessage(QStringLiteral("Begining data file is not found."));
-        return;
-    }
-    loadOutline(Memo1->Lines(), fileName(Edit1->text()), tables.BeginX, tables.BeginY);
-    if (!FileExists(fileName(Edit2->text()))) {
-        ShowMessage(QStringLiteral("Ending data file is not found."));
-        return;
-    }
-    loadOutline(Memo1->Lines(), fileName(Edit2->text()), tables.EndX, tables.EndY);
+    if (!loadBeginAndEnd(*this, pointTables(), Memo1->Lines())) return;
     Action4Execute(this);
     ShowMessage(QStringLiteral("Complete !"));
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -32,8 +33,10 @@ protected:
         QObject* o = watched;
         while (o && !o->isWidgetType())
             o = o->parent();
-        auto* w = static_cast<QWidget*>(o);
-        return w && box_ && w->window() != box_;
+        // The box's own windows (the file dialog's questions) take input.
+        for (auto* w = static_cast<QWidget*>(o); w; w = w->parentWidget())
+            if (w == box_) return false;
+        return o && box_;
     }
 
 private:
@@ -69,17 +72,21 @@ private:
     QPointer<QWidget> box_;
 };
 
-// Shows the box and waits for its answer; the button pressed, or none when
-// the box was closed.
-QMessageBox::StandardButton ask(QMessageBox& box) {
+// Shows the dialog and waits until it is closed.
+void waitFor(QDialog& box) {
     box.setWindowModality(Qt::NonModal);
     InputBlock block(&box);
     QEventLoop loop;
-    QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     box.show();
     box.raise();
     box.activateWindow();
     loop.exec(QEventLoop::DialogExec);
+}
+
+// The button pressed, or none when the box was closed.
+QMessageBox::StandardButton ask(QMessageBox& box) {
+    waitFor(box);
     return box.standardButton(box.clickedButton());
 }
 
@@ -100,6 +107,14 @@ public:
     void showError(QWidget* parent, const QString& text) override {
         QMessageBox box(QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok, parent);
         ask(box);
+    }
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                         const QString& filter) override {
+        QFileDialog box(parent, caption, suggested, filter);
+        box.setAcceptMode(QFileDialog::AcceptSave);
+        waitFor(box);
+        const QStringList names = box.selectedFiles();
+        return box.result() == QDialog::Accepted && !names.isEmpty() ? names.first() : QString();
     }
 
 private:
@@ -123,6 +138,9 @@ void ShowMessage(const QString& text) {
 }
 bool ConfirmOkCancel(const QString& text) {
     return dialogs().confirm(activeParent(), text);
+}
+QString AskSaveFileName(const QString& caption, const QString& suggested, const QString& filter) {
+    return dialogs().saveFileName(activeParent(), caption, suggested, filter);
 }
 
 } // namespace vellumo

@@ -16,6 +16,10 @@ public:
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // The error box for a text that is no integer or a failed file operation.
     virtual void showError(QWidget* parent, const QString& text) = 0;
+    // The name of a file to write, starting from `suggested`; empty when the
+    // user cancels. Asking whether to replace an existing file is part of it.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                                 const QString& filter) = 0;
 };
 
 // The one in use; the real message boxes unless replaced.
@@ -26,5 +30,7 @@ void setDialogs(Dialogs* replacement);
 void ShowMessage(const QString& text);
 // true for OK.
 bool ConfirmOkCancel(const QString& text);
+// Empty when cancelled.
+QString AskSaveFileName(const QString& caption, const QString& suggested, const QString& filter);
 
 } // namespace vellumo

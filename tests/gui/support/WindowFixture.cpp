@@ -12,11 +12,23 @@ bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
     return answers.takeFirst();
 }
 
+QString ScriptedDialogs::saveFileName(QWidget*, const QString& caption, const QString&,
+                                      const QString&) {
+    fileQuestions << caption;
+    if (fileNames.isEmpty()) {
+        qWarning("unexpected file name question: %s", qPrintable(caption));
+        return {};
+    }
+    return fileNames.takeFirst();
+}
+
 void ScriptedDialogs::reset() {
     messages.clear();
     errors.clear();
     questions.clear();
     answers.clear();
+    fileQuestions.clear();
+    fileNames.clear();
 }
 
 WindowFixture::WindowFixture() : oldDir_(QDir::currentPath()) {

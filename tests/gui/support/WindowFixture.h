@@ -20,9 +20,14 @@ public:
     QStringList questions; // every confirmation asked
     QList<bool> answers;   // the answers to give, first first (OK = true)
 
+    QStringList fileQuestions; // the caption of every file name asked for
+    QStringList fileNames;     // the names to answer, first first ("" = cancel)
+
     void showMessage(QWidget*, const QString& text) override { messages << text; }
     bool confirm(QWidget*, const QString& text) override;
     void showError(QWidget*, const QString& text) override { errors << text; }
+    QString saveFileName(QWidget*, const QString& caption, const QString& suggested,
+                         const QString& filter) override;
     void reset();
 };
 

@@ -1,0 +1,231 @@
+#include "frames/Preview.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "outline/Entry.h"
+
+namespace vellumo {
+
+namespace {
+
+// Index 1 + 2 (distance - 1) + (later ? 1 : 0) in the layer map; 0 is white.
+// The frame run draws black on white.
+constexpr std::array<Color, 2 + 2 * kMaxOnion> kLayerColors{
+    kWhite,   0xFF6060, 0x6060FF, // distance 1: earlier, later
+    0xFFA0A0, 0xA0A0FF,           // distance 2
+    0xFFD4D4, 0xD4D4FF,           // distance 3
+    kBlack,                       // the step itself
+};
+constexpr std::uint8_t kOwnLayer = 1 + 2 * kMaxOnion;
+
+std::uint8_t layerIndex(bool earlier, int distance) {
+    return static_cast<std::uint8_t>(1 + 2 * (distance - 1) + (earlier ? 0 : 1));
+}
+
+// A one-pixel line with both ends set, clipped to the w x h raster first so
+// that its cost is bounded by the raster, not by the coordinates.
+void thinLine(std::uint32_t* px, std::size_t stride, int w, int h, double x0, double y0, double x1,
+              double y1, std::uint32_t c) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0, (w - 1) - x0, y0, (h - 1) - y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return;
+            continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1) return;
+    }
+    auto clampTo = [](double v, int hi) {
+        return static_cast<int>(std::clamp(std::lround(v), 0L, static_cast<long>(hi)));
+    };
+    int ax = clampTo(x0 + t0 * dx, w - 1), ay = clampTo(y0 + t0 * dy, h - 1);
+    const int bx = clampTo(x0 + t1 * dx, w - 1), by = clampTo(y0 + t1 * dy, h - 1);
+    const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    const int ex = std::abs(bx - ax), ey = -std::abs(by - ay);
+    int err = ex + ey;
+    for (;;) {
+        px[static_cast<std::size_t>(ay) * stride + static_cast<std::size_t>(ax)] = c;
+        if (ax == bx && ay == by) break;
+        const int e2 = 2 * err;
+        if (e2 >= ey) {
+            err += ey;
+            ax += sx;
+        }
+        if (e2 <= ex) {
+            err += ex;
+            ay += sy;
+        }
+    }
+}
+
+} // namespace
+
+Color onionColor(bool earlier, int distance) {
+    return kLayerColors[layerIndex(earlier, std::clamp(distance, 1, kMaxOnion))];
+}
+
+std::vector<TravelLine> travelLines(const PointTables& deltas, int last) {
+    std::vector<TravelLine> lines;
+    for (std::size_t j = 0; j <= static_cast<std::size_t>(last); ++j) {
+        if (deltas.BeginX[j] == kEndX) break;
+        if (deltas.BeginX[j] < 0) continue;
+        TravelLine l{deltas.BeginX[j], deltas.BeginY[j], 0, 0};
+        // The last step is the end position, whatever the timing.
+        stepEntry(deltas, j, 1, 1, Timing::Linear, l.endX, l.endY);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+void PreviewRenderer::setRun(const PointTables& deltas, int last, const FrameRunSettings& settings,
+                             int penWidth) {
+    deltas_ = deltas;
+    last_ = last;
+    settings_ = settings;
+    penWidth_ = penWidth;
+    const auto count = static_cast<std::size_t>(std::max(settings.frames, 0) + 1);
+    steps_.assign(count, RasterCanvas(settings.width, settings.height));
+    for (RasterCanvas& c : steps_)
+        c.setPenWidth(penWidth);
+    ink_.assign(count, {});
+    drawn_.assign(count, false);
+}
+
+void PreviewRenderer::forgetSteps() {
+    std::fill(drawn_.begin(), drawn_.end(), false);
+}
+
+const RasterCanvas& PreviewRenderer::step(std::int32_t i) {
+    const auto k = static_cast<std::size_t>(std::clamp(i, 0, settings_.frames));
+    if (!drawn_[k]) {
+        drawStep(deltas_, last_, static_cast<std::int32_t>(k), settings_, steps_[k]);
+        const auto& px = steps_[k].pixels();
+        ink_[k].clear();
+        for (std::size_t p = 0; p < px.size(); ++p)
+            if (px[p] != kWhite) ink_[k].push_back(static_cast<std::uint32_t>(p));
+        drawn_[k] = true;
+    }
+    return steps_[k];
+}
+
+const std::vector<std::uint32_t>& PreviewRenderer::ink(std::int32_t i) {
+    step(i);
+    return ink_[static_cast<std::size_t>(std::clamp(i, 0, settings_.frames))];
+}
+
+void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
+                             const std::vector<TravelLine>& lines, std::vector<Color>& out) {
+    const int s = std::max(look.scale, 1);
+    out.resize(static_cast<std::size_t>(settings_.width * s) *
+               static_cast<std::size_t>(settings_.height * s));
+    render(i, look, lines, out.data(), static_cast<std::size_t>(settings_.width * s));
+}
+
+void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
+                             const std::vector<TravelLine>& lines, std::uint32_t* out,
+                             std::size_t stride) {
+    const int W = settings_.width, H = settings_.height, s = std::max(look.scale, 1);
+    const int bigW = W * s, bigH = H * s;
+    const std::uint32_t alpha = look.alpha;
+
+    // Which colour each frame pixel takes: the onion steps farthest first so
+    // that nearer ones cover them, then the step itself. Only the pixels the
+    // steps set are visited.
+    layer_.assign(static_cast<std::size_t>(W) * static_cast<std::size_t>(H), 0);
+    const int reach = std::clamp(std::max(look.before, look.after), 0, kMaxOnion);
+    for (int d = reach; d >= 1; --d) {
+        for (bool earlier : {false, true}) {
+            if (d > (earlier ? look.before : look.after)) continue;
+            const std::int32_t j = earlier ? i - d : i + d;
+            if (j < 0 || j > settings_.frames) continue;
+            const std::uint8_t index = layerIndex(earlier, d);
+            for (std::uint32_t p : ink(j))
+                layer_[p] = index;
+        }
+    }
+    for (std::uint32_t p : ink(i))
+        layer_[p] = kOwnLayer;
+
+    std::array<std::uint32_t, kLayerColors.size()> palette;
+    for (std::size_t k = 0; k < palette.size(); ++k)
+        palette[k] = kLayerColors[k] | alpha;
+    for (int y = 0; y < H; ++y) {
+        std::uint32_t* row =
+            out + static_cast<std::size_t>(y) * static_cast<std::size_t>(s) * stride;
+        const std::uint8_t* src =
+            layer_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(W);
+        std::uint32_t* o = row;
+        for (int x = 0; x < W; ++x, o += s)
+            std::fill(o, o + s, palette[src[x]]);
+        for (int r = 1; r < s; ++r)
+            std::copy(row, row + bigW, row + static_cast<std::size_t>(r) * stride);
+    }
+
+    if (!look.points) return;
+    // The s x s block of frame pixel p.
+    auto block = [&](std::uint32_t p, std::uint32_t c) {
+        const std::size_t x = p % static_cast<std::uint32_t>(W),
+                          y = p / static_cast<std::uint32_t>(W);
+        std::uint32_t* o =
+            out + y * static_cast<std::size_t>(s) * stride + x * static_cast<std::size_t>(s);
+        for (int r = 0; r < s; ++r, o += stride)
+            std::fill(o, o + s, c);
+    };
+    // From the middle of a pixel's block to the middle of another's.
+    const double half = (s - 1) / 2.0;
+    for (const TravelLine& l : lines)
+        thinLine(out, stride, bigW, bigH, double(l.beginX) * s + half, double(l.beginY) * s + half,
+                 double(l.endX) * s + half, double(l.endY) * s + half, kTravelLineColor | alpha);
+    for (const TravelLine& l : lines)
+        if (l.beginX >= 0 && l.beginX < W && l.beginY >= 0 && l.beginY < H)
+            block(static_cast<std::uint32_t>(l.beginY * W + l.beginX), kTravelDotColor | alpha);
+    // The step stays on top.
+    for (std::uint32_t p : ink(i))
+        block(p, palette[kOwnLayer]);
+}
+
+PlayPosition playPosition(PlayMode mode, std::int32_t N, std::int32_t start, bool forward,
+                          std::int64_t frame) {
+    if (N <= 0) return {0, true, mode == PlayMode::Once};
+    start = std::clamp(start, 0, N);
+    frame = std::max<std::int64_t>(frame, 0);
+    switch (mode) {
+    case PlayMode::Loop:
+        return {static_cast<std::int32_t>((start + frame) % (N + 1)), true, false};
+    case PlayMode::Once: {
+        const std::int64_t s = start + frame;
+        return s >= N ? PlayPosition{N, true, true}
+                      : PlayPosition{static_cast<std::int32_t>(s), true, false};
+    }
+    case PlayMode::PingPong: {
+        // One round trip is 2N frames: up from 0 to N, then down to 1.
+        const std::int64_t period = 2 * static_cast<std::int64_t>(N);
+        const std::int64_t phase0 = forward ? start : (period - start) % period;
+        const std::int64_t phase = (phase0 + frame) % period;
+        const auto step = static_cast<std::int32_t>(phase <= N ? phase : period - phase);
+        return {step, phase < N, false};
+    }
+    }
+    return {start, true, false};
+}
+
+std::vector<std::int32_t> animationSteps(PlayMode mode, std::int32_t N) {
+    std::vector<std::int32_t> steps;
+    for (std::int32_t i = 0; i <= N; ++i)
+        steps.push_back(i);
+    if (mode == PlayMode::PingPong)
+        for (std::int32_t i = N - 1; i >= 1; --i)
+            steps.push_back(i);
+    return steps;
+}
+
+} // namespace vellumo

@@ -1,0 +1,102 @@
+#pragma once
+// The preview of a frame run: a step enlarged without smoothing, with the
+// neighbouring steps faintly under it (onion skin) and, on request, the way
+// every point travels. Steps are drawn by the frame run's own drawStep, so at
+// linear timing each enlarged step holds exactly the pixels of its bitmap.
+#include <cstdint>
+#include <vector>
+
+#include "frames/FrameRun.h"
+#include "outline/PointTables.h"
+#include "raster/RasterCanvas.h"
+
+namespace vellumo {
+
+inline constexpr int kMaxOnion = 3;
+inline constexpr Color kTravelLineColor = 0xC8C8C8; // light grey
+inline constexpr Color kTravelDotColor = 0x808080;
+
+// The tint of a neighbouring step `distance` (1..kMaxOnion) steps away:
+// earlier ones red, later ones blue, paler the further away.
+Color onionColor(bool earlier, int distance);
+
+// From where to where one point of the outline travels.
+struct TravelLine {
+    std::int32_t beginX, beginY, endX, endY;
+};
+
+// Every point entry 0..last, from its begin to its end position, once the
+// end tables are deltas. Markers travel nowhere and are left out.
+std::vector<TravelLine> travelLines(const PointTables& deltas, int last);
+
+struct PreviewLook {
+    int before = 0; // onion steps before the current one, 0..kMaxOnion
+    int after = 0;  // and after it
+    bool points = false;
+    int scale = 3;
+    // Set in every pixel written: 0xFF000000 for an image with an alpha byte.
+    std::uint32_t alpha = 0;
+};
+
+// Draws steps of one run on request and keeps them, so that playing through
+// the run draws each step once.
+class PreviewRenderer {
+public:
+    // A new run: the tables with the end tables as deltas, their last index,
+    // the settings (frame count, size, timing) and the line width.
+    void setRun(const PointTables& deltas, int last, const FrameRunSettings& settings,
+                int penWidth);
+    bool hasRun() const { return !steps_.empty(); }
+    std::int32_t frames() const { return settings_.frames; }
+    const FrameRunSettings& settings() const { return settings_; }
+    const PointTables& deltas() const { return deltas_; }
+    int last() const { return last_; }
+
+    // Step i of the run exactly as the frame run draws it.
+    const RasterCanvas& step(std::int32_t i);
+    // Forgets the drawn steps (a benchmark measures the first drawing).
+    void forgetSteps();
+
+    // Step i enlarged by look.scale into rows of `stride` pixels from `out`,
+    // 0xRRGGBB: white, the onion steps farthest first so that nearer ones
+    // cover them (earlier over later at equal distance), the travel lines
+    // with their begin dots, then the step's own pixels on top. `lines` are
+    // in frame pixels.
+    void render(std::int32_t i, const PreviewLook& look, const std::vector<TravelLine>& lines,
+                std::uint32_t* out, std::size_t stride);
+    // The same into a buffer of its own size, rows without gaps.
+    void render(std::int32_t i, const PreviewLook& look, const std::vector<TravelLine>& lines,
+                std::vector<Color>& out);
+
+private:
+    // The pixels a drawn step sets, as indexes into the frame.
+    const std::vector<std::uint32_t>& ink(std::int32_t i);
+
+    PointTables deltas_{};
+    int last_ = 0;
+    FrameRunSettings settings_{};
+    int penWidth_ = 1;
+    std::vector<RasterCanvas> steps_;
+    std::vector<std::vector<std::uint32_t>> ink_;
+    std::vector<bool> drawn_;
+    std::vector<std::uint8_t> layer_; // per frame pixel: the colour it takes
+};
+
+enum class PlayMode { Loop, PingPong, Once };
+
+struct PlayPosition {
+    std::int32_t step;
+    bool forward;  // the direction it moves on (ping-pong)
+    bool finished; // "once" reached the last step
+};
+
+// Where playing stands `frame` frames after it started at step `start`,
+// moving forward or (ping-pong only) backward, over steps 0..N.
+PlayPosition playPosition(PlayMode mode, std::int32_t N, std::int32_t start, bool forward,
+                          std::int64_t frame);
+
+// The steps of one pass of an animation in the given mode: 0..N, and for
+// ping-pong back down to 1, so that looping it runs smoothly.
+std::vector<std::int32_t> animationSteps(PlayMode mode, std::int32_t N);
+
+} // namespace vellumo
