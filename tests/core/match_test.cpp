@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "editing/Shapes.h"
+#include "frames/FrameRun.h"
+#include "frames/Preview.h"
 #include "editing/Transforms.h"
 #include "matching/AlignmentGrid.h"
 #include "matching/Match.h"
@@ -499,6 +501,31 @@ TEST(CorrespondingPairs, StrokesInOrderPointsByPlace) {
     EXPECT_EQ(pairs[2].from, (OutlineEntry{5, 5}));
     EXPECT_EQ(pairs[2].to, (OutlineEntry{6, 6}));
     EXPECT_NEAR(travel(begin, end), 18 + std::sqrt(2.0), 1e-9);
+}
+
+// Once matched, the markers of the two outlines stand on the same rows, so
+// the frame run moves each begin point to the end point the matching paired
+// it with: the preview's "Points" lines are the match view's lines.
+TEST(CorrespondingPairs, AreThePreviewsTravelLinesOnceMatched) {
+    const MatchResult m =
+        matchOutlines(outline({square(), {{40, 60}, {80, 60}}}),
+                      outline({rotated(reversed(circle()), 7), {{122, 64}, {100, 64}, {38, 64}}}));
+    ASSERT_TRUE(m.matched) << m.reason;
+    PointTables tables;
+    for (std::size_t j = 0; j < m.begin.size(); ++j) {
+        tables.BeginX[j] = m.begin[j].x;
+        tables.BeginY[j] = m.begin[j].y;
+        tables.EndX[j] = m.end[j].x;
+        tables.EndY[j] = m.end[j].y;
+    }
+    const int last = toDeltas(tables);
+    const std::vector<TravelLine> lines = travelLines(tables, last);
+    const std::vector<PointPair> pairs = correspondingPairs(m.begin, m.end);
+    ASSERT_EQ(lines.size(), pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        EXPECT_EQ((OutlineEntry{lines[i].beginX, lines[i].beginY}), pairs[i].from) << i;
+        EXPECT_EQ((OutlineEntry{lines[i].endX, lines[i].endY}), pairs[i].to) << i;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QHeaderView>
 
+#include "AlignmentPage.h"
 #include "WindowFixture.h"
 #include "widgets/Controls.h"
 #include "widgets/Memo.h"
@@ -18,24 +19,6 @@ QStringList numbered(int count) {
     QStringList out;
     for (int k = 1; k <= count; ++k)
         out << QString("%1,%1").arg(k);
-    return out;
-}
-
-// Writes the two files and presses "Check" on page "main".
-void fill(WindowFixture& f, const QStringList& begin, const QStringList& end) {
-    f.writeFile("a.dat", crlfLines(begin));
-    f.writeFile("b.dat", crlfLines(end));
-    TForm1& w = f.form();
-    if (w.Notebook1->ActivePage() == "awase") f.click(w.Button21);
-    w.Edit1->setText("a.dat");
-    w.Edit2->setText("b.dat");
-    f.click(w.Button16);
-}
-
-QStringList lines(const Memo* memo) {
-    QStringList out;
-    for (int i = 0; i < memo->Lines().count(); ++i)
-        out << QString::fromStdString(memo->Lines().line(i));
     return out;
 }
 

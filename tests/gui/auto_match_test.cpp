@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Cli.h"
+#include "AlignmentPage.h"
 #include "WindowFixture.h"
 #include "editing/Shapes.h"
 #include "matchview/MatchView.h"
@@ -40,26 +41,9 @@ const QStringList kBegin = square() + QStringList{"-1,-1", "40,60", "80,60", "12
 const QStringList kEnd = circleBack() + QStringList{"-1,-1", "122,64", "100,64", "80,64",
                                                     "60,64", "38,64", "-3,-3"};
 
-void fill(WindowFixture& f, const QStringList& begin, const QStringList& end) {
-    f.writeFile("a.dat", crlfLines(begin));
-    f.writeFile("b.dat", crlfLines(end));
-    TForm1& w = f.form();
-    if (w.Notebook1->ActivePage() == "awase") f.click(w.Button21);
-    w.Edit1->setText("a.dat");
-    w.Edit2->setText("b.dat");
-    f.click(w.Button16);
-}
-
 QStringList column(const StringGrid* grid, int col, int from = 1, int to = 201) {
     QStringList out;
     for (int r = from; r <= to; ++r) out << grid->Cells(col, r);
-    return out;
-}
-
-QStringList lines(const Memo* memo) {
-    QStringList out;
-    for (int i = 0; i < memo->Lines().count(); ++i)
-        out << QString::fromStdString(memo->Lines().line(i));
     return out;
 }
 
