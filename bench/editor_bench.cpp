@@ -42,9 +42,15 @@ struct Window {
     }
 };
 
-Window& window() {
-    static Window w;
+// Made at first use and closed in main, while the application still exists.
+std::unique_ptr<Window>& windowSlot() {
+    static std::unique_ptr<Window> w;
     return w;
+}
+
+Window& window() {
+    if (!windowSlot()) windowSlot() = std::make_unique<Window>();
+    return *windowSlot();
 }
 
 QString shown(const vellumo::LineList& lines) {
@@ -164,5 +170,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    windowSlot().reset();
     return 0;
 }
