@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PlainWrite.h"
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
 
@@ -36,12 +37,8 @@ struct Folder {
 };
 
 void plainWrites(const fs::path& folder) {
-    for (int i = 0; i < kFiles; ++i) {
-        const fs::path name = folder / frameName(i);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0 || ::write(fd, kFrame.data(), kFrame.size()) < 0) std::abort();
-        ::close(fd);
-    }
+    for (int i = 0; i < kFiles; ++i)
+        bench::plainWrite(folder / frameName(i), kFrame);
 }
 
 void PlainWrites(benchmark::State& state) {
