@@ -5,8 +5,16 @@
 # make fuzz  - both fuzzers, FUZZ_SECONDS (60) each (clang, libFuzzer)
 
 JOBS ?= $(shell nproc)
-CMAKE_TEST = cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DVELLUMO_SANITIZE=ON
-CMAKE_REL = cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
+# A compiler cache, when the machine has one, shared by every checkout of the
+# tree (paths taken relative to each checkout's top).
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
+endif
+CMAKE_TEST = cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DVELLUMO_SANITIZE=ON $(LAUNCHER)
+CMAKE_REL = cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
 
 .PHONY: deps run test bench fuzz build release clean
 
