@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Version.h"
 #include "form/Unit1.h"
+#include "widgets/Names.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
-    QApplication::setApplicationVersion(QStringLiteral("2.7.3.0"));
+    QApplication::setApplicationVersion(vellumo::qtext(vellumo::kVersion));
     TForm1 form;
     const QRect desktop = form.screen()->availableGeometry();
     form.move(desktop.center() - QPoint(form.width() / 2, form.height() / 2));
