@@ -299,6 +299,30 @@ TEST_F(CliTest, TimingMovesTheInBetweensButNotTheEnds) {
     EXPECT_NE(readFile(dir / "ease-in" / "003.bmp"), readFile(dir / "linear" / "003.bmp"));
 }
 
+// The command line reads its two files as outline values: a begin outline
+// without an end marker is its own entries, not entries 0 to 99 of tables.
+TEST_F(CliTest, ABeginWithoutEndMarkerEndsAtItsLastEntry) {
+    writeFile(dir / "open.dat", crlf({"10,10", "20,10", "-1,-1", "50,50", "60,60"}));
+    writeFile(dir / "to.dat", crlf({"10,20", "40,10", "-1,-1", "70,50", "80,80"}));
+    ASSERT_EQ(runLib({"frames", at("open.dat"), at("to.dat"), "--export", "3", "--out", at("o")})
+                  .status,
+              0);
+    ASSERT_EQ(runLib({"frames", at("cat.dat"), at("dog.dat"), "--export", "3", "--out", at("c")})
+                  .status,
+              0);
+    for (int i = 0; i <= 10; ++i) {
+        const std::string name = (i < 10 ? "00" : "0") + std::to_string(i) + ".bmp";
+        EXPECT_EQ(readFile(dir / "o" / name), readFile(dir / "c" / name)) << name;
+    }
+    EXPECT_EQ(readFile(dir / "o" / "open-to003.dat"),
+              crlf({"10,13", "26,10", "-1,-1", "56,50", "66,66"}));
+
+    const Result r =
+        runLib({"step", at("open.dat"), at("to.dat"), "--at", "3/10", "--out", at("s.dat")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "s.dat"), readFile(dir / "o" / "open-to003.dat"));
+}
+
 // ---- step -------------------------------------------------------------------
 
 TEST_F(CliTest, StepAtIOfNIsWhatTheRunExports) {
