@@ -18,9 +18,9 @@ class LineList;
 class RasterCanvas;
 
 struct FrameRunSettings {
-    std::int32_t frames = 10;          // N, 10..99
-    std::int32_t exportStep = 0;       // k; only k > 0 exports
-    std::int32_t width = kFrameWidth;  // W
+    std::int32_t frames = 10;     // N, 10..99
+    std::int32_t exportStep = 0;  // k; only k > 0 exports
+    std::int32_t width = kFrameWidth;   // W
     std::int32_t height = kFrameHeight; // H
     std::string exportPrefix;     // the two file names cut at the first "."
     std::filesystem::path folder; // where files go; empty: the working directory
