@@ -56,8 +56,9 @@ void ScriptedDialogs::reset() {
 WindowFixture::WindowFixture() : oldDir_(QDir::currentPath()) {
     // Qt forgets this at the end of each test function, so every test that
     // has a window gets it. A test that expects a warning says so with
-    // QTest::ignoreMessage, which is checked first.
-    QTest::failOnWarning(QRegularExpression(".*"));
+    // QTest::ignoreMessage, which is checked first. The offscreen platform
+    // says, by design, which window requests it leaves undone.
+    QTest::failOnWarning(QRegularExpression("^(?!This plugin does not support )"));
     QDir::setCurrent(dir_.path());
     vellumo::setDialogs(&dialogs);
     form_ = std::make_unique<TForm1>();
