@@ -35,6 +35,11 @@ for p in "${programs[@]}"; do
     [ "$out" = "$p $version" ] || fail "$p --version says \"$out\", not \"$p $version\""
     help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$p" --help 2>&1) ||
         fail "$p --help failed"
+    # A subcommand's help is part of its program's.
+    for sub in $(sed -n '/^Subcommands:/,$s/^  \([a-z][a-z-]*\).*/\1/p' <<<"$help"); do
+        help+=$'\n'$("$prefix/bin/$p" "$sub" --help 2>&1) || fail "$p $sub --help failed"
+        grep -q "^\.SS \"$sub\"" "$prefix/share/man/man1/$p.1" || fail "$p.1 lacks $sub"
+    done
     page=$prefix/share/man/man1/$p.1
     if [ -f "$page" ]; then
         grep -q '^\.TH ' "$page" || fail "$p.1 has no title line"
