@@ -12,6 +12,29 @@ namespace {
 
 const char* const kChildVariable = "VELLUMO_FIXTURE_CHILD";
 
+// Each case of child(): how the child's test must end and what it must say.
+struct Case {
+    const char* tag;
+    bool passes;
+    const char* says;
+};
+const Case kCases[] = {
+    {"warning", false, "the knob fell off"},
+    {"expected warning", true, ""},
+    {"unseen message", false, "message nobody looked at: Begining data file is not found."},
+    {"seen message", true, ""},
+    {"message after the look", false,
+     "message nobody looked at: Begining data file is not found."},
+    {"unseen error", false, "error box nobody looked at: \"x\" is not an integer."},
+    {"unscripted question", false, "unexpected question: Replace?"},
+    {"unused answer", false, "answer Cancel scripted but never asked for"},
+    {"unused file name", false, "file name \"x.gif\" scripted but never asked for"},
+    {"unscripted file name", false, "unexpected file name question: Save GIF"},
+    {"reset", true, ""},
+};
+// Run by leaksFailTheTest.
+const char* const kLeak = "leak";
+
 } // namespace
 
 class WindowFixtureTest : public QObject {
@@ -29,27 +52,8 @@ void WindowFixtureTest::endsAsExpected_data() {
     QTest::addColumn<QString>("tag");
     QTest::addColumn<bool>("passes");
     QTest::addColumn<QString>("says");
-    QTest::newRow("a Qt warning") << "warning" << false << "the knob fell off";
-    QTest::newRow("a warning the test expects")
-        << "expected warning" << true << "";
-    QTest::newRow("a message nobody looked at")
-        << "unseen message" << false
-        << "message nobody looked at: Begining data file is not found.";
-    QTest::newRow("a message looked at") << "seen message" << true << "";
-    QTest::newRow("a message after the last look")
-        << "message after the look" << false
-        << "message nobody looked at: Begining data file is not found.";
-    QTest::newRow("an error box nobody looked at")
-        << "unseen error" << false << "error box nobody looked at: \"x\" is not an integer.";
-    QTest::newRow("a question nobody scripted")
-        << "unscripted question" << false << "unexpected question: Replace?";
-    QTest::newRow("an answer no box asked for")
-        << "unused answer" << false << "answer Cancel scripted but never asked for";
-    QTest::newRow("a file name no box asked for")
-        << "unused file name" << false << "file name \"x.gif\" scripted but never asked for";
-    QTest::newRow("a file name box nobody scripted")
-        << "unscripted file name" << false << "unexpected file name question: Save GIF";
-    QTest::newRow("boxes discarded by reset") << "reset" << true << "";
+    for (const Case& c : kCases)
+        QTest::newRow(c.tag) << c.tag << c.passes << c.says;
 }
 
 namespace {
@@ -93,7 +97,7 @@ void WindowFixtureTest::leaksFailTheTest() {
 #if !defined(__SANITIZE_ADDRESS__)
     QSKIP("built without AddressSanitizer");
 #endif
-    const ChildRun run = runChild("leak");
+    const ChildRun run = runChild(kLeak);
     QVERIFY2(run.out.contains("PASS   : WindowFixtureTest::child(leak)"), qPrintable(run.out));
     QVERIFY2(run.exitCode != 0, qPrintable(run.out));
     QVERIFY2(run.out.contains("LeakSanitizer: detected memory leaks"), qPrintable(run.out));
@@ -101,11 +105,9 @@ void WindowFixtureTest::leaksFailTheTest() {
 
 void WindowFixtureTest::child_data() {
     QTest::addColumn<int>("unused");
-    for (const char* tag :
-         {"warning", "expected warning", "unseen message", "seen message",
-          "message after the look", "unseen error", "unscripted question", "unused answer",
-          "unused file name", "unscripted file name", "reset", "leak"})
-        QTest::newRow(tag) << 0;
+    for (const Case& c : kCases)
+        QTest::newRow(c.tag) << 0;
+    QTest::newRow(kLeak) << 0;
 }
 
 void WindowFixtureTest::child() {
@@ -136,7 +138,7 @@ void WindowFixtureTest::child() {
         f.dialogs.fileNames << "x.gif";
     } else if (tag == "unscripted file name") {
         QCOMPARE(AskSaveFileName("Save GIF", "a.gif", "GIF (*.gif)"), QString());
-    } else if (tag == "leak") {
+    } else if (tag == kLeak) {
         char* volatile lost = new char[48];
         lost = nullptr;
         QVERIFY(!lost);
