@@ -36,7 +36,9 @@ for p in "${programs[@]}"; do
     help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$p" --help 2>&1) ||
         fail "$p --help failed"
     # A subcommand's help is part of its program's.
-    for sub in $(sed -n '/^Subcommands:/,$s/^  \([a-z][a-z-]*\).*/\1/p' <<<"$help"); do
+    subs=$(sed -n '/^Subcommands:/,$s/^  \([a-z][a-z-]*\).*/\1/p' <<<"$help")
+    [ "$p" != vellumo-cli ] || [ -n "$subs" ] || fail "$p --help lists no subcommands"
+    for sub in $subs; do
         help+=$'\n'$("$prefix/bin/$p" "$sub" --help 2>&1) || fail "$p $sub --help failed"
         grep -q "^\.SS \"$sub\"" "$prefix/share/man/man1/$p.1" || fail "$p.1 lacks $sub"
     done
