@@ -31,6 +31,12 @@ public:
     const QString& first() const { return all().first(); }
     const QString& last() const { return all().last(); }
     const QString& operator[](qsizetype i) const { return all()[i]; }
+    const QString& at(qsizetype i) const { return all().at(i); }
+    qsizetype count() const { return all().count(); }
+    bool contains(const QString& text) const { return all().contains(text); }
+    QString join(const QString& separator) const { return all().join(separator); }
+    QStringList::const_iterator begin() const { return all().begin(); }
+    QStringList::const_iterator end() const { return texts_.end(); }
     // The boxes shown since the test last looked.
     QStringList unseen() const { return texts_.mid(seen_); }
     void clear() {
