@@ -65,11 +65,12 @@ Result runLib(const std::vector<std::string>& args) {
 
 // In-process from the folder `cwd`, for names given as a user types them.
 Result runIn(const std::vector<std::string>& args, const fs::path& cwd) {
-    const fs::path before = fs::current_path();
+    struct Back {
+        fs::path to = fs::current_path();
+        ~Back() { fs::current_path(to); }
+    } back;
     fs::current_path(cwd);
-    Result r = runLib(args);
-    fs::current_path(before);
-    return r;
+    return runLib(args);
 }
 
 int lineCount(const std::string& s) {
