@@ -1,4 +1,5 @@
 // What the subcommands share: the frame options and the loading of the pair.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@ namespace {
 // changes; here the width is the raster's, so it must give pixels, and a
 // bound keeps a frame (and the GIF) a sensible size.
 constexpr std::int32_t kMaxWidth = 4096;
+
+// A spin of a thousand turns is far past anything a run of 99 steps shows.
+constexpr std::int32_t kMaxTurns = 1000;
+
+std::vector<std::string> motionNames() {
+    std::vector<std::string> names;
+    for (Motion m : {Motion::Linear, Motion::Rigid, Motion::Intrinsic})
+        names.emplace_back(motionName(m));
+    return names;
+}
 
 std::vector<std::string> timingNames() {
     std::vector<std::string> names;
@@ -46,6 +57,38 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options) {
                    "linear, ease-in, ease-out or ease-in-out")
         ->capture_default_str()
         ->check(CLI::IsMember(timingNames()));
+    sub.add_option("--motion", options.motion,
+                   "how each stroke moves: linear (every point on its straight line), rigid "
+                   "(turned, scaled and moved as a whole, points on arcs) or intrinsic (edge "
+                   "lengths and angles blended)")
+        ->capture_default_str()
+        ->check(CLI::IsMember(motionNames()));
+    sub.add_option("--turns", options.turns,
+                   "whole turns a rigid or intrinsic stroke makes on top of its own turn; "
+                   "negative: the other way")
+        ->capture_default_str()
+        ->check(CLI::Range(-kMaxTurns, kMaxTurns));
+}
+
+void applyMotion(const FrameOptions& options, FrameRunSettings& settings) {
+    settings.motion = motionFromName(options.motion).value_or(Motion::Linear);
+    settings.turns = options.turns;
+    if (settings.turns != 0 && settings.motion == Motion::Linear)
+        throw UsageError("--turns: whole turns need --motion rigid or intrinsic");
+}
+
+std::string motionSummary(const FrameRunSettings& settings) {
+    if (settings.motion == Motion::Linear) return {};
+    std::string text = ", " + std::string(motionName(settings.motion)) + " motion";
+    if (settings.turns != 0) text += ", turns " + std::to_string(settings.turns);
+    return text;
+}
+
+void warnFallbacks(std::ostream& err, const std::string& command, const FrameRunSettings& settings,
+                   const std::vector<StrokeFallback>& fallbacks) {
+    if (fallbacks.empty()) return;
+    err << command << ": " << motionName(settings.motion)
+        << " motion: " << describeFallbacks(fallbacks) << "\n";
 }
 
 Timing timingOf(const FrameOptions& options) {

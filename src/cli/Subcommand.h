@@ -9,8 +9,10 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Cli.h"
+#include "frames/FrameRun.h"
 #include "frames/Timing.h"
 #include "outline/PointTables.h"
 
@@ -18,10 +20,11 @@ namespace vellumo::cli {
 
 // Declares the subcommand with its options on the app; returns its work,
 // which runs after a successful parse with the options filled in. The work
-// returns the exit status, writes its summary to out, and throws on failure:
+// returns the exit status, writes its summary to out and any warning to err,
+// and throws on failure:
 // UsageError for a bad combination of values, vellumo::Error (or anything
 // else) for trouble.
-using Work = std::function<int(std::ostream& out)>;
+using Work = std::function<int(std::ostream& out, std::ostream& err)>;
 struct Subcommand {
     CLI::App* app = nullptr;
     Work work;
@@ -51,10 +54,21 @@ struct FrameOptions {
     std::int32_t lineWidth = 2; // SpinEdit3, 1..3
     std::int32_t width = 160;   // SpinEdit1; the height follows it
     std::string timing = "linear";
+    std::string motion = "linear";
+    std::int32_t turns = 0;
 };
-// --line-width, --width and --timing with their ranges.
+// --line-width, --width, --timing, --motion and --turns with their ranges.
 void addFrameOptions(CLI::App& sub, FrameOptions& options);
 Timing timingOf(const FrameOptions& options);
+// The motion and its whole turns into the settings; turns without a
+// turning motion are a UsageError.
+void applyMotion(const FrameOptions& options, FrameRunSettings& settings);
+// What the summary adds for the motion: ", rigid motion" (", turns K" when
+// there are any); nothing at linear motion.
+std::string motionSummary(const FrameRunSettings& settings);
+// One line on err naming the strokes that did not move by the motion, if any.
+void warnFallbacks(std::ostream& err, const std::string& command, const FrameRunSettings& settings,
+                   const std::vector<StrokeFallback>& fallbacks);
 
 // The begin file into BeginX/BeginY, then the end file into EndX/EndY, as
 // "Work" loads them: a missing file gives the window's message, named; a line

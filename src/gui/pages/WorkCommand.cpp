@@ -43,7 +43,7 @@ void TForm1::Action3Execute(QObject*) {
     clearPreview(Image1->Canvas(), SpinEdit1->Value(), SpinEdit2->Value());
 }
 
-FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing) {
+FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing, Motion motion) {
     FrameRunSettings settings;
     settings.frames = form.SpinEdit4->Value();
     settings.exportStep = form.SpinEdit8->Value();
@@ -51,12 +51,13 @@ FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing) {
     settings.height = form.SpinEdit2->Value();
     settings.exportPrefix = form.Panel11->Caption().toStdString();
     settings.timing = timing;
+    settings.motion = motion;
     return settings;
 }
 
-void vellumo::runFrameRun(TForm1& form, Timing timing) {
-    runFrames(pointTables(), frameRunSettings(form, timing), form.Image1->Canvas(),
-              form.Memo2->Lines());
+std::vector<StrokeFallback> vellumo::runFrameRun(TForm1& form, Timing timing, Motion motion) {
+    return runFrames(pointTables(), frameRunSettings(form, timing, motion),
+                     form.Image1->Canvas(), form.Memo2->Lines());
 }
 
 bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch) {
