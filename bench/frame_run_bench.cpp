@@ -225,6 +225,24 @@ void MotionOverLinear(benchmark::State& state) {
 BENCHMARK(MotionOverLinear)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // The parts of a frame that are not file writing, for a closer look.
+// Where the entries of one step stand, by motion: what a turning run adds.
+void PlaceOneStep(benchmark::State& state) {
+    const Motion motion = kMotions[state.range(0)];
+    state.SetLabel(std::string(motionName(motion)));
+    PointTables t = strokeSetup().tables;
+    const int last = toDeltas(t);
+    FrameRunSettings settings = strokeSetup().settings(motion);
+    const MotionPlan plan(t, last, motion);
+    Table x{}, y{};
+    std::int32_t i = 0;
+    for (auto _ : state) {
+        placeStep(t, last, 1 + i, settings, plan, x, y);
+        i = (i + 1) % (kFrames - 1);
+        benchmark::DoNotOptimize(x.data());
+    }
+}
+BENCHMARK(PlaceOneStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 void DrawOneStep(benchmark::State& state) {
     const PointTables& t = setup().tables;
     RasterCanvas canvas(160, 120);

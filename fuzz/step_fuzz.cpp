@@ -2,8 +2,8 @@
 // of their run into memory, as the frame run and the preview do.
 //
 // Input: four bytes choosing the step, the number of frames, the pen width
-// and the timing with the motion and its whole turns, then the begin outline, optionally a NUL byte and the end
-// outline (the begin outline again when there is none).
+// and the timing with the motion and its whole turns, then the begin outline, optionally a NUL byte
+// and the end outline (the begin outline again when there is none).
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -71,11 +71,11 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
     const int delay = gifDelayForRate(o.fps);
     if (!o.gif.empty()) gif.emplace(delay);
     const FrameSink bmp = bmpFileSink(dir);
-    const std::vector<StrokeFallback> fallbacks = runFrames(tables, settings, preview, exportLines,
-              [&](std::int32_t step, const RasterCanvas& canvas) {
-                  bmp(step, canvas);
-                  if (gif) gif->addFrame(canvas);
-              });
+    const std::vector<StrokeFallback> fallbacks = runFrames(
+        tables, settings, preview, exportLines, [&](std::int32_t step, const RasterCanvas& canvas) {
+            bmp(step, canvas);
+            if (gif) gif->addFrame(canvas);
+        });
     if (gif) saveFile(o.gif, gif->finish(), kRunOutput);
 
     std::ostringstream summary;
@@ -114,7 +114,8 @@ Subcommand framesCommand(CLI::App& parent) {
     sub->add_option("--fps", o->fps, "GIF frames a second, 1 to 100")
         ->capture_default_str()
         ->check(CLI::Range(1, 100));
-    return {sub, [o](std::ostream& out, std::ostream& err) { return runFramesCommand(*o, out, err); }};
+    return {sub,
+            [o](std::ostream& out, std::ostream& err) { return runFramesCommand(*o, out, err); }};
 }
 
 } // namespace vellumo::cli

@@ -111,7 +111,8 @@ Subcommand stepCommand(CLI::App& parent) {
     sub->add_option("--out", o->out, "the outline file to write")->required();
     sub->add_option("--bmp", o->bmp, "also write the in-between's frame as a BMP");
     addFrameOptions(*sub, o->frame);
-    return {sub, [o](std::ostream& out, std::ostream& err) { return runStepCommand(*o, out, err); }};
+    return {sub,
+            [o](std::ostream& out, std::ostream& err) { return runStepCommand(*o, out, err); }};
 }
 
 } // namespace vellumo::cli

@@ -141,8 +141,10 @@ TEST(RigidMotion, ATurnedAndMovedRectangleStaysARectangleOnTheWay) {
                 P want = turned(rect[k], c0, f * phi);
                 want.x += f * (c1.x - c0.x);
                 want.y += f * (c1.y - c0.y);
-                EXPECT_NEAR(got[k].x, want.x, 1.0) << c.degrees << "° step " << i << " corner " << k;
-                EXPECT_NEAR(got[k].y, want.y, 1.0) << c.degrees << "° step " << i << " corner " << k;
+                EXPECT_NEAR(got[k].x, want.x, 1.0)
+                    << c.degrees << "° step " << i << " corner " << k;
+                EXPECT_NEAR(got[k].y, want.y, 1.0)
+                    << c.degrees << "° step " << i << " corner " << k;
             }
             // Within what rounding a corner by half a pixel each way can do.
             EXPECT_NEAR(area(corners), beginArea, 180 * 1.0) << c.degrees << "° step " << i;
@@ -199,7 +201,8 @@ TEST(RigidMotion, WholeTurnsAddAFullTurnEachWay) {
         std::int32_t turns;
         double midAngle; // the turn at the middle step
     };
-    const Case cases[] = {{0, kPi / 4}, {1, kPi / 4 + kPi}, {-1, kPi / 4 - kPi}, {2, kPi / 4 + 2 * kPi}};
+    const Case cases[] = {
+        {0, kPi / 4}, {1, kPi / 4 + kPi}, {-1, kPi / 4 - kPi}, {2, kPi / 4 + 2 * kPi}};
     for (const Case& k : cases) {
         const Steps rigid(begin, end, Motion::Rigid, N, k.turns);
         const std::vector<P> mid = rigid.at(N / 2);
@@ -232,6 +235,29 @@ TEST(RigidMotion, PointsTravelOnArcs) {
     EXPECT_EQ(dist(linear.at(N / 2)[0], {80, 60}), 0);
 }
 
+TEST(RigidMotion, TurnsByTheShareTheTimingGives) {
+    // The half turn of a bar about (80, 60): at step i its left end stands
+    // turned by pi f(i/N), f the timing curve.
+    const Outline begin{{40, 60}, {120, 60}, kEnd};
+    const Outline end{{120, 60}, {40, 60}, kEnd};
+    struct Case {
+        Timing timing;
+        std::int32_t i;
+        double f;
+    };
+    const Case cases[] = {
+        {Timing::Linear, 3, 0.3},   {Timing::EaseIn, 3, 0.09},    {Timing::EaseIn, 5, 0.25},
+        {Timing::EaseOut, 3, 0.51}, {Timing::EaseInOut, 3, 0.18}, {Timing::EaseInOut, 8, 0.92},
+    };
+    for (const Case& c : cases) {
+        Steps rigid(begin, end, Motion::Rigid, 10);
+        rigid.settings.timing = c.timing;
+        const P got = rigid.at(c.i)[0];
+        EXPECT_NEAR(got.x, 80 - 40 * std::cos(kPi * c.f), 0.5) << c.i << " " << c.f;
+        EXPECT_NEAR(got.y, 60 - 40 * std::sin(kPi * c.f), 0.5) << c.i << " " << c.f;
+    }
+}
+
 // ---- intrinsic ------------------------------------------------------------
 
 double edgeLength(const std::vector<P>& ps, std::size_t k) {
@@ -244,11 +270,14 @@ TEST(IntrinsicMotion, EdgeLengthsAreBlendedAtEveryStep) {
         Outline begin, end;
     };
     const std::vector<Case> cases{
-        {"zigzag flattening", {{20, 60}, {40, 40}, {60, 60}, {80, 40}, {100, 60}},
+        {"zigzag flattening",
+         {{20, 60}, {40, 40}, {60, 60}, {80, 40}, {100, 60}},
          {{20, 60}, {45, 60}, {70, 60}, {95, 60}, {120, 60}}},
-        {"arm bending and growing", {{30, 90}, {70, 90}, {110, 90}},
+        {"arm bending and growing",
+         {{30, 90}, {70, 90}, {110, 90}},
          {{40, 100}, {60, 50}, {110, 30}}},
-        {"hook turned", {{50, 50}, {90, 50}, {90, 80}, {70, 80}},
+        {"hook turned",
+         {{50, 50}, {90, 50}, {90, 80}, {70, 80}},
          {{100, 40}, {100, 80}, {70, 80}, {70, 60}}},
         {"closed square to turned rectangle",
          {{40, 40}, {80, 40}, {80, 80}, {40, 80}, {40, 40}},
@@ -271,7 +300,8 @@ TEST(IntrinsicMotion, EdgeLengthsAreBlendedAtEveryStep) {
             const std::vector<P> got = in.at(i);
             for (std::size_t k = 0; k + 1 < c.begin.size(); ++k) {
                 const double want = (1 - f) * edgeLength(b, k) + f * edgeLength(e, k);
-                EXPECT_NEAR(edgeLength(got, k), want, 1.5) << c.what << " step " << i << " edge " << k;
+                EXPECT_NEAR(edgeLength(got, k), want, 1.5)
+                    << c.what << " step " << i << " edge " << k;
             }
             // The centroid follows the straight way.
             const std::vector<P> pts(got.begin(), got.begin() + long(c.begin.size()));
@@ -303,11 +333,14 @@ TEST(IntrinsicMotion, ClosedStrokesComeOutClosedExactly) {
         Outline begin, end;
     };
     const std::vector<Case> cases{
-        {"triangle to another triangle", {{40, 40}, {100, 40}, {70, 90}, {40, 40}},
+        {"triangle to another triangle",
+         {{40, 40}, {100, 40}, {70, 90}, {40, 40}},
          {{30, 30}, {60, 30}, {60, 100}, {30, 30}}},
-        {"square to diamond", {{40, 40}, {80, 40}, {80, 80}, {40, 80}, {40, 40}},
+        {"square to diamond",
+         {{40, 40}, {80, 40}, {80, 80}, {40, 80}, {40, 40}},
          {{80, 10}, {140, 60}, {80, 110}, {20, 60}, {80, 10}}},
-        {"pentagon to a skewed one", {{80, 20}, {118, 48}, {104, 92}, {56, 92}, {42, 48}, {80, 20}},
+        {"pentagon to a skewed one",
+         {{80, 20}, {118, 48}, {104, 92}, {56, 92}, {42, 48}, {80, 20}},
          {{70, 30}, {130, 40}, {100, 100}, {40, 90}, {30, 50}, {70, 30}}},
         {"there and back", {{20, 20}, {60, 20}, {20, 20}}, {{30, 70}, {30, 90}, {30, 70}}},
     };
@@ -332,10 +365,10 @@ TEST(IntrinsicMotion, ClosedStrokesComeOutClosedExactly) {
             double perimeter = 0, want = 0;
             for (std::size_t k = 0; k < lastPoint; ++k) {
                 perimeter += edgeLength(mid, k);
-                want += dist(b[k], b[k + 1]) / 2 +
-                        std::hypot(c.end[k + 1].first - c.end[k].first,
-                                   c.end[k + 1].second - c.end[k].second) /
-                            2;
+                want +=
+                    dist(b[k], b[k + 1]) / 2 + std::hypot(c.end[k + 1].first - c.end[k].first,
+                                                          c.end[k + 1].second - c.end[k].second) /
+                                                   2;
             }
             EXPECT_NEAR(perimeter, want, 0.2 * want) << c.what;
         }
@@ -373,31 +406,46 @@ TEST(MotionFallbacks, DegenerateStrokesMoveLinearlyAndAreNamed) {
         std::vector<StrokeFallback> fallbacks;
     };
     const std::vector<Case> cases{
-        {"begin points coincide", Motion::Rigid,
-         {{50, 50}, {50, 50}, {50, 50}, kEnd}, {{10, 10}, {20, 30}, {40, 10}, kEnd},
+        {"begin points coincide",
+         Motion::Rigid,
+         {{50, 50}, {50, 50}, {50, 50}, kEnd},
+         {{10, 10}, {20, 30}, {40, 10}, kEnd},
          {{1, 0, 2, Motion::Linear, Why::Coincide}}},
-        {"end points coincide", Motion::Intrinsic,
-         {{10, 10}, {20, 30}, {40, 10}, kEnd}, {{50, 50}, {50, 50}, {50, 50}, kEnd},
+        {"end points coincide",
+         Motion::Intrinsic,
+         {{10, 10}, {20, 30}, {40, 10}, kEnd},
+         {{50, 50}, {50, 50}, {50, 50}, kEnd},
          {{1, 0, 2, Motion::Linear, Why::Coincide}}},
-        {"pen-up where the end has a point", Motion::Rigid,
+        {"pen-up where the end has a point",
+         Motion::Rigid,
          {{10, 10}, {20, 10}, kPenUp, {30, 30}, {40, 40}, kEnd},
          {{10, 20}, {20, 20}, {25, 25}, {30, 40}, {40, 50}, kEnd},
          {{1, 0, 1, Motion::Linear, Why::Markers}, {2, 3, 4, Motion::Linear, Why::Markers}}},
-        {"a point where the end has a pen-up", Motion::Intrinsic,
+        {"a point where the end has a pen-up",
+         Motion::Intrinsic,
          {{10, 10}, {20, 10}, {30, 10}, kPenUp, {60, 60}, {70, 80}, kEnd},
          {{10, 20}, kPenUp, {30, 20}, kPenUp, {60, 70}, {80, 80}, kEnd},
          {{1, 0, 2, Motion::Linear, Why::Markers}}},
-        {"end marker early in the end", Motion::Rigid,
-         {{10, 10}, {20, 10}, {30, 20}, kEnd}, {{10, 20}, {20, 20}, kEnd, kEnd},
+        {"end marker early in the end",
+         Motion::Rigid,
+         {{10, 10}, {20, 10}, {30, 20}, kEnd},
+         {{10, 20}, {20, 20}, kEnd, kEnd},
          {{1, 0, 2, Motion::Linear, Why::Markers}}},
-        {"edge of length zero", Motion::Intrinsic,
-         {{10, 10}, {20, 10}, {20, 10}, {30, 30}, kEnd}, {{10, 20}, {20, 20}, {30, 20}, {40, 40}, kEnd},
+        {"edge of length zero",
+         Motion::Intrinsic,
+         {{10, 10}, {20, 10}, {20, 10}, {30, 30}, kEnd},
+         {{10, 20}, {20, 20}, {30, 20}, {40, 40}, kEnd},
          {{1, 0, 3, Motion::Rigid, Why::ZeroEdge}}},
-        {"mirror image", Motion::Rigid,
-         {{60, 40}, {80, 60}, {60, 80}, {40, 60}, kEnd}, {{60, 80}, {80, 60}, {60, 40}, {40, 60}, kEnd},
+        {"mirror image",
+         Motion::Rigid,
+         {{60, 40}, {80, 60}, {60, 80}, {40, 60}, kEnd},
+         {{60, 80}, {80, 60}, {60, 40}, {40, 60}, kEnd},
          {{1, 0, 3, Motion::Linear, Why::Mirror}}},
-        {"single points move on their lines, unnamed", Motion::Rigid,
-         {{10, 10}, kPenUp, {50, 50}, kEnd}, {{20, 20}, kPenUp, {70, 10}, kEnd}, {}},
+        {"single points move on their lines, unnamed",
+         Motion::Rigid,
+         {{10, 10}, kPenUp, {50, 50}, kEnd},
+         {{20, 20}, kPenUp, {70, 10}, kEnd},
+         {}},
     };
     for (const Case& c : cases) {
         const std::int32_t N = 10;
@@ -456,10 +504,14 @@ TEST(MotionWrap, PositionsPastTheRangeWrapAsTheLinearSumsDo) {
 TEST(MotionWrap, AnyTablesGiveFiniteStepsWithoutFailing) {
     // Whatever the tables hold (here extremes and leftovers past the end),
     // every motion places every entry and draws.
-    Outline begin{{0, 0}, {2147483647, 2147483647}, {0, 2147483647}, kPenUp, {5, 5}, {-2, 7},
-                  {5, 5}, {6, 6}, kPenUp, kPenUp, {1, 1}};
+    Outline begin{{0, 0},          {2147483647, 2147483647},
+                  {0, 2147483647}, kPenUp,
+                  {5, 5},          {-2, 7},
+                  {5, 5},          {6, 6},
+                  kPenUp,          kPenUp,
+                  {1, 1}};
     Outline end{{2147483647, 0}, {0, 0}, {1, 2147483647}, kPenUp, {9, 9}, {0, 0},
-                {9, 9}, {9, 9}, kPenUp, {3, 3}, {2, 2}};
+                {9, 9},          {9, 9}, kPenUp,          {3, 3}, {2, 2}};
     for (const Motion m : {Motion::Rigid, Motion::Intrinsic})
         for (const std::int32_t turns : {-3, 0, 5}) {
             int last = 0;
@@ -493,8 +545,10 @@ const char* const kSquare = "40,30\r\n120,30\r\n120,90\r\n40,90\r\n40,30\r\n-1,-
 const char* const kDiamond = "80,10\r\n140,60\r\n80,110\r\n20,60\r\n80,10\r\n-1,-1\r\n80,40\r\n"
                              "80,80\r\n-3,-3\r\n";
 // Other negative entries, a huge coordinate whose delta wraps.
-const char* const kOddBegin = "10,10\r\n-2,5\r\n20,0\r\n-1,-1\r\n2000000000,5\r\n30,40\r\n-3,-3\r\n";
-const char* const kOddEnd = "13,11\r\n0,0\r\n21,-7\r\n-1,-1\r\n-2000000000,90\r\n35,45\r\n-3,-3\r\n";
+const char* const kOddBegin =
+    "10,10\r\n-2,5\r\n20,0\r\n-1,-1\r\n2000000000,5\r\n30,40\r\n-3,-3\r\n";
+const char* const kOddEnd =
+    "13,11\r\n0,0\r\n21,-7\r\n-1,-1\r\n-2000000000,90\r\n35,45\r\n-3,-3\r\n";
 
 void load(const char* text, Table& X, Table& Y) {
     LineList lines;

@@ -118,9 +118,9 @@ const MotionPlan* planFor(const PointTables& deltas, int last, const FrameRunSet
 void placeStep(const PointTables& deltas, int last, std::int32_t i,
                const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y) {
     const std::int32_t N = settings.frames;
-    const double f = N == 0 ? 0.0
-                            : timingCurve(settings.timing,
-                                          static_cast<double>(i) / static_cast<double>(N));
+    const double f =
+        N == 0 ? 0.0
+               : timingCurve(settings.timing, static_cast<double>(i) / static_cast<double>(N));
     placeEntries(last, f, plan, x, y, [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
         stepEntry(deltas, j, i, N, settings.timing, px, py);
     });
@@ -189,8 +189,7 @@ std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSetting
     const int a = toDeltas(tables);
     const MotionPlan plan(tables, a, settings.motion, settings.turns);
     for (std::int32_t i = 0; i <= N; ++i) {
-        drawStep(tables, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr,
-                 &plan);
+        drawStep(tables, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr, &plan);
         write(i, preview);
     }
 

@@ -70,8 +70,7 @@ void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettin
 // writes them. The points move by the settings' motion; a run passes its
 // plan so that it is worked out once, else it is worked out here.
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
-              RasterCanvas& canvas, LineList* gather = nullptr,
-              const MotionPlan* plan = nullptr);
+              RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
 
 // The same at any share t of the way (0 <= t <= 1) under the settings'
 // timing, for an in-between that falls on no step of a run.
@@ -96,7 +95,8 @@ FrameSink bmpFileSink(const std::filesystem::path& folder);
 // saves it and empties it. The preview's pen width is the line width. A file
 // that cannot be written ends the run there with FileError. Returns the
 // strokes that could not move by the settings' motion.
-std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
-               LineList& exportLines, const FrameSink& sink = {});
+std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
+                                      RasterCanvas& preview, LineList& exportLines,
+                                      const FrameSink& sink = {});
 
 } // namespace vellumo

@@ -238,16 +238,15 @@ MotionPlan::MotionPlan(const PointTables& d, int last, Motion motion, std::int32
                 s.lengthChange[k] = std::hypot(ex, ey) - s.length[k];
                 if (k > 0) {
                     s.bend[k] = shorterWay(beginDir[k] - beginDir[k - 1]);
-                    s.bendChange[k] =
-                        shorterWay(shorterWay(endDir[k] - endDir[k - 1]) - s.bend[k]);
+                    s.bendChange[k] = shorterWay(shorterWay(endDir[k] - endDir[k - 1]) - s.bend[k]);
                 }
             }
             // The first edge turns with the whole stroke, then the short way
             // to where the end has it, so that the end is reached.
             s.firstDirection = beginDir[0];
             s.turn += shorterWay(endDir[0] - beginDir[0] - theta);
-            s.closed = m >= 3 && px[0] == px[m - 1] && py[0] == py[m - 1] &&
-                       qx[0] == qx[m - 1] && qy[0] == qy[m - 1];
+            s.closed = m >= 3 && px[0] == px[m - 1] && py[0] == py[m - 1] && qx[0] == qx[m - 1] &&
+                       qy[0] == qy[m - 1];
             if (s.closed) {
                 // Edges whose length changes most take most of the closing
                 // error; a floor keeps edges that do not change in play.
@@ -257,8 +256,8 @@ MotionPlan::MotionPlan(const PointTables& d, int last, Motion motion, std::int32
                 const double floor = most > 0 ? 1e-4 * most : 1.0;
                 s.weight.resize(edges);
                 for (std::size_t k = 0; k < edges; ++k) {
-                    const double w = std::max(std::fabs(s.lengthChange[k]), floor) /
-                                     std::max(most, floor);
+                    const double w =
+                        std::max(std::fabs(s.lengthChange[k]), floor) / std::max(most, floor);
                     s.weight[k] = w * w;
                 }
             }

@@ -27,13 +27,13 @@ std::optional<Motion> motionFromName(std::string_view name);
 // A stroke that cannot move as asked, and what it does instead.
 struct StrokeFallback {
     enum class Why {
-        Coincide,  // its points all coincide in one of the keys
-        Markers,   // the two keys' markers do not line up around it
-        ZeroEdge,  // an edge of length zero (intrinsic only)
-        Mirror,    // only a reflection carries one key onto the other
+        Coincide, // its points all coincide in one of the keys
+        Markers,  // the two keys' markers do not line up around it
+        ZeroEdge, // an edge of length zero (intrinsic only)
+        Mirror,   // only a reflection carries one key onto the other
     };
-    int stroke = 0;         // 1 for the first stroke drawn
-    std::size_t first = 0;  // its first and last entry
+    int stroke = 0;        // 1 for the first stroke drawn
+    std::size_t first = 0; // its first and last entry
     std::size_t last = 0;
     Motion movesBy = Motion::Linear;
     Why why = Why::Coincide;

@@ -56,8 +56,8 @@ FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing, Motion m
 }
 
 std::vector<StrokeFallback> vellumo::runFrameRun(TForm1& form, Timing timing, Motion motion) {
-    return runFrames(pointTables(), frameRunSettings(form, timing, motion),
-                     form.Image1->Canvas(), form.Memo2->Lines());
+    return runFrames(pointTables(), frameRunSettings(form, timing, motion), form.Image1->Canvas(),
+                     form.Memo2->Lines());
 }
 
 bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch) {
