@@ -146,31 +146,44 @@ BENCHMARK(PlainWrites)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Times `measured` and `baseline` in turns within each iteration, so that
+// both see the same load on the machine and the same state of the disk, and
+// gives both times and "ratio", the first over the second, wall clock.
+template <typename Measured, typename Baseline>
+void inTurns(benchmark::State& state, const char* measuredName, Measured measured,
+             const char* baselineName, Baseline baseline) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration a{}, b{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        measured();
+        const auto t1 = Clock::now();
+        baseline();
+        const auto t2 = Clock::now();
+        a += t1 - t0;
+        b += t2 - t1;
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() /
+               static_cast<double>(state.iterations());
+    };
+    state.counters[measuredName] = ms(a);
+    state.counters[baselineName] = ms(b);
+    state.counters["ratio"] = ms(a) / ms(b);
+}
+
 // The two above, taken in turns within each iteration so that both see the
 // same load on the machine and the same state of the disk; "ratio" is the
 // goal's figure: run time over plain-write time, wall clock.
 void RunOverPlain(benchmark::State& state) {
     const int penWidth = static_cast<int>(state.range(0));
     const auto files = setup().filesOfRun(penWidth);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration run{}, plain{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        setup().run(penWidth);
-        const auto t1 = Clock::now();
-        for (const auto& [name, bytes] : files)
-            plainWrite(name, bytes);
-        const auto t2 = Clock::now();
-        run += t1 - t0;
-        plain += t2 - t1;
-    }
-    const auto ms = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() /
-               static_cast<double>(state.iterations());
-    };
-    state.counters["run_ms"] = ms(run);
-    state.counters["plain_ms"] = ms(plain);
-    state.counters["ratio"] = ms(run) / ms(plain);
+    inTurns(
+        state, "run_ms", [&] { setup().run(penWidth); }, "plain_ms",
+        [&] {
+            for (const auto& [name, bytes] : files)
+                plainWrite(name, bytes);
+        });
 }
 BENCHMARK(RunOverPlain)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
@@ -203,28 +216,12 @@ BENCHMARK(MotionRunN99)
 void MotionOverLinear(benchmark::State& state) {
     const Motion motion = kMotions[state.range(0)];
     state.SetLabel(std::string(motionName(motion)));
-    using Clock = std::chrono::steady_clock;
-    Clock::duration moving{}, linear{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        strokeSetup().run(1, motion);
-        const auto t1 = Clock::now();
-        strokeSetup().run(1, Motion::Linear);
-        const auto t2 = Clock::now();
-        moving += t1 - t0;
-        linear += t2 - t1;
-    }
-    const auto ms = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() /
-               static_cast<double>(state.iterations());
-    };
-    state.counters["motion_ms"] = ms(moving);
-    state.counters["linear_ms"] = ms(linear);
-    state.counters["ratio"] = ms(moving) / ms(linear);
+    inTurns(
+        state, "motion_ms", [&] { strokeSetup().run(1, motion); }, "linear_ms",
+        [&] { strokeSetup().run(1, Motion::Linear); });
 }
 BENCHMARK(MotionOverLinear)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-// The parts of a frame that are not file writing, for a closer look.
 // Where the entries of one step stand, by motion: what a turning run adds.
 void PlaceOneStep(benchmark::State& state) {
     const Motion motion = kMotions[state.range(0)];
@@ -242,6 +239,8 @@ void PlaceOneStep(benchmark::State& state) {
     }
 }
 BENCHMARK(PlaceOneStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The parts of a frame that are not file writing, for a closer look.
 
 void DrawOneStep(benchmark::State& state) {
     const PointTables& t = setup().tables;

@@ -1,4 +1,5 @@
 // What the subcommands share: the frame options and the loading of the pair.
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,10 +20,12 @@ constexpr std::int32_t kMaxWidth = 4096;
 // A spin of a thousand turns is far past anything a run of 99 steps shows.
 constexpr std::int32_t kMaxTurns = 1000;
 
-std::vector<std::string> motionNames() {
+// The names of the given values, for CLI11's membership check.
+template <typename T, typename Name>
+std::vector<std::string> namesOf(std::initializer_list<T> values, Name name) {
     std::vector<std::string> names;
-    for (Motion m : {Motion::Linear, Motion::Rigid, Motion::Intrinsic})
-        names.emplace_back(motionName(m));
+    for (T v : values)
+        names.emplace_back(name(v));
     return names;
 }
 
@@ -62,7 +65,8 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options) {
                    "(turned, scaled and moved as a whole, points on arcs) or intrinsic (edge "
                    "lengths and angles blended)")
         ->capture_default_str()
-        ->check(CLI::IsMember(motionNames()));
+        ->check(
+            CLI::IsMember(namesOf({Motion::Linear, Motion::Rigid, Motion::Intrinsic}, motionName)));
     sub.add_option("--turns", options.turns,
                    "whole turns a rigid or intrinsic stroke makes on top of its own turn; "
                    "negative: the other way")
