@@ -60,19 +60,14 @@ Share parseShare(const std::string& text) {
 
 int runStepCommand(const StepOptions& o, std::ostream& out, std::ostream& err) {
     const Share share = parseShare(o.at);
-    FrameRunSettings settings;
-    applyMotion(o.frame, settings);
+    FrameRunSettings settings = frameSettingsOf(o.frame);
 
+    const OutlinePair pair = readPair(o.begin, o.end);
     PointTables tables;
-    loadPair(o.begin, o.end, tables);
-    const int last = toDeltas(tables);
+    const int last = outlineDeltas(pair.begin, pair.end, tables);
     const MotionPlan plan(tables, last, settings.motion, settings.turns);
 
-    settings.width = o.frame.width;
-    settings.height = heightForWidth(o.frame.width);
-    settings.timing = timingOf(o.frame);
-    RasterCanvas canvas(settings.width, settings.height);
-    canvas.setPenWidth(o.frame.lineWidth);
+    RasterCanvas canvas = frameCanvas(settings, o.frame);
     LineList lines;
     if (share.ofSteps) {
         settings.frames = share.N;
