@@ -678,6 +678,7 @@ void PreviewTest::writeFramesWithMotionWritesWhatThePreviewAndTheCliShow() {
     // "Work" on page "main" stays linear.
     const QByteArray rigid5 = f.readFile("005.bmp");
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     QVERIFY(f.readFile("005.bmp") != rigid5);
     QVERIFY(!black(bmp(f, 5), 80, 30));
 }
