@@ -1,4 +1,5 @@
-// The frame run against the cost of writing its files plainly. A run of
+// The frame run against the cost of writing its files plainly, and the
+// turning motions against the linear run. A run of
 // N = 99 over a full 200-entry outline writes 100 frames and one export;
 // "plain writes" writes the same bytes to the same names with nothing but
 // open, write and close, written here rather than taken from the project's
@@ -17,6 +18,7 @@
 
 #include "PlainWrite.h"
 #include "frames/FrameRun.h"
+#include "frames/Motion.h"
 #include "outline/Entry.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
@@ -43,35 +45,57 @@ void fillOutline(Table& X, Table& Y, unsigned seed) {
     Y[kTableSize - 1] = -3;
 }
 
+// Ten strokes of 19 points, no point on its neighbour, between pen-ups,
+// then the end marker: 200 entries, every stroke a turning motion's work.
+void fillStrokes(Table& X, Table& Y, unsigned seed) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < kTableSize - 1; ++i) {
+        const auto j = static_cast<std::size_t>(i);
+        if (i % 20 == 19) {
+            X[j] = kPenUpX;
+            Y[j] = -1;
+            continue;
+        }
+        do {
+            X[j] = static_cast<std::int32_t>(rng() % 160);
+            Y[j] = static_cast<std::int32_t>(rng() % 120);
+        } while (i % 20 != 0 && X[j] == X[j - 1] && Y[j] == Y[j - 1]);
+    }
+    X[kTableSize - 1] = kEndX;
+    Y[kTableSize - 1] = -3;
+}
+
 struct Setup {
     fs::path folder;
     PointTables tables;
 
-    Setup() {
+    explicit Setup(void (*fill)(Table&, Table&, unsigned) = fillOutline) {
         std::string tmpl = (fs::temp_directory_path() / "vellumo-bench-XXXXXX").string();
         if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
         folder = tmpl;
-        fillOutline(tables.BeginX, tables.BeginY, 1);
-        fillOutline(tables.EndX, tables.EndY, 2);
+        fill(tables.BeginX, tables.BeginY, 1);
+        fill(tables.EndX, tables.EndY, 2);
     }
     ~Setup() {
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    FrameRunSettings settings() const {
+    FrameRunSettings settings(Motion motion = Motion::Linear) const {
         FrameRunSettings s;
+        s.motion = motion;
         s.frames = kFrames;
         s.exportStep = kExportStep;
         s.exportPrefix = "begin-end";
         s.folder = folder;
         return s;
     }
-    void run(int penWidth) const {
+    void run(int penWidth, Motion motion = Motion::Linear) const {
         PointTables t = tables; // the run turns the end tables into deltas
         RasterCanvas preview(160, 120);
         preview.setPenWidth(penWidth);
         LineList exportLines;
-        runFrames(t, settings(), preview, exportLines);
+        if (!runFrames(t, settings(motion), preview, exportLines).empty())
+            std::abort(); // every stroke is to move by the motion measured
     }
     // The files one run writes, name and bytes, in the order it writes them.
     std::vector<std::pair<fs::path, std::string>> filesOfRun(int penWidth) const {
@@ -122,35 +146,102 @@ BENCHMARK(PlainWrites)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Times `measured` and `baseline` in turns within each iteration, so that
+// both see the same load on the machine and the same state of the disk, and
+// gives both times and "ratio", the first over the second, wall clock.
+template <typename Measured, typename Baseline>
+void inTurns(benchmark::State& state, const char* measuredName, Measured measured,
+             const char* baselineName, Baseline baseline) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration a{}, b{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        measured();
+        const auto t1 = Clock::now();
+        baseline();
+        const auto t2 = Clock::now();
+        a += t1 - t0;
+        b += t2 - t1;
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() /
+               static_cast<double>(state.iterations());
+    };
+    state.counters[measuredName] = ms(a);
+    state.counters[baselineName] = ms(b);
+    state.counters["ratio"] = ms(a) / ms(b);
+}
+
 // The two above, taken in turns within each iteration so that both see the
 // same load on the machine and the same state of the disk; "ratio" is the
 // goal's figure: run time over plain-write time, wall clock.
 void RunOverPlain(benchmark::State& state) {
     const int penWidth = static_cast<int>(state.range(0));
     const auto files = setup().filesOfRun(penWidth);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration run{}, plain{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        setup().run(penWidth);
-        const auto t1 = Clock::now();
-        for (const auto& [name, bytes] : files)
-            plainWrite(name, bytes);
-        const auto t2 = Clock::now();
-        run += t1 - t0;
-        plain += t2 - t1;
-    }
-    const auto ms = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() /
-               static_cast<double>(state.iterations());
-    };
-    state.counters["run_ms"] = ms(run);
-    state.counters["plain_ms"] = ms(plain);
-    state.counters["ratio"] = ms(run) / ms(plain);
+    inTurns(
+        state, "run_ms", [&] { setup().run(penWidth); }, "plain_ms",
+        [&] {
+            for (const auto& [name, bytes] : files)
+                plainWrite(name, bytes);
+        });
 }
 BENCHMARK(RunOverPlain)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
+Setup& strokeSetup() {
+    static Setup s(fillStrokes);
+    return s;
+}
+
+constexpr Motion kMotions[] = {Motion::Linear, Motion::Rigid, Motion::Intrinsic};
+
+// A run of N = 99 over ten strokes of 19 points: linear, rigid, intrinsic.
+void MotionRunN99(benchmark::State& state) {
+    const Motion motion = kMotions[state.range(0)];
+    state.SetLabel(std::string(motionName(motion)));
+    for (auto _ : state)
+        strokeSetup().run(1, motion);
+    state.SetItemsProcessed(state.iterations() * (kFrames + 1));
+}
+BENCHMARK(MotionRunN99)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A turning run and the linear run taken in turns, as RunOverPlain does;
+// "ratio" is the goal's figure (within 1.1).
+void MotionOverLinear(benchmark::State& state) {
+    const Motion motion = kMotions[state.range(0)];
+    state.SetLabel(std::string(motionName(motion)));
+    inTurns(
+        state, "motion_ms", [&] { strokeSetup().run(1, motion); }, "linear_ms",
+        [&] { strokeSetup().run(1, Motion::Linear); });
+}
+BENCHMARK(MotionOverLinear)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// Where the entries of one step stand, by motion: what a turning run adds.
+void PlaceOneStep(benchmark::State& state) {
+    const Motion motion = kMotions[state.range(0)];
+    state.SetLabel(std::string(motionName(motion)));
+    PointTables t = strokeSetup().tables;
+    const int last = toDeltas(t);
+    FrameRunSettings settings = strokeSetup().settings(motion);
+    const MotionPlan plan(t, last, motion);
+    Table x{}, y{};
+    std::int32_t i = 0;
+    for (auto _ : state) {
+        placeStep(t, last, 1 + i, settings, plan, x, y);
+        i = (i + 1) % (kFrames - 1);
+        benchmark::DoNotOptimize(x.data());
+    }
+}
+BENCHMARK(PlaceOneStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 // The parts of a frame that are not file writing, for a closer look.
+
 void DrawOneStep(benchmark::State& state) {
     const PointTables& t = setup().tables;
     RasterCanvas canvas(160, 120);

@@ -2,14 +2,15 @@
 // of their run into memory, as the frame run and the preview do.
 //
 // Input: four bytes choosing the step, the number of frames, the pen width
-// and the timing, then the begin outline, optionally a NUL byte and the end
-// outline (the begin outline again when there is none).
+// and the timing with the motion and its whole turns, then the begin outline, optionally a NUL byte
+// and the end outline (the begin outline again when there is none).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "frames/FrameRun.h"
+#include "frames/Motion.h"
 #include "frames/Timing.h"
 #include "outline/Entry.h"
 #include "outline/Errors.h"
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t step = data[0] % (settings.frames + 1);
     const int penWidth = 1 + data[2] % 3;
     settings.timing = static_cast<Timing>(data[3] % 4);
+    settings.motion = static_cast<Motion>(data[3] / 4 % 3);
+    settings.turns = data[3] / 12 % 5 - 2;
 
     const std::string_view bytes(reinterpret_cast<const char*>(data + 4), size - 4);
     const std::size_t nul = bytes.find('\0');

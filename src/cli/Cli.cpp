@@ -69,7 +69,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!sub.app->parsed()) continue;
         const std::string name = std::string(kProgram) + " " + sub.app->get_name();
         try {
-            return sub.work(out);
+            return sub.work(out, err);
         } catch (const UsageError& e) {
             err << name << ": " << e.what() << " (see " << name << " --help)\n";
         } catch (const std::bad_alloc&) {

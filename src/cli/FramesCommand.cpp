@@ -40,18 +40,18 @@ void makeFolder(const fs::path& dir) {
                                           (ec ? ec.message() : std::string("not a folder")) + ".");
 }
 
-int runFramesCommand(const FramesOptions& o, std::ostream& out) {
+int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& err) {
     const std::int32_t N = o.frames;
     if (o.exportStep > N - 1)
         throw UsageError("--export: " + std::to_string(o.exportStep) +
                          " is not below the frame count " + std::to_string(N) +
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
+    FrameRunSettings settings = frameSettingsOf(o.frame);
 
     const OutlinePair pair = readPair(o.begin, o.end);
 
     const fs::path dir = o.out;
     makeFolder(dir);
-    FrameRunSettings settings = frameSettingsOf(o.frame);
     settings.frames = N;
     settings.exportStep = o.exportStep;
     // Named from the files' own names, whatever folder they were given in.
@@ -65,21 +65,23 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     const int delay = gifDelayForRate(o.fps);
     if (!o.gif.empty()) gif.emplace(delay);
     const FrameSink bmp = bmpFileSink(dir);
-    runFrames(pair.begin, pair.end, settings, preview, exportLines,
-              [&](std::int32_t step, const RasterCanvas& canvas) {
-                  bmp(step, canvas);
-                  if (gif) gif->addFrame(canvas);
-              });
+    const std::vector<StrokeFallback> fallbacks =
+        runFrames(pair.begin, pair.end, settings, preview, exportLines,
+                  [&](std::int32_t step, const RasterCanvas& canvas) {
+                      bmp(step, canvas);
+                      if (gif) gif->addFrame(canvas);
+                  });
     if (gif) saveFile(o.gif, gif->finish(), kRunOutput);
 
     std::ostringstream summary;
     summary << "vellumo-cli frames: wrote " << N + 1 << " frames " << frameName(0) << " to "
             << frameName(N) << " (" << settings.width << " x " << settings.height << ", "
-            << timingName(settings.timing) << ") in " << dir.string();
+            << timingName(settings.timing) << motionSummary(settings) << ") in " << dir.string();
     if (o.exportStep > 0)
         summary << ", the step " << o.exportStep << " outline "
                 << (dir / exportName(settings.exportPrefix, o.exportStep)).string();
     if (gif) summary << ", the GIF " << o.gif << " (" << delay << "/100 s a frame, looping)";
+    warnFallbacks(err, "vellumo-cli frames", settings, fallbacks);
     out << summary.str() << "\n";
     return 0;
 }
@@ -107,7 +109,8 @@ Subcommand framesCommand(CLI::App& parent) {
     sub->add_option("--fps", o->fps, "GIF frames a second, 1 to 100")
         ->capture_default_str()
         ->check(CLI::Range(1, 100));
-    return {sub, [o](std::ostream& out) { return runFramesCommand(*o, out); }};
+    return {sub,
+            [o](std::ostream& out, std::ostream& err) { return runFramesCommand(*o, out, err); }};
 }
 
 } // namespace vellumo::cli

@@ -1,4 +1,6 @@
 // What the subcommands share: the frame options and the loading of the pair.
+#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,18 @@ namespace {
 // changes; here the width is the raster's, so it must give pixels, and a
 // bound keeps a frame (and the GIF) a sensible size.
 constexpr std::int32_t kMaxWidth = 4096;
+
+// A spin of a thousand turns is far past anything a run of 99 steps shows.
+constexpr std::int32_t kMaxTurns = 1000;
+
+// The names of the given values, for CLI11's membership check.
+template <typename T, typename Name>
+std::vector<std::string> namesOf(std::initializer_list<T> values, Name name) {
+    std::vector<std::string> names;
+    for (T v : values)
+        names.emplace_back(name(v));
+    return names;
+}
 
 std::vector<std::string> timingNames() {
     std::vector<std::string> names;
@@ -39,11 +53,41 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options) {
                    "linear, ease-in, ease-out or ease-in-out")
         ->capture_default_str()
         ->check(CLI::IsMember(timingNames()));
+    sub.add_option("--motion", options.motion,
+                   "how each stroke moves: linear (every point on its straight line), rigid "
+                   "(turned, scaled and moved as a whole, points on arcs) or intrinsic (edge "
+                   "lengths and angles blended)")
+        ->capture_default_str()
+        ->check(
+            CLI::IsMember(namesOf({Motion::Linear, Motion::Rigid, Motion::Intrinsic}, motionName)));
+    sub.add_option("--turns", options.turns,
+                   "whole turns a rigid or intrinsic stroke makes on top of its own turn; "
+                   "negative: the other way")
+        ->capture_default_str()
+        ->check(CLI::Range(-kMaxTurns, kMaxTurns));
+}
+
+std::string motionSummary(const FrameRunSettings& settings) {
+    if (settings.motion == Motion::Linear) return {};
+    std::string text = ", " + std::string(motionName(settings.motion)) + " motion";
+    if (settings.turns != 0) text += ", turns " + std::to_string(settings.turns);
+    return text;
+}
+
+void warnFallbacks(std::ostream& err, const std::string& command, const FrameRunSettings& settings,
+                   const std::vector<StrokeFallback>& fallbacks) {
+    if (fallbacks.empty()) return;
+    err << command << ": " << motionName(settings.motion)
+        << " motion: " << describeFallbacks(fallbacks) << "\n";
 }
 
 FrameRunSettings frameSettingsOf(const FrameOptions& options) {
     FrameRunSettings settings = frameSettingsForWidth(options.width);
     settings.timing = timingFromName(options.timing).value_or(Timing::Linear);
+    settings.motion = motionFromName(options.motion).value_or(Motion::Linear);
+    settings.turns = options.turns;
+    if (settings.turns != 0 && settings.motion == Motion::Linear)
+        throw UsageError("--turns: whole turns need --motion rigid or intrinsic");
     return settings;
 }
 

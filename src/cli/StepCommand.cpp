@@ -58,31 +58,34 @@ Share parseShare(const std::string& text) {
     return share;
 }
 
-int runStepCommand(const StepOptions& o, std::ostream& out) {
+int runStepCommand(const StepOptions& o, std::ostream& out, std::ostream& err) {
     const Share share = parseShare(o.at);
+    FrameRunSettings settings = frameSettingsOf(o.frame);
 
     const OutlinePair pair = readPair(o.begin, o.end);
     PointTables tables;
     const int last = outlineDeltas(pair.begin, pair.end, tables);
+    const MotionPlan plan(tables, last, settings.motion, settings.turns);
 
-    FrameRunSettings settings = frameSettingsOf(o.frame);
     RasterCanvas canvas = frameCanvas(settings, o.frame);
     LineList lines;
     if (share.ofSteps) {
         settings.frames = share.N;
-        drawStep(tables, last, share.i, settings, canvas, &lines);
+        drawStep(tables, last, share.i, settings, canvas, &lines, &plan);
     } else {
-        drawAt(tables, last, share.t, settings, canvas, &lines);
+        drawAt(tables, last, share.t, settings, canvas, &lines, &plan);
     }
     lines.saveToFile(o.out);
     if (!o.bmp.empty()) writeBmp(canvas, o.bmp);
 
     std::ostringstream summary;
     summary << "vellumo-cli step: wrote the outline at " << o.at << " ("
-            << timingName(settings.timing) << ", " << lines.count() << " lines) to " << o.out;
+            << timingName(settings.timing) << motionSummary(settings) << ", " << lines.count()
+            << " lines) to " << o.out;
     if (!o.bmp.empty())
         summary << " and its frame (" << settings.width << " x " << settings.height << ") to "
                 << o.bmp;
+    warnFallbacks(err, "vellumo-cli step", settings, plan.fallbacks());
     out << summary.str() << "\n";
     return 0;
 }
@@ -103,7 +106,8 @@ Subcommand stepCommand(CLI::App& parent) {
     sub->add_option("--out", o->out, "the outline file to write")->required();
     sub->add_option("--bmp", o->bmp, "also write the in-between's frame as a BMP");
     addFrameOptions(*sub, o->frame);
-    return {sub, [o](std::ostream& out) { return runStepCommand(*o, out); }};
+    return {sub,
+            [o](std::ostream& out, std::ostream& err) { return runStepCommand(*o, out, err); }};
 }
 
 } // namespace vellumo::cli

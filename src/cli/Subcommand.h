@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Cli.h"
 #include "frames/FrameRun.h"
@@ -20,10 +21,10 @@ namespace vellumo::cli {
 
 // Declares the subcommand with its options on the app; returns its work,
 // which runs after a successful parse with the options filled in. The work
-// returns the exit status, writes its summary to out, and throws on failure:
-// UsageError for a bad combination of values, the core's errors
-// (vellumo::Error: conversion, file, missing file) for trouble.
-using Work = std::function<int(std::ostream& out)>;
+// returns the exit status, writes its summary to out and any warning to err,
+// and throws on failure: UsageError for a bad combination of values, the
+// core's errors (vellumo::Error: conversion, file, missing file) for trouble.
+using Work = std::function<int(std::ostream& out, std::ostream& err)>;
 struct Subcommand {
     CLI::App* app = nullptr;
     Work work;
@@ -47,13 +48,22 @@ struct FrameOptions {
     std::int32_t lineWidth = 2;         // SpinEdit3, 1..3
     std::int32_t width = kFrameWidth;   // SpinEdit1; the height follows it
     std::string timing = "linear";
+    std::string motion = "linear";
+    std::int32_t turns = 0;
 };
-// --line-width, --width and --timing with their ranges.
+// --line-width, --width, --timing, --motion and --turns with their ranges.
 void addFrameOptions(CLI::App& sub, FrameOptions& options);
-// The frame size and timing of the options, everything else as a run starts.
+// The frame size, timing and motion of the options, everything else as a run
+// starts; whole turns without a turning motion are a UsageError.
 FrameRunSettings frameSettingsOf(const FrameOptions& options);
 // A canvas of the settings' size drawing with the options' line width.
 RasterCanvas frameCanvas(const FrameRunSettings& settings, const FrameOptions& options);
+// What the summary adds for the motion: ", rigid motion" (", turns K" when
+// there are any); nothing at linear motion.
+std::string motionSummary(const FrameRunSettings& settings);
+// One line on err naming the strokes that did not move by the motion, if any.
+void warnFallbacks(std::ostream& err, const std::string& command, const FrameRunSettings& settings,
+                   const std::vector<StrokeFallback>& fallbacks);
 
 // The file as an outline: MissingFileError with the window's message when it
 // is not there, FileError when it cannot be read or has more than 200 lines,

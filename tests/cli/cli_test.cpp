@@ -15,6 +15,7 @@
 #include "GifDecode.h"
 #include "TestSupport.h"
 #include "matching/Match.h"
+#include "outline/LineList.h"
 
 namespace vellumo {
 namespace {
@@ -116,6 +117,12 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndWriteNothing) {
         {{"frames", "cat.dat", "dog.dat", "--frames", "20", "--export", "20"}, "--export"},
         {{"frames", "cat.dat", "dog.dat", "--export", "-1"}, "--export"},
         {{"frames", "cat.dat", "dog.dat", "--timing", "bounce"}, "--timing"},
+        {{"frames", "cat.dat", "dog.dat", "--motion", "spin"}, "--motion"},
+        {{"frames", "cat.dat", "dog.dat", "--turns", "1"}, "--turns"},
+        {{"frames", "cat.dat", "dog.dat", "--motion", "linear", "--turns", "-1"}, "--turns"},
+        {{"frames", "cat.dat", "dog.dat", "--motion", "rigid", "--turns", "1001"}, "--turns"},
+        {{"frames", "cat.dat", "dog.dat", "--motion", "rigid", "--turns", "half"}, "--turns"},
+        {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat", "--turns", "2"}, "--turns"},
         {{"frames", "cat.dat", "dog.dat", "--fps", "0"}, "--fps"},
         {{"frames", "cat.dat", "dog.dat", "--fps", "101"}, "--fps"},
         {{"frames", "cat.dat", "dog.dat", "--colour", "red"}, "--colour"},
@@ -154,7 +161,8 @@ TEST_F(CliTest, HelpForEachSubcommandAndVersion) {
     }
     const Result frames = runIn({"frames", "--help"}, dir.path());
     for (const char* option :
-         {"--frames", "--line-width", "--width", "--export", "--out", "--timing", "--gif", "--fps"})
+         {"--frames", "--line-width", "--width", "--export", "--out", "--timing", "--gif", "--fps",
+          "--motion", "--turns"})
         EXPECT_NE(frames.out.find(option), std::string::npos) << option;
     const Result top = runIn({"--help"}, dir.path());
     EXPECT_EQ(top.status, 0);
@@ -410,6 +418,118 @@ TEST_F(CliTest, StepAtAnyFraction) {
         EXPECT_EQ(readFile(dir / "s.dat"), c.lines) << c.at << " " << c.timing;
         EXPECT_NE(r.out.find("s.dat"), std::string::npos);
     }
+}
+
+// ---- motion -----------------------------------------------------------------
+
+// A bar making a half turn about (80, 60).
+const std::string kBar = crlf({"40,60", "120,60", "-3,-3"});
+const std::string kBarTurned = crlf({"120,60", "40,60", "-3,-3"});
+
+TEST_F(CliTest, MotionTurnsTheBarOnArcsAndStepAgrees) {
+    writeFile(dir / "bar.dat", kBar);
+    writeFile(dir / "rab.dat", kBarTurned);
+    struct Case {
+        std::vector<std::string> how;
+        std::string says;  // in the summary's brackets
+        std::string step5; // the exported middle step
+    };
+    const std::vector<Case> cases{
+        {{}, "(160 x 120, linear)", crlf({"80,60", "80,60", "-3,-3"})},
+        {{"--motion", "linear", "--turns", "0"}, "(160 x 120, linear)",
+         crlf({"80,60", "80,60", "-3,-3"})},
+        {{"--motion", "rigid"}, "(160 x 120, linear, rigid motion)",
+         crlf({"80,20", "80,100", "-3,-3"})},
+        {{"--motion", "rigid", "--turns", "1"}, "(160 x 120, linear, rigid motion, turns 1)",
+         crlf({"80,100", "80,20", "-3,-3"})},
+        {{"--motion", "intrinsic", "--turns", "-1"},
+         "(160 x 120, linear, intrinsic motion, turns -1)", crlf({"80,100", "80,20", "-3,-3"})},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string out = "m" + std::to_string(n++);
+        std::vector<std::string> args{"frames", at("bar.dat"), at("rab.dat"), "--export", "5",
+                                      "--out", at(out)};
+        args.insert(args.end(), c.how.begin(), c.how.end());
+        const Result r = runLib(args);
+        ASSERT_EQ(r.status, 0) << out << r.err;
+        EXPECT_EQ(r.err, "") << out;
+        EXPECT_NE(r.out.find(c.says + " in "), std::string::npos) << r.out;
+        EXPECT_EQ(readFile(dir / out / "bar-rab005.dat"), c.step5) << out;
+        // The keys are the keys, whatever the motion.
+        EXPECT_EQ(readFile(dir / out / "000.bmp"), readFile(dir / "m0" / "000.bmp")) << out;
+        EXPECT_EQ(readFile(dir / out / "010.bmp"), readFile(dir / "m0" / "010.bmp")) << out;
+
+        // step at 5/10 and at 0.5 is the run's step 5.
+        for (const std::string share : {"5/10", "0.5"}) {
+            std::vector<std::string> step{"step",  at("bar.dat"),      at("rab.dat"), "--at",
+                                          share,   "--out",            at("s.dat"),   "--bmp",
+                                          at("s.bmp")};
+            step.insert(step.end(), c.how.begin(), c.how.end());
+            const Result s = runLib(step);
+            ASSERT_EQ(s.status, 0) << s.err;
+            // "(linear, rigid motion, 3 lines)": the same words after the size.
+            const std::string words = c.says.substr(12, c.says.size() - 13) + ", 3 lines)";
+            EXPECT_NE(s.out.find(words), std::string::npos) << s.out;
+            EXPECT_EQ(readFile(dir / "s.dat"), c.step5) << out << " " << share;
+            EXPECT_EQ(readFile(dir / "s.bmp"), readFile(dir / out / "005.bmp")) << out << share;
+        }
+    }
+    // Linear named or not: the same bytes.
+    for (const std::string& name : files("m0"))
+        EXPECT_EQ(readFile(dir / "m1" / name), readFile(dir / "m0" / name)) << name;
+}
+
+TEST_F(CliTest, IntrinsicKeepsAClosedStrokeClosed) {
+    writeFile(dir / "sq.dat", crlf({"40,30", "120,30", "120,90", "40,90", "40,30", "-3,-3"}));
+    writeFile(dir / "tri.dat", crlf({"80,10", "140,100", "20,100", "50,40", "80,10", "-3,-3"}));
+    for (int k = 1; k <= 9; ++k) {
+        const std::string share = std::to_string(k) + "/10";
+        const Result r = runLib({"step", at("sq.dat"), at("tri.dat"), "--at", share, "--motion",
+                                 "intrinsic", "--out", at("s.dat")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        LineList lines;
+        lines.load(readFile(dir / "s.dat"));
+        ASSERT_EQ(lines.count(), 6);
+        EXPECT_EQ(lines.line(0), lines.line(4)) << share;
+        EXPECT_NE(lines.line(0), lines.line(1)) << share;
+    }
+}
+
+TEST_F(CliTest, StrokesThatCannotTurnGoLinearlyWithOneLineOnStderr) {
+    // A point of the second stroke stands where the end has a pen-up; the
+    // third stroke's points all meet in the end.
+    writeFile(dir / "a.dat", crlf({"10,10", "50,10", "-1,-1", "10,50", "50,50", "30,70", "-1,-1",
+                                   "90,90", "110,90", "-3,-3"}));
+    writeFile(dir / "b.dat", crlf({"50,10", "10,10", "-1,-1", "10,60", "-1,-1", "50,60", "-1,-1",
+                                   "100,100", "100,100", "-3,-3"}));
+    ASSERT_EQ(runLib({"frames", at("a.dat"), at("b.dat"), "--export", "3", "--out", at("lin")})
+                  .status,
+              0);
+    const Result r = runBinary({"frames", "a.dat", "b.dat", "--export", "3", "--motion", "rigid",
+                                "--out", "rig"},
+                               dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "vellumo-cli frames: rigid motion: stroke 2 (lines 4 to 6) moves linearly: "
+                     "the markers do not line up; stroke 3 (lines 8 to 9) moves linearly: its "
+                     "points coincide\n");
+    EXPECT_EQ(lineCount(r.out), 1);
+    LineList rigid, linear;
+    rigid.load(readFile(dir / "rig" / "a-b003.dat"));
+    linear.load(readFile(dir / "lin" / "a-b003.dat"));
+    ASSERT_EQ(rigid.count(), 10);
+    // The first stroke turns; the two others are where linear puts them.
+    EXPECT_NE(rigid.line(0), linear.line(0));
+    for (int j = 2; j < 10; ++j)
+        EXPECT_EQ(rigid.line(j), linear.line(j)) << j;
+
+    const Result step = runBinary({"step", "a.dat", "b.dat", "--at", "0.3", "--motion",
+                                   "intrinsic", "--out", "s.dat"},
+                                  dir.path());
+    ASSERT_EQ(step.status, 0);
+    EXPECT_EQ(step.err, "vellumo-cli step: intrinsic motion: stroke 2 (lines 4 to 6) moves "
+                        "linearly: the markers do not line up; stroke 3 (lines 8 to 9) moves "
+                        "linearly: its points coincide\n");
 }
 
 // ---- check ------------------------------------------------------------------

@@ -12,6 +12,10 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <cmath>
+#include <sstream>
+
+#include "Cli.h"
 #include "WindowFixture.h"
 #include "frames/Preview.h"
 #include "outline/PointTables.h"
@@ -117,6 +121,10 @@ private slots:
     void firstLoadFailingLeavesAnEmptyWindow();
     void f5InThePreviewReloads();
     void loadingLeavesThePointTablesAlone();
+    void motionChoiceTurnsTheBarInsteadOfCollapsingIt();
+    void pathsOverlayDrawsTheArcsInGreyUnderTheStep();
+    void strokesThatCannotTurnAreNamed();
+    void writeFramesWithMotionWritesWhatThePreviewAndTheCliShow();
 };
 
 void PreviewTest::f5ButtonAndMenuOpenIt() {
@@ -554,6 +562,125 @@ void PreviewTest::loadingLeavesThePointTablesAlone() {
     QCOMPARE(pointTables().BeginX, kept.BeginX);
     QCOMPARE(pointTables().EndX, kept.EndX);
     QCOMPARE(f.form().Memo1->Lines().count(), 0);
+}
+
+namespace {
+
+// A bar that makes a half turn: linear takes both ends through the middle.
+const QByteArray kBar = crlfLines({"40,60", "120,60", "-3,-3"});
+const QByteArray kBarTurned = crlfLines({"120,60", "40,60", "-3,-3"});
+
+} // namespace
+
+void PreviewTest::motionChoiceTurnsTheBarInsteadOfCollapsingIt() {
+    WindowFixture f;
+    nameFiles(f, kBar, kBarTurned);
+    f.form().SpinEdit3->setValue(1);
+    PreviewWindow* p = pressF5(f);
+    QCOMPARE(p->MotionBox->currentText(), QString("Linear"));
+    p->setStep(5);
+    QImage shown = reduced(canvasShot(p));
+    QVERIFY(!black(shown, 80, 30));
+    QVERIFY(!black(shown, 40, 60));
+
+    p->MotionBox->setCurrentText("Rigid");
+    QCOMPARE(p->motion(), Motion::Rigid);
+    QCOMPARE(p->step(), 5);
+    shown = reduced(canvasShot(p));
+    // Half way through the half turn the bar stands upright, as long as ever.
+    for (int y : {25, 60, 95})
+        QVERIFY2(black(shown, 80, y), qPrintable(QString::number(y)));
+    QVERIFY(!black(shown, 60, 60));
+    QVERIFY(p->MotionNote->isHidden());
+    // The ends are the keys.
+    p->setStep(10);
+    shown = reduced(canvasShot(p));
+    QVERIFY(black(shown, 50, 60));
+    QVERIFY(black(shown, 110, 60));
+}
+
+void PreviewTest::pathsOverlayDrawsTheArcsInGreyUnderTheStep() {
+    WindowFixture f;
+    nameFiles(f, kBar, kBarTurned);
+    f.form().SpinEdit3->setValue(1);
+    PreviewWindow* p = pressF5(f);
+    p->MotionBox->setCurrentText("Rigid");
+    const QImage plain = canvasShot(p);
+    QTest::mouseClick(p->PathsBox, Qt::LeftButton);
+    QVERIFY(p->PathsBox->isChecked());
+    const QImage shown = canvasShot(p);
+    auto grey = [&](int x, int y) { return shown.pixel(x * 3 + 1, y * 3 + 1) == rgb(kPathColor); };
+    // The left end (40,60) swings over the top through (80,20), the right
+    // end under the bottom through (80,100): points of the circle of radius
+    // 40 about (80,60) at the steps 2 and 8 as well.
+    QVERIFY(grey(80, 20));
+    QVERIFY(grey(80, 100));
+    const double a = 2 * M_PI / 10; // the turn at step 2
+    QVERIFY(grey(qRound(80 - 40 * std::cos(a)), qRound(60 - 40 * std::sin(a))));
+    QVERIFY(grey(qRound(80 + 40 * std::cos(a)), qRound(60 + 40 * std::sin(a))));
+    // Off the circle nothing changes; the step itself stays black on top.
+    QCOMPARE(shown.pixel(80 * 3 + 1, 40 * 3 + 1), plain.pixel(80 * 3 + 1, 40 * 3 + 1));
+    QCOMPARE(shown.pixel(60 * 3 + 1, 60 * 3 + 1), qRgb(0, 0, 0));
+
+    // Linear paths run straight along the bar, under its black pixels.
+    p->MotionBox->setCurrentText("Linear");
+    const QImage straight = canvasShot(p);
+    QCOMPARE(straight.pixel(80 * 3 + 1, 20 * 3 + 1), plain.pixel(80 * 3 + 1, 20 * 3 + 1));
+    QCOMPARE(straight.pixel(120 * 3 + 1, 60 * 3 + 1), rgb(kPathColor)); // the bar's unset end pixel
+}
+
+void PreviewTest::strokesThatCannotTurnAreNamed() {
+    WindowFixture f;
+    // The second stroke's pen-up stands where the end has a point.
+    nameFiles(f, crlfLines({"40,40", "80,40", "-1,-1", "40,80", "80,80", "-3,-3"}),
+              crlfLines({"80,40", "40,40", "60,60", "80,80", "40,80", "-3,-3"}));
+    PreviewWindow* p = pressF5(f);
+    QVERIFY(p->MotionNote->isHidden());
+    p->MotionBox->setCurrentText("Intrinsic");
+    QVERIFY(p->MotionNote->isVisible());
+    QCOMPARE(p->MotionNote->text(),
+             QString("Intrinsic motion: stroke 1 (lines 1 to 2) moves linearly: the markers do "
+                     "not line up; stroke 2 (lines 4 to 5) moves linearly: the markers do not "
+                     "line up."));
+    QVERIFY(p->MotionNote->width() <= p->Canvas->width());
+    p->MotionBox->setCurrentText("Linear");
+    QVERIFY(p->MotionNote->isHidden());
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void PreviewTest::writeFramesWithMotionWritesWhatThePreviewAndTheCliShow() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f, kBar, kBarTurned);
+    w.SpinEdit3->setValue(1);
+    PreviewWindow* p = pressF5(f);
+    p->MotionBox->setCurrentText("Rigid");
+    p->TimingBox->setCurrentText("Ease in");
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages,
+             QStringList{"Wrote 11 frames, 000.bmp to 010.bmp (Ease in, rigid motion)."});
+    QVERIFY(f.dialogs.errors.isEmpty());
+    for (int i : {0, 3, 5, 10}) {
+        p->setStep(i);
+        QCOMPARE(reduced(canvasShot(p)), bmp(f, i));
+    }
+    // The command line makes the same frames from the same choice.
+    std::ostringstream out, err;
+    QCOMPARE(cli::run({"frames", "a.dat", "b.dat", "--motion", "rigid", "--timing", "ease-in",
+                       "--line-width", "1", "--out", "cli"},
+                      out, err),
+             0);
+    QVERIFY(err.str().empty());
+    for (int i = 0; i <= 10; ++i) {
+        const QString name = QString::asprintf("%03d.bmp", i);
+        QVERIFY2(f.readFile(name) == f.readFile("cli/" + name), qPrintable(name));
+    }
+    // "Work" on page "main" stays linear.
+    const QByteArray rigid5 = f.readFile("005.bmp");
+    f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
+    QVERIFY(f.readFile("005.bmp") != rigid5);
+    QVERIFY(!black(bmp(f, 5), 80, 30));
 }
 
 QTEST_MAIN(PreviewTest)

@@ -1,5 +1,7 @@
 #include "frames/FrameRun.h"
 
+#include <optional>
+
 #include "outline/Entry.h"
 #include "outline/Errors.h"
 #include "outline/Int32.h"
@@ -129,8 +131,66 @@ void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& se
 
 } // namespace
 
+namespace {
+
+// Every entry at its linear place (at the share `at` gives), then the
+// plan's strokes where the motion puts them at share f.
+template <typename Linear>
+void placeEntries(int last, double f, const MotionPlan& plan, Table& x, Table& y, Linear linear) {
+    for (std::size_t j = 0; j <= static_cast<std::size_t>(last); ++j)
+        linear(j, x[j], y[j]);
+    plan.place(f, x, y);
+}
+
+// The plan to draw with: the one given, else one worked out for the
+// settings' motion when that is not linear.
+const MotionPlan* planFor(const PointTables& deltas, int last, const FrameRunSettings& settings,
+                          const MotionPlan* given, std::optional<MotionPlan>& own) {
+    if (given) return given->linear() ? nullptr : given;
+    if (settings.motion == Motion::Linear) return nullptr;
+    own.emplace(deltas, last, settings.motion, settings.turns);
+    return own->linear() ? nullptr : &*own;
+}
+
+} // namespace
+
+void placeStep(const PointTables& deltas, int last, std::int32_t i,
+               const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y) {
+    const std::int32_t N = settings.frames;
+    const double f =
+        N == 0 ? 0.0
+               : timingCurve(settings.timing, static_cast<double>(i) / static_cast<double>(N));
+    placeEntries(last, f, plan, x, y, [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+        stepEntry(deltas, j, i, N, settings.timing, px, py);
+    });
+}
+
+void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
+             const MotionPlan& plan, Table& x, Table& y) {
+    placeEntries(last, timingCurve(settings.timing, t), plan, x, y,
+                 [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+                     px = deltas.BeginX[j];
+                     py = deltas.BeginY[j];
+                     if (px >= 0) {
+                         px = positionAt(deltas.BeginX[j], deltas.EndX[j], t, settings.timing);
+                         py = positionAt(deltas.BeginY[j], deltas.EndY[j], t, settings.timing);
+                     }
+                 });
+}
+
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
-              RasterCanvas& canvas, LineList* gather) {
+              RasterCanvas& canvas, LineList* gather, const MotionPlan* plan) {
+    std::optional<MotionPlan> own;
+    if (const MotionPlan* moving = planFor(deltas, last, settings, plan, own)) {
+        Table x, y;
+        placeStep(deltas, last, i, settings, *moving, x, y);
+        drawEntries(deltas, last, settings, canvas, gather,
+                    [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+                        px = x[j];
+                        py = y[j];
+                    });
+        return;
+    }
     drawEntries(deltas, last, settings, canvas, gather,
                 [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
                     stepEntry(deltas, j, i, settings.frames, settings.timing, x, y);
@@ -138,15 +198,16 @@ void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRu
 }
 
 void drawAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
-            RasterCanvas& canvas, LineList* gather) {
+            RasterCanvas& canvas, LineList* gather, const MotionPlan* plan) {
+    std::optional<MotionPlan> own;
+    const MotionPlan linear;
+    const MotionPlan* moving = planFor(deltas, last, settings, plan, own);
+    Table x, y;
+    placeAt(deltas, last, t, settings, moving ? *moving : linear, x, y);
     drawEntries(deltas, last, settings, canvas, gather,
-                [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
-                    x = deltas.BeginX[j];
-                    y = deltas.BeginY[j];
-                    if (x >= 0) {
-                        x = positionAt(deltas.BeginX[j], deltas.EndX[j], t, settings.timing);
-                        y = positionAt(deltas.BeginY[j], deltas.EndY[j], t, settings.timing);
-                    }
+                [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+                    px = x[j];
+                    py = y[j];
                 });
 }
 
@@ -159,15 +220,18 @@ FrameSink bmpFileSink(const std::filesystem::path& folder) {
 namespace {
 
 // Every step 0..N of the deltas drawn and handed to the sink, step k
-// gathered and, after the last step, saved.
-void runSteps(const PointTables& deltas, int a, const FrameRunSettings& settings,
-              RasterCanvas& preview, LineList& exportLines, const FrameSink& sink) {
+// gathered and, after the last step, saved. Returns the strokes that could
+// not move by the settings' motion.
+std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
+                                     const FrameRunSettings& settings, RasterCanvas& preview,
+                                     LineList& exportLines, const FrameSink& sink) {
     const std::int32_t N = settings.frames;
     const std::int32_t k = settings.exportStep;
     const FrameSink& write = sink ? sink : bmpFileSink(settings.folder);
 
+    const MotionPlan plan(deltas, a, settings.motion, settings.turns);
     for (std::int32_t i = 0; i <= N; ++i) {
-        drawStep(deltas, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr);
+        drawStep(deltas, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr, &plan);
         write(i, preview);
     }
 
@@ -175,23 +239,26 @@ void runSteps(const PointTables& deltas, int a, const FrameRunSettings& settings
         exportLines.saveToFile(settings.folder / exportName(settings.exportPrefix, k), kRunOutput);
         exportLines.clear();
     }
+    return plan.fallbacks();
 }
 
 } // namespace
 
-void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
-               LineList& exportLines, const FrameSink& sink) {
+std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
+                                      RasterCanvas& preview, LineList& exportLines,
+                                      const FrameSink& sink) {
     exportLines.clear();
     const int a = toDeltas(tables);
-    runSteps(tables, a, settings, preview, exportLines, sink);
+    return runSteps(tables, a, settings, preview, exportLines, sink);
 }
 
-void runFrames(const Outline& begin, const Outline& end, const FrameRunSettings& settings,
-               RasterCanvas& preview, LineList& exportLines, const FrameSink& sink) {
+std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
+                                      const FrameRunSettings& settings, RasterCanvas& preview,
+                                      LineList& exportLines, const FrameSink& sink) {
     PointTables deltas;
     const int a = outlineDeltas(begin, end, deltas);
     exportLines.clear();
-    runSteps(deltas, a, settings, preview, exportLines, sink);
+    return runSteps(deltas, a, settings, preview, exportLines, sink);
 }
 
 } // namespace vellumo

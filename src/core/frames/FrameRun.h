@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frames/FrameSize.h"
+#include "frames/Motion.h"
 #include "frames/Timing.h"
 #include "outline/FileIo.h"
 #include "outline/Outline.h"
@@ -18,13 +20,15 @@ class LineList;
 class RasterCanvas;
 
 struct FrameRunSettings {
-    std::int32_t frames = 10;     // N, 10..99
-    std::int32_t exportStep = 0;  // k; only k > 0 exports
+    std::int32_t frames = 10;           // N, 10..99
+    std::int32_t exportStep = 0;        // k; only k > 0 exports
     std::int32_t width = kFrameWidth;   // W
     std::int32_t height = kFrameHeight; // H
-    std::string exportPrefix;     // the two file names cut at the first "."
-    std::filesystem::path folder; // where files go; empty: the working directory
+    std::string exportPrefix;           // the two file names cut at the first "."
+    std::filesystem::path folder;       // where files go; empty: the working directory
     Timing timing = Timing::Linear;
+    Motion motion = Motion::Linear;
+    std::int32_t turns = 0; // whole turns added to a turning motion
 };
 
 // The highest index with BeginX = -3, or 99 when there is none.
@@ -56,17 +60,27 @@ int toDeltas(PointTables& tables);
 void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::int32_t N,
                Timing timing, std::int32_t& x, std::int32_t& y);
 
+// Where the entries 0..last stand at step i of N: the share the timing
+// gives for i/N, then the motion's place for it (the plan, made once for the
+// run). Entries past last are left as they are.
+void placeStep(const PointTables& deltas, int last, std::int32_t i,
+               const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y);
+// The same at any share t of the way (0 <= t <= 1).
+void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
+             const MotionPlan& plan, Table& x, Table& y);
+
 // Step i of N into the canvas: whitened to W x H, then the strokes of
 // entries 0..last drawn with the canvas's pen. When gather is given, every
 // entry up to the end marker is appended to it as a line, as the export
-// writes them.
+// writes them. The points move by the settings' motion; a run passes its
+// plan so that it is worked out once, else it is worked out here.
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
-              RasterCanvas& canvas, LineList* gather = nullptr);
+              RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
 
 // The same at any share t of the way (0 <= t <= 1) under the settings'
 // timing, for an in-between that falls on no step of a run.
 void drawAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
-            RasterCanvas& canvas, LineList* gather = nullptr);
+            RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
 
 // How the run saves what it makes (frames, the export, an animation). All of
 // it is made again, byte for byte, by running the same two outline files
@@ -92,15 +106,18 @@ int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas)
 // 0..N draws the step into the preview and hands it to the sink (by default
 // the BMP files); gathers step k in exportLines and, after the last step,
 // saves it and empties it. The preview's pen width is the line width. A file
-// that cannot be written ends the run there with FileError.
-void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
-               LineList& exportLines, const FrameSink& sink = {});
+// that cannot be written ends the run there with FileError. Returns the
+// strokes that could not move by the settings' motion.
+std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
+                                      RasterCanvas& preview, LineList& exportLines,
+                                      const FrameSink& sink = {});
 
 // The frame run over two outline values, without the process-wide tables:
 // what runFrames above writes for tables fresh at start filled with the two
 // outlines. A begin outline without an end marker is drawn and exported up
 // to its own last entry, where the tables would add their entries up to 99.
-void runFrames(const Outline& begin, const Outline& end, const FrameRunSettings& settings,
-               RasterCanvas& preview, LineList& exportLines, const FrameSink& sink = {});
+std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
+                                      const FrameRunSettings& settings, RasterCanvas& preview,
+                                      LineList& exportLines, const FrameSink& sink = {});
 
 } // namespace vellumo

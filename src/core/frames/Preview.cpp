@@ -86,12 +86,32 @@ std::vector<TravelLine> travelLines(const PointTables& deltas, int last) {
     return lines;
 }
 
+std::vector<TravelPath> travelPaths(const PointTables& deltas, int last,
+                                    const FrameRunSettings& settings, const MotionPlan& plan) {
+    std::vector<std::size_t> points;
+    for (std::size_t j = 0; j <= static_cast<std::size_t>(last); ++j) {
+        if (deltas.BeginX[j] == kEndX) break;
+        if (deltas.BeginX[j] >= 0) points.push_back(j);
+    }
+    std::vector<TravelPath> paths(points.size());
+    Table x{}, y{};
+    for (std::int32_t i = 0; i <= settings.frames; ++i) {
+        placeStep(deltas, last, i, settings, plan, x, y);
+        for (std::size_t p = 0; p < points.size(); ++p)
+            paths[p].emplace_back(x[points[p]], y[points[p]]);
+    }
+    return paths;
+}
+
 void PreviewRenderer::setRun(const PointTables& deltas, int last, const FrameRunSettings& settings,
                              int penWidth) {
     deltas_ = deltas;
     last_ = last;
     settings_ = settings;
     penWidth_ = penWidth;
+    plan_ = MotionPlan(deltas, last, settings.motion, settings.turns);
+    paths_.clear();
+    pathsReady_ = false;
     const auto count = static_cast<std::size_t>(std::max(settings.frames, 0) + 1);
     steps_.assign(count, RasterCanvas(settings.width, settings.height));
     for (RasterCanvas& c : steps_)
@@ -107,7 +127,8 @@ void PreviewRenderer::forgetSteps() {
 const RasterCanvas& PreviewRenderer::step(std::int32_t i) {
     const auto k = static_cast<std::size_t>(std::clamp(i, 0, settings_.frames));
     if (!drawn_[k]) {
-        drawStep(deltas_, last_, static_cast<std::int32_t>(k), settings_, steps_[k]);
+        drawStep(deltas_, last_, static_cast<std::int32_t>(k), settings_, steps_[k], nullptr,
+                 &plan_);
         const auto& px = steps_[k].pixels();
         ink_[k].clear();
         for (std::size_t p = 0; p < px.size(); ++p)
@@ -115,6 +136,14 @@ const RasterCanvas& PreviewRenderer::step(std::int32_t i) {
         drawn_[k] = true;
     }
     return steps_[k];
+}
+
+const std::vector<TravelPath>& PreviewRenderer::paths() {
+    if (!pathsReady_) {
+        paths_ = travelPaths(deltas_, last_, settings_, plan_);
+        pathsReady_ = true;
+    }
+    return paths_;
 }
 
 const std::vector<std::uint32_t>& PreviewRenderer::ink(std::int32_t i) {
@@ -170,7 +199,7 @@ void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
             std::copy(row, row + bigW, row + static_cast<std::size_t>(r) * stride);
     }
 
-    if (!look.points) return;
+    if (!look.points && !look.paths) return;
     // The s x s block of frame pixel p.
     auto block = [&](std::uint32_t p, std::uint32_t c) {
         const std::size_t x = p % static_cast<std::uint32_t>(W),
@@ -182,12 +211,22 @@ void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
     };
     // From the middle of a pixel's block to the middle of another's.
     const double half = (s - 1) / 2.0;
-    for (const TravelLine& l : lines)
-        thinLine(out, stride, bigW, bigH, double(l.beginX) * s + half, double(l.beginY) * s + half,
-                 double(l.endX) * s + half, double(l.endY) * s + half, kTravelLineColor | alpha);
-    for (const TravelLine& l : lines)
-        if (l.beginX >= 0 && l.beginX < W && l.beginY >= 0 && l.beginY < H)
-            block(static_cast<std::uint32_t>(l.beginY * W + l.beginX), kTravelDotColor | alpha);
+    auto line = [&](double x0, double y0, double x1, double y1, std::uint32_t c) {
+        thinLine(out, stride, bigW, bigH, x0 * s + half, y0 * s + half, x1 * s + half,
+                 y1 * s + half, c);
+    };
+    if (look.paths)
+        for (const TravelPath& path : paths())
+            for (std::size_t k = 1; k < path.size(); ++k)
+                line(path[k - 1].first, path[k - 1].second, path[k].first, path[k].second,
+                     kPathColor | alpha);
+    if (look.points) {
+        for (const TravelLine& l : lines)
+            line(l.beginX, l.beginY, l.endX, l.endY, kTravelLineColor | alpha);
+        for (const TravelLine& l : lines)
+            if (l.beginX >= 0 && l.beginX < W && l.beginY >= 0 && l.beginY < H)
+                block(static_cast<std::uint32_t>(l.beginY * W + l.beginX), kTravelDotColor | alpha);
+    }
     // The step stays on top.
     for (std::uint32_t p : ink(i))
         block(p, palette[kOwnLayer]);

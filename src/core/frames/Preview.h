@@ -4,6 +4,7 @@
 // every point travels. Steps are drawn by the frame run's own drawStep, so at
 // linear timing each enlarged step holds exactly the pixels of its bitmap.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "frames/FrameRun.h"
@@ -15,6 +16,7 @@ namespace vellumo {
 inline constexpr int kMaxOnion = 3;
 inline constexpr Color kTravelLineColor = 0xC8C8C8; // light grey
 inline constexpr Color kTravelDotColor = 0x808080;
+inline constexpr Color kPathColor = 0x9C9C9C; // grey, darker than the travel lines
 
 // The tint of a neighbouring step `distance` (1..kMaxOnion) steps away:
 // earlier ones red, later ones blue, paler the further away.
@@ -29,10 +31,20 @@ struct TravelLine {
 // end tables are deltas. Markers travel nowhere and are left out.
 std::vector<TravelLine> travelLines(const PointTables& deltas, int last);
 
+// The places one point takes at the steps 0..N of a run.
+using TravelPath = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// For every point entry up to the end marker, its places at every step as
+// the run draws them, under the settings' timing and the plan's motion:
+// straight for linear, arcs for a turning motion.
+std::vector<TravelPath> travelPaths(const PointTables& deltas, int last,
+                                    const FrameRunSettings& settings, const MotionPlan& plan);
+
 struct PreviewLook {
     int before = 0; // onion steps before the current one, 0..kMaxOnion
     int after = 0;  // and after it
     bool points = false;
+    bool paths = false; // the path of every point over all steps, in grey
     int scale = 3;
     // Set in every pixel written: 0xFF000000 for an image with an alpha byte.
     std::uint32_t alpha = 0;
@@ -43,7 +55,7 @@ struct PreviewLook {
 class PreviewRenderer {
 public:
     // A new run: the tables with the end tables as deltas, their last index,
-    // the settings (frame count, size, timing) and the line width.
+    // the settings (frame count, size, timing, motion) and the line width.
     void setRun(const PointTables& deltas, int last, const FrameRunSettings& settings,
                 int penWidth);
     bool hasRun() const { return !steps_.empty(); }
@@ -51,6 +63,10 @@ public:
     const FrameRunSettings& settings() const { return settings_; }
     const PointTables& deltas() const { return deltas_; }
     int last() const { return last_; }
+    // The strokes that do not move by the settings' motion.
+    const std::vector<StrokeFallback>& fallbacks() const { return plan_.fallbacks(); }
+    // The paths the "Paths" look draws, worked out once per run.
+    const std::vector<TravelPath>& paths();
 
     // Step i of the run exactly as the frame run draws it.
     const RasterCanvas& step(std::int32_t i);
@@ -60,8 +76,8 @@ public:
     // Step i enlarged by look.scale into rows of `stride` pixels from `out`,
     // 0xRRGGBB: white, the onion steps farthest first so that nearer ones
     // cover them (earlier over later at equal distance), the travel lines
-    // with their begin dots, then the step's own pixels on top. `lines` are
-    // in frame pixels.
+    // with their begin dots, the paths when asked, then the step's own
+    // pixels on top. `lines` are in frame pixels.
     void render(std::int32_t i, const PreviewLook& look, const std::vector<TravelLine>& lines,
                 std::uint32_t* out, std::size_t stride);
     // The same into a buffer of its own size, rows without gaps.
@@ -76,6 +92,9 @@ private:
     int last_ = 0;
     FrameRunSettings settings_{};
     int penWidth_ = 1;
+    MotionPlan plan_;
+    std::vector<TravelPath> paths_;
+    bool pathsReady_ = false;
     std::vector<RasterCanvas> steps_;
     std::vector<std::vector<std::uint32_t>> ink_;
     std::vector<bool> drawn_;

@@ -40,7 +40,7 @@ void TForm1::Action1Execute(QObject*) {
     }
 }
 
-FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing) {
+FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing, Motion motion) {
     FrameRunSettings settings = frameSettingsForWidth(form.SpinEdit1->Value());
     // The run takes the height from its own field, which follows the width.
     settings.height = form.SpinEdit2->Value();
@@ -48,12 +48,13 @@ FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing) {
     settings.exportStep = form.SpinEdit8->Value();
     settings.exportPrefix = form.Panel11->Caption().toStdString();
     settings.timing = timing;
+    settings.motion = motion;
     return settings;
 }
 
-void vellumo::runFrameRun(TForm1& form, Timing timing) {
-    runFrames(pointTables(), frameRunSettings(form, timing), form.Image1->Canvas(),
-              form.Memo2->Lines());
+std::vector<StrokeFallback> vellumo::runFrameRun(TForm1& form, Timing timing, Motion motion) {
+    return runFrames(pointTables(), frameRunSettings(form, timing, motion), form.Image1->Canvas(),
+                     form.Memo2->Lines());
 }
 
 bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch) {

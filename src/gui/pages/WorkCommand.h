@@ -11,7 +11,8 @@ class LineList;
 
 // The settings of a frame run as page "main" holds them, the export name
 // prefix taken from Panel11's caption.
-FrameRunSettings frameRunSettings(TForm1& form, Timing timing = Timing::Linear);
+FrameRunSettings frameRunSettings(TForm1& form, Timing timing = Timing::Linear,
+                                  Motion motion = Motion::Linear);
 
 // Loads the file named in Edit1 into BeginX/BeginY and the one named in
 // Edit2 into EndX/EndY of `tables`, each read whole through `scratch`. A
@@ -21,7 +22,9 @@ FrameRunSettings frameRunSettings(TForm1& form, Timing timing = Timing::Linear);
 bool loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch);
 
 // The frame run of the loaded point tables into the preview, Image1, with
-// the given timing: the bitmaps and, for an export step, the step outline.
-void runFrameRun(TForm1& form, Timing timing);
+// the given timing and motion: the bitmaps and, for an export step, the step
+// outline. Returns the strokes that could not move by the motion.
+std::vector<StrokeFallback> runFrameRun(TForm1& form, Timing timing,
+                                        Motion motion = Motion::Linear);
 
 } // namespace vellumo

@@ -34,6 +34,8 @@ namespace {
 constexpr int kScale = 3;
 constexpr qint64 kNsPerSecond = 1'000'000'000;
 
+const char* const kMotionNames[] = {"Linear", "Rigid", "Intrinsic"};
+constexpr Motion kMotions[] = {Motion::Linear, Motion::Rigid, Motion::Intrinsic};
 const char* const kModeNames[] = {"Loop", "Ping-pong", "Once"};
 constexpr PlayMode kModes[] = {PlayMode::Loop, PlayMode::PingPong, PlayMode::Once};
 
@@ -88,6 +90,8 @@ PreviewWindow::PreviewWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(f
                  QImage::Format_RGB32);
     empty.fill(palette().color(QPalette::Mid));
     Canvas->setPicture(empty);
+    // The note wraps rather than widening the window.
+    MotionNote->setMaximumWidth(empty.width());
     StepLabel->setText(QStringLiteral("0 / 0"));
 
     timer_ = new QTimer(this);
@@ -120,6 +124,17 @@ void PreviewWindow::buildControls() {
     TimingBox = named(new QComboBox(this), "TimingBox");
     for (Timing t : namedTimings())
         TimingBox->addItem(qtext(timingDisplayName(t)));
+    MotionBox = named(new QComboBox(this), "MotionBox");
+    for (const char* m : kMotionNames)
+        MotionBox->addItem(QString::fromLatin1(m));
+    MotionBox->setToolTip(QStringLiteral(
+        "Linear: every point on its straight line. Rigid: each stroke turned, scaled and "
+        "moved as a whole. Intrinsic: edge lengths and angles blended."));
+    PathsBox = named(new QCheckBox(QStringLiteral("Paths"), this), "PathsBox");
+    PathsBox->setToolTip(QStringLiteral("The path of every point over all steps"));
+    MotionNote = named(new QLabel(this), "MotionNote");
+    MotionNote->setWordWrap(true);
+    MotionNote->hide();
     ReloadButton = named(new QPushButton(QStringLiteral("Reload"), this), "ReloadButton");
     WriteFramesButton =
         named(new QPushButton(QStringLiteral("Write frames"), this), "WriteFramesButton");
@@ -154,10 +169,12 @@ void PreviewWindow::buildControls() {
     pace->addWidget(ModeBox);
     pace->addStretch(1);
     labelled(pace, "Timing", TimingBox);
+    labelled(pace, "Motion", MotionBox);
     labelled(look, "Onion before", OnionBefore);
     labelled(look, "after", OnionAfter);
     look->addStretch(1);
     look->addWidget(PointsBox);
+    look->addWidget(PathsBox);
 
     auto* commands = new QHBoxLayout;
     commands->addWidget(ReloadButton);
@@ -171,6 +188,7 @@ void PreviewWindow::buildControls() {
     layout->addLayout(transport);
     layout->addLayout(pace);
     layout->addLayout(look);
+    layout->addWidget(MotionNote);
     layout->addLayout(commands);
 
     // Every connection goes through the guard: a failed load or write ends
@@ -190,8 +208,10 @@ void PreviewWindow::buildControls() {
             guarded([this] { setStep(StepSlider->value()); }));
     for (QSpinBox* s : {OnionBefore, OnionAfter})
         connect(s, &QSpinBox::valueChanged, this, guarded([this] { redraw(); }));
-    connect(PointsBox, &QCheckBox::toggled, this, guarded([this] { redraw(); }));
-    connect(TimingBox, &QComboBox::currentIndexChanged, this, guarded([this] { rebuildRun(); }));
+    for (QCheckBox* b : {PointsBox, PathsBox})
+        connect(b, &QCheckBox::toggled, this, guarded([this] { redraw(); }));
+    for (QComboBox* b : {TimingBox, MotionBox})
+        connect(b, &QComboBox::currentIndexChanged, this, guarded([this] { rebuildRun(); }));
     // A new pace or way of playing starts counting from the step shown.
     connect(FpsSpin, &QSpinBox::valueChanged, this, guarded([this] { restartClock(); }));
     connect(ModeBox, &QComboBox::currentIndexChanged, this, guarded([this] { restartClock(); }));
@@ -216,6 +236,10 @@ Timing PreviewWindow::timing() const {
     const std::vector<Timing> timings = namedTimings();
     const int last = static_cast<int>(timings.size()) - 1;
     return timings[static_cast<std::size_t>(std::clamp(TimingBox->currentIndex(), 0, last))];
+}
+
+Motion PreviewWindow::motion() const {
+    return kMotions[std::clamp(MotionBox->currentIndex(), 0, 2)];
 }
 
 PlayMode PreviewWindow::mode() const {
@@ -252,8 +276,14 @@ void PreviewWindow::rebuildRun() {
     const int last = toDeltas(deltas);
     FrameRunSettings settings = runSettings_;
     settings.timing = timing();
+    settings.motion = motion();
     renderer_.setRun(deltas, last, settings, penWidth_);
     lines_ = pointLines();
+    const std::string note = describeFallbacks(renderer_.fallbacks());
+    MotionNote->setText(note.empty() ? QString()
+                                     : MotionBox->currentText() + QStringLiteral(" motion: ") +
+                                           QString::fromStdString(note) + QStringLiteral("."));
+    MotionNote->setVisible(!note.empty());
     {
         const QSignalBlocker block(StepSlider);
         StepSlider->setRange(0, settings.frames);
@@ -283,6 +313,7 @@ void PreviewWindow::redraw() {
     look.before = OnionBefore->value();
     look.after = OnionAfter->value();
     look.points = PointsBox->isChecked();
+    look.paths = PathsBox->isChecked();
     look.scale = kScale;
     renderPreview(renderer_, step_, look, lines_, image_);
     Canvas->setPicture(image_);
@@ -344,16 +375,19 @@ void PreviewWindow::WriteFrames() {
     form_.Action1Execute(&form_);
     PointTables& tables = pointTables();
     if (!loadBeginAndEnd(form_, tables, form_.Memo1->Lines())) return;
-    const FrameRunSettings settings = frameRunSettings(form_, timing());
+    const FrameRunSettings settings = frameRunSettings(form_, timing(), motion());
     // The window shows what is being written.
     adopt(tables, settings, form_.SpinEdit3->Value());
-    runFrameRun(form_, timing());
+    runFrameRun(form_, timing(), motion());
 
+    QString how = TimingBox->currentText();
+    if (motion() != Motion::Linear)
+        how += QStringLiteral(", %1 motion").arg(MotionBox->currentText().toLower());
     QString text = QStringLiteral("Wrote %1 frames, %2 to %3 (%4)")
                        .arg(settings.frames + 1)
                        .arg(QString::fromStdString(frameName(0)))
                        .arg(QString::fromStdString(frameName(settings.frames)))
-                       .arg(TimingBox->currentText());
+                       .arg(how);
     if (settings.exportStep > 0)
         text += QStringLiteral(", and %1")
                     .arg(QString::fromStdString(

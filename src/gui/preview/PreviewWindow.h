@@ -1,7 +1,7 @@
 #pragma once
 // The preview window: plays the in-between of the two files named on page
 // "main" before anything is written, with onion skin, the way every point
-// travels, a choice of timing, and the frames or an animated GIF on request.
+// travels, a choice of timing and motion, and the frames or an animated GIF on request.
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
@@ -59,6 +59,10 @@ public:
     QSpinBox* OnionAfter;
     QCheckBox* PointsBox;
     QComboBox* TimingBox;
+    QComboBox* MotionBox;
+    QCheckBox* PathsBox;
+    // Says which strokes do not move by the chosen motion; hidden when all do.
+    QLabel* MotionNote;
     QPushButton* ReloadButton;
     QPushButton* WriteFramesButton;
     QPushButton* SaveGifButton;
@@ -81,6 +85,7 @@ public:
     void togglePlay();
 
     Timing timing() const;
+    Motion motion() const;
     PlayMode mode() const;
 
     // The lines the "Points" overlay draws: the one place they come from.
