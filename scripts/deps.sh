@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, when they are missing.
 # Usage: scripts/deps.sh [extra packages...]
 set -eu
-pkgs=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+pkgs=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev strace
       qt6-base-dev libgif-dev libcli11-dev fonts-ipafont-gothic "$@")
 missing=()
 for p in "${pkgs[@]}"; do

@@ -22,6 +22,7 @@ int runCheckCommand(const CheckOptions& o, std::ostream& out) {
     // not there.
     if (!FileExists(o.begin)) throw CommandError(o.begin + ": Begining data file is not found.");
     if (!FileExists(o.end)) throw CommandError(o.end + ": Ending data file is not found.");
+    tellOldCopies(out, "check", {o.begin, o.end});
     bool errors = false;
     for (const std::string& line : matching::checkFiles(o.begin, o.end)) {
         out << line << "\n";

@@ -47,11 +47,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
                          " is not below the frame count " + std::to_string(N) +
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
 
-    PointTables tables;
-    loadPair(o.begin, o.end, tables);
-
     const fs::path dir = o.out;
-    makeFolder(dir);
     FrameRunSettings settings;
     settings.frames = N;
     settings.exportStep = o.exportStep;
@@ -63,19 +59,30 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     settings.folder = dir;
     settings.timing = timingOf(o.frame);
 
+    // Every file of the run is checked against the inputs and each other
+    // before anything is read or written, and replaced in one commit.
+    std::vector<fs::path> targets = runTargets(settings);
+    if (!o.gif.empty()) targets.emplace_back(o.gif);
+    Commit commit({o.begin, o.end}, targets);
+    targets.insert(targets.begin(), {o.begin, o.end});
+    tellOldCopies(out, "frames", targets);
+
+    PointTables tables;
+    loadPair(o.begin, o.end, tables);
+    makeFolder(dir);
+
     RasterCanvas preview(settings.width, settings.height);
     preview.setPenWidth(o.frame.lineWidth);
     LineList exportLines;
     std::optional<GifEncoder> gif;
     const int delay = gifDelayForRate(o.fps);
     if (!o.gif.empty()) gif.emplace(delay);
-    const FrameSink bmp = bmpFileSink(dir);
-    runFrames(tables, settings, preview, exportLines,
-              [&](std::int32_t step, const RasterCanvas& canvas) {
-                  bmp(step, canvas);
+    runFrames(tables, settings, preview, exportLines, commit,
+              [&](std::int32_t, const RasterCanvas& canvas) {
                   if (gif) gif->addFrame(canvas);
               });
-    if (gif) saveFile(o.gif, gif->finish(), kRunOutput);
+    if (gif) commit.stage(o.gif, gif->finish(), kRunOutput);
+    commit.commit();
 
     std::ostringstream summary;
     summary << "vellumo-cli frames: wrote " << N + 1 << " frames " << frameName(0) << " to "

@@ -1,5 +1,6 @@
 // vellumo-cli match: the two outlines made to correspond, as "Auto match"
 // on the alignment page makes them.
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -35,12 +36,12 @@ matching::Outline readOutline(const std::string& file, const char* missing) {
     return matching::outlineFromLines(text, file);
 }
 
-// One line each, CR LF after every one, through the careful writer: as the
-// page's "Save" writes a column.
-void writeOutline(const matching::Outline& outline, const std::string& file) {
+// One line each, CR LF after every one: as the page's "Save" writes a
+// column.
+std::string outlineText(const matching::Outline& outline) {
     LineList lines;
     for (const std::string& line : matching::outlineLines(outline)) lines.append(line);
-    lines.saveToFile(file);
+    return lines.text();
 }
 
 int runMatchCommand(const MatchOptions& o, std::ostream& out) {
@@ -48,8 +49,13 @@ int runMatchCommand(const MatchOptions& o, std::ostream& out) {
         throw UsageError("give both --out-begin and --out-end, or --in-place");
     const std::string& toBegin = o.inPlace ? o.begin : o.outBegin;
     const std::string& toEnd = o.inPlace ? o.end : o.outEnd;
-    if (toBegin == toEnd)
-        throw UsageError("the begin and the end outline would both be written to " + toBegin);
+    // Rewritten in place, the two files are the targets themselves; else
+    // neither output may be an input. Both are one commit.
+    const std::vector<std::filesystem::path> inputs =
+        o.inPlace ? std::vector<std::filesystem::path>{}
+                  : std::vector<std::filesystem::path>{o.begin, o.end};
+    Commit commit(inputs, {toBegin, toEnd});
+    tellOldCopies(out, "match", {o.begin, o.end, toBegin, toEnd});
 
     const matching::Outline begin = readOutline(o.begin, "Begining data file is not found.");
     const matching::Outline end = readOutline(o.end, "Ending data file is not found.");
@@ -57,8 +63,9 @@ int runMatchCommand(const MatchOptions& o, std::ostream& out) {
     for (const std::string& line : r.report()) out << line << "\n";
     if (!r.matched) return kExitFound;
 
-    writeOutline(r.begin, toBegin);
-    writeOutline(r.end, toEnd);
+    commit.stage(toBegin, outlineText(r.begin));
+    commit.stage(toEnd, outlineText(r.end));
+    commit.commit();
     std::ostringstream summary;
     summary << "vellumo-cli match: wrote the matched begin outline (" << r.begin.size()
             << " lines) to " << toBegin << " and the end outline (" << r.end.size()

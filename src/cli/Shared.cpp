@@ -1,4 +1,5 @@
 // What the subcommands share: the frame options and the loading of the pair.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options) {
 
 Timing timingOf(const FrameOptions& options) {
     return timingFromName(options.timing).value_or(Timing::Linear);
+}
+
+void tellOldCopies(std::ostream& out, const std::string& command,
+                   const std::vector<std::filesystem::path>& files) {
+    for (const std::string& notice : oldCopyNotices(files))
+        out << "vellumo-cli " << command << ": " << notice << "\n";
 }
 
 void loadPair(const std::string& begin, const std::string& end, PointTables& tables) {

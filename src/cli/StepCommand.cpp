@@ -1,12 +1,14 @@
 // vellumo-cli step: one in-between at any fraction of the way (a breakdown).
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <sstream>
 
 #include "Subcommand.h"
 #include "frames/FrameRun.h"
+#include "outline/FileIo.h"
 #include "outline/LineList.h"
 #include "raster/Bmp.h"
 #include "raster/RasterCanvas.h"
@@ -61,6 +63,12 @@ Share parseShare(const std::string& text) {
 int runStepCommand(const StepOptions& o, std::ostream& out) {
     const Share share = parseShare(o.at);
 
+    std::vector<std::filesystem::path> targets{o.out};
+    if (!o.bmp.empty()) targets.emplace_back(o.bmp);
+    Commit commit({o.begin, o.end}, targets);
+    targets.insert(targets.begin(), {o.begin, o.end});
+    tellOldCopies(out, "step", targets);
+
     PointTables tables;
     loadPair(o.begin, o.end, tables);
     const int last = toDeltas(tables);
@@ -78,8 +86,9 @@ int runStepCommand(const StepOptions& o, std::ostream& out) {
     } else {
         drawAt(tables, last, share.t, settings, canvas, &lines);
     }
-    lines.saveToFile(o.out);
-    if (!o.bmp.empty()) writeBmp(canvas, o.bmp);
+    commit.stage(o.out, lines.text());
+    if (!o.bmp.empty()) commit.stage(o.bmp, encodeBmp(canvas));
+    commit.commit();
 
     std::ostringstream summary;
     summary << "vellumo-cli step: wrote the outline at " << o.at << " ("

@@ -5,10 +5,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Cli.h"
 #include "frames/Timing.h"
@@ -55,6 +57,12 @@ struct FrameOptions {
 // --line-width, --width and --timing with their ranges.
 void addFrameOptions(CLI::App& sub, FrameOptions& options);
 Timing timingOf(const FrameOptions& options);
+
+// One line "vellumo-cli <command>: <notice>" for each of the files that has
+// the copy of a cut-short rewrite beside it, so the user learns where its
+// earlier bytes are; nothing otherwise.
+void tellOldCopies(std::ostream& out, const std::string& command,
+                   const std::vector<std::filesystem::path>& files);
 
 // The begin file into BeginX/BeginY, then the end file into EndX/EndY, as
 // "Work" loads them: a missing file gives the window's message, named; a line

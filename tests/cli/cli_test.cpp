@@ -209,7 +209,8 @@ TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("no/such/a.gif"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(fs::exists(dir / "o" / "010.bmp")); // what was done before stays
+    // The run is one commit: the GIF failing, no frame was replaced.
+    EXPECT_EQ(files("o"), std::vector<std::string>{});
     r = runBinary({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "none/s.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("none/s.dat"), std::string::npos) << r.err;

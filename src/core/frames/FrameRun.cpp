@@ -111,29 +111,66 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
                 });
 }
 
-FrameSink bmpFileSink(const std::filesystem::path& folder) {
-    return [folder](std::int32_t step, const RasterCanvas& canvas) {
-        writeBmp(canvas, folder / frameName(step), kRunOutput);
+FrameSink bmpFileSink(Commit& commit, const std::filesystem::path& folder) {
+    return [&commit, folder](std::int32_t step, const RasterCanvas& canvas) {
+        commit.stage(folder / frameName(step), encodeBmp(canvas), kRunOutput);
     };
 }
 
-void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
-               LineList& exportLines, const FrameSink& sink) {
+std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings) {
+    std::vector<std::filesystem::path> targets;
+    for (std::int32_t i = 0; i <= settings.frames; ++i)
+        targets.push_back(settings.folder / frameName(i));
+    if (settings.exportStep > 0)
+        targets.push_back(settings.folder / exportName(settings.exportPrefix, settings.exportStep));
+    return targets;
+}
+
+namespace {
+
+void drawRun(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
+             LineList& exportLines, const FrameSink& write, Commit* exportTo) {
     const std::int32_t N = settings.frames;
     const std::int32_t k = settings.exportStep;
-    const FrameSink& write = sink ? sink : bmpFileSink(settings.folder);
-
     exportLines.clear();
     const int a = toDeltas(tables);
     for (std::int32_t i = 0; i <= N; ++i) {
         drawStep(tables, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr);
         write(i, preview);
     }
-
     if (k > 0) {
-        exportLines.saveToFile(settings.folder / exportName(settings.exportPrefix, k), kRunOutput);
+        const auto name = settings.folder / exportName(settings.exportPrefix, k);
+        if (exportTo) {
+            exportTo->stage(name, exportLines.text(), kRunOutput);
+        } else {
+            exportLines.saveToFile(name, kRunOutput);
+        }
         exportLines.clear();
     }
+}
+
+} // namespace
+
+void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
+               LineList& exportLines, Commit& commit, const FrameSink& also) {
+    const FrameSink bmp = bmpFileSink(commit, settings.folder);
+    drawRun(tables, settings, preview, exportLines,
+            [&](std::int32_t step, const RasterCanvas& canvas) {
+                bmp(step, canvas);
+                if (also) also(step, canvas);
+            },
+            &commit);
+}
+
+void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
+               LineList& exportLines, const FrameSink& sink) {
+    if (sink) {
+        drawRun(tables, settings, preview, exportLines, sink, nullptr);
+        return;
+    }
+    Commit commit({}, runTargets(settings));
+    runFrames(tables, settings, preview, exportLines, commit);
+    commit.commit();
 }
 
 } // namespace vellumo

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frames/Timing.h"
 #include "outline/FileIo.h"
@@ -70,16 +71,30 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
 // made a run of 100 frames more than ten times slower.
 inline constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
 
-// Receives each drawn step in turn; the frame run's own sink writes
-// ZeroPad(i, 3) + ".bmp" into the settings' folder.
+// Receives each drawn step in turn.
 using FrameSink = std::function<void(std::int32_t step, const RasterCanvas& canvas)>;
-FrameSink bmpFileSink(const std::filesystem::path& folder);
+// Stages ZeroPad(i, 3) + ".bmp" in the folder into the commit.
+FrameSink bmpFileSink(Commit& commit, const std::filesystem::path& folder);
+
+// The files a run writes, in the order written: every frame in the
+// settings' folder, then the export when k > 0. A command hands them to its
+// Commit before anything is drawn, so that no target is an input or another
+// target.
+std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings);
 
 // Empties exportLines, turns EndX/EndY into deltas, then for every step
-// 0..N draws the step into the preview and hands it to the sink (by default
-// the BMP files); gathers step k in exportLines and, after the last step,
-// saves it and empties it. The preview's pen width is the line width. A file
-// that cannot be written ends the run there with FileError.
+// 0..N draws the step into the preview and stages it in the commit as its
+// BMP file (and hands it to `also` when given); gathers step k in
+// exportLines and, after the last step, stages it after the frames and
+// empties it. The caller adds what else the command writes and commits.
+// The preview's pen width is the line width. A file that cannot be staged
+// ends the run there with FileError, nothing replaced.
+void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
+               LineList& exportLines, Commit& commit, const FrameSink& also = {});
+
+// The same as one command of its own: the frames and the export are
+// replaced together, or nothing is. With a sink, the sink receives the
+// frames instead of the files.
 void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
                LineList& exportLines, const FrameSink& sink = {});
 

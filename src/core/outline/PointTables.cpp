@@ -3,6 +3,7 @@
 #include "outline/Entry.h"
 #include "outline/Errors.h"
 #include "outline/LineList.h"
+#include "outline/Strings.h"
 
 namespace vellumo {
 
@@ -27,6 +28,19 @@ void storeOutline(const LineList& lines, const std::string& file, Table& X, Tabl
             readEntry(line, X[at], Y[at]);
         } catch (const ConversionError& e) {
             throw ConversionError(e, file, i + 1, line);
+        }
+    }
+}
+
+void checkEditorLines(const std::vector<std::string>& lines, const std::string& file) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string cleaned = ReplaceAll(lines[i], " ", "");
+        if (cleaned.empty()) continue;
+        try {
+            entryX(cleaned);
+            entryY(cleaned);
+        } catch (const ConversionError& e) {
+            throw ConversionError(e, file, static_cast<int>(i) + 1, lines[i]);
         }
     }
 }

@@ -54,12 +54,19 @@ FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing) {
     return settings;
 }
 
+// The frames and the export are one commit, checked first against the two
+// files the run was loaded from.
 void vellumo::runFrameRun(TForm1& form, Timing timing) {
-    runFrames(pointTables(), frameRunSettings(form, timing), form.Image1->Canvas(),
-              form.Memo2->Lines());
+    const FrameRunSettings settings = frameRunSettings(form, timing);
+    const std::vector<std::filesystem::path> targets = runTargets(settings);
+    Commit commit({fileName(form.Edit1->text()), fileName(form.Edit2->text())}, targets);
+    TellOldCopies(targets);
+    runFrames(pointTables(), settings, form.Image1->Canvas(), form.Memo2->Lines(), commit);
+    commit.commit();
 }
 
 bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch) {
+    TellOldCopies({fileName(form.Edit1->text()), fileName(form.Edit2->text())});
     if (!FileExists(fileName(form.Edit1->text()))) {
         ShowMessage(QStringLiteral("Begining data file is not found."));
         return false;
