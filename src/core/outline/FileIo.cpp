@@ -395,6 +395,8 @@ std::vector<std::string> oldCopyNotices(const std::vector<fs::path>& files) {
 
 struct Commit::Impl {
     enum class Kind { New, Beside, InPlace };
+    // Staged files kept open and unnamed, at most.
+    static constexpr std::size_t kOpenStaged = 256;
 
     struct Staged {
         fs::path name;   // as given
@@ -482,6 +484,12 @@ struct Commit::Impl {
             if ((st.st_mode & 0222) == 0) fail(s, EACCES);
             if (::faccessat(AT_FDCWD, s.target.c_str(), W_OK, AT_EACCESS) != 0) fail(s, errno);
             if (st.st_nlink > 1 || !stageBeside(s, st, bytes)) stageInPlace(s, bytes);
+        }
+        // A long run would run out of descriptors: past a bound, the new
+        // files take their temporary names now.
+        if (s.temp && staged.size() >= kOpenStaged) {
+            if (const int err = s.temp->linkTo({})) fail(s, err);
+            if (s.temp->close() != 0) fail(s, errno);
         }
         staged.push_back(std::move(s));
     }
@@ -625,7 +633,8 @@ struct Commit::Impl {
         case Kind::New: {
             TempFile& temp = *s.temp;
             struct stat st {};
-            if (::fstat(temp.fd(), &st) == 0) {
+            if ((temp.fd() >= 0 ? ::fstat(temp.fd(), &st) : ::stat(temp.path().c_str(), &st)) ==
+                0) {
                 s.dev = st.st_dev;
                 s.ino = st.st_ino;
             }
