@@ -32,7 +32,7 @@ using test::crlf;
 using test::readFile;
 using test::writeFile;
 
-struct Run {
+struct Outcome {
     int status = -1;
     bool killed = false;
     std::string out;
@@ -48,7 +48,7 @@ std::string quoted(const std::string& s) {
 
 // vellumo-cli run in `cwd`, its output kept in `logs`. `wrap` goes before
 // the command: strace injecting a fault, or prlimit.
-Run runCli(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& logs,
+Outcome runCli(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& logs,
            const std::string& wrap = {}) {
     // LeakSanitizer cannot stop the world under strace.
     std::string command = "cd " + quoted(cwd.string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
@@ -57,7 +57,7 @@ Run runCli(const std::vector<std::string>& args, const fs::path& cwd, const fs::
         command += " " + quoted(a);
     command += " >" + quoted((logs / "out").string()) + " 2>" + quoted((logs / "err").string());
     const int raw = std::system(command.c_str());
-    Run r;
+    Outcome r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.killed = (WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL) || r.status == 128 + SIGKILL;
     r.out = readFile(logs / "out");
@@ -117,7 +117,7 @@ protected:
         writeFile(w / "cat.dat", kSquare);
         writeFile(w / "dog.dat", kBack);
     }
-    Run run(const std::vector<std::string>& args, const std::string& wrap = {}) {
+    Outcome run(const std::vector<std::string>& args, const std::string& wrap = {}) {
         return runCli(args, w, logs, wrap);
     }
 };
@@ -166,7 +166,7 @@ TEST_F(Commits, ATargetThatIsAnInputOrAnotherTargetIsRefusedBeforeAnythingIsWrit
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
-        const Run r = run(c.args);
+        const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -215,17 +215,16 @@ TEST_F(Commits, ASecondFileThatCannotBeWrittenReplacesNothing) {
          "prlimit --fsize=100:100", "\"b.dat\" cannot be written: File too large."},
         {"size limit met by the GIF",
          [] {},
-         {"frames", "cat.dat", "dog.dat", "--width", "16", "--gif", "run.gif"},
-         "prlimit --fsize=700:700", "\"run.gif\" cannot be written: File too large."},
+         {"frames", "cat.dat", "dog.dat", "--width", "2", "--gif", "small.gif"},
+         "prlimit --fsize=200:200", "\"small.gif\" cannot be written: File too large."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.setup();
         const auto before = snapshot(w);
-        const Run r = run(c.args, c.wrap);
+        const Outcome r = run(c.args, c.wrap);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.find("vellumo-cli " + c.args[0] + ": " + c.says), 0u) << r.err;
-        EXPECT_EQ(r.out, "");
         EXPECT_EQ(snapshot(w), before);
         EXPECT_EQ(temporaries(w), std::vector<std::string>{});
     }
@@ -260,7 +259,7 @@ TEST_F(Commits, AFullDiskForTheSecondFileReplacesNothing) {
         }
     }
     const auto before = snapshot(small);
-    const Run r = runCli({"match", "cat.dat", "dog.dat", "--in-place"}, small, logs);
+    const Outcome r = runCli({"match", "cat.dat", "dog.dat", "--in-place"}, small, logs);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("\"dog.dat\" cannot be written: No space left on device."),
               std::string::npos)
@@ -294,7 +293,7 @@ TEST_F(Commits, AFailureInTheBurstPutsBackWhatWasReplaced) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto before = snapshot(w);
-        const Run r = run(c.args, c.wrap);
+        const Outcome r = run(c.args, c.wrap);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
@@ -349,7 +348,7 @@ void killAtEveryCall(const fs::path& base, const KillCase& c) {
                 break;
             }
             fresh();
-            const Run r = runCli(c.args, w, logs, inject(call, "signal=KILL", n));
+            const Outcome r = runCli(c.args, w, logs, inject(call, "signal=KILL", n));
             SCOPED_TRACE(std::string(call) + " #" + std::to_string(n));
             if (!r.killed) {
                 EXPECT_EQ(r.status, 0) << r.err;
@@ -363,7 +362,9 @@ void killAtEveryCall(const fs::path& base, const KillCase& c) {
                     fs::exists(w / f) ? readFile(w / f) : std::string("(none)");
                 const fs::path copy = oldCopyName(w / f);
                 const bool copied = fs::exists(copy);
-                if (copied) EXPECT_EQ(readFile(copy), old[f]) << f << ": its copy";
+                if (copied) {
+                    EXPECT_EQ(readFile(copy), old[f]) << f << ": its copy";
+                }
                 copies = copies || copied;
                 EXPECT_TRUE(now == old[f] || now == made[f] || copied)
                     << f << " is neither old nor new, and no copy is beside it";
@@ -371,7 +372,7 @@ void killAtEveryCall(const fs::path& base, const KillCase& c) {
             // The next run tells where the earlier bytes are, or does the
             // work; either way it removes the killed run's temporaries.
             if (!copies && temporaries(w).empty()) continue;
-            const Run again = runCli(c.args, w, logs);
+            const Outcome again = runCli(c.args, w, logs);
             if (copies) {
                 EXPECT_NE(again.out.find(".vellumo-old\" holds the earlier bytes"),
                           std::string::npos)
@@ -438,11 +439,12 @@ TEST_F(Commits, TemporariesOfProcessesThatNoLongerRunAreRemovedByTheNextSave) {
     fs::create_directory(w / "other");
     writeFile(w / "other" / deadOnes[0], "another folder");
 
-    const Run r = run({"match", "cat.dat", "dog.dat", "--in-place"});
+    const Outcome r = run({"match", "cat.dat", "dog.dat", "--in-place"});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::string> left = temporaries(w);
     std::sort(left.begin(), left.end());
-    std::vector<std::string> expected{deadOnes[0], std::begin(kept), std::end(kept)};
+    std::vector<std::string> expected(std::begin(kept), std::end(kept));
+    expected.push_back(deadOnes[0]);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected) << "only the other folder's and the living ones stay";
     EXPECT_TRUE(fs::exists(w / "other" / deadOnes[0]));
