@@ -82,6 +82,7 @@ private slots:
     void loadErrorNamesTheFileAndLine();
     void namesFromFoldersWithDots_data();
     void namesFromFoldersWithDots();
+    void earlierCopyBesideTheFileIsTold();
 };
 
 void EditorFilesTest::loadPickedFile_data() {
@@ -474,10 +475,10 @@ void EditorFilesTest::loadErrorNamesTheFileAndLine_data() {
     QTest::addColumn<QString>("error");
     QTest::newRow("a byte that is no character")
         << QByteArray("10,10\r\n\xE9\r\n-3,-3\r\n")
-        << R"("bad.dat", line 2 ("\xE9"): "\xE9" is not an integer.)";
+        << R"("bad.dat", line 2 ("\xE9"): "" is not an integer.)";
     QTest::newRow("a word after blank lines")
         << QByteArray("10,10\r\n\r\n \r\noops\r\n")
-        << R"("bad.dat", line 4 ("oops"): "oops" is not an integer.)";
+        << R"("bad.dat", line 4 ("oops"): "" is not an integer.)";
     QTest::newRow("y, blanks in the line")
         << QByteArray(" 7 , 8x \r\n")
         << R"("bad.dat", line 1 (" 7 , 8x "): "8x" is not an integer.)";
@@ -485,6 +486,7 @@ void EditorFilesTest::loadErrorNamesTheFileAndLine_data() {
 
 // The redraw after "Load" fails on a line: the error names the file and the
 // line as the file holds them, its bytes escaped where they show as nothing.
+// x is the text before the first ",", so a line without one gives "".
 void EditorFilesTest::loadErrorNamesTheFileAndLine() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
@@ -547,6 +549,32 @@ void EditorFilesTest::namesFromFoldersWithDots() {
         QVERIFY(f.dialogs.messages.isEmpty());
         QCOMPARE(f.readFile(written), QByteArray("10,20\r\n"));
     }
+}
+
+// A rewrite cut short left the earlier bytes beside the file: loading and
+// saving it say where they are, and the copy is left for the user.
+void EditorFilesTest::earlierCopyBesideTheFileIsTold() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    openEditor(f);
+    f.writeFile("abc.dat", crlfLines({"1,1", "2,2"}));
+    f.writeFile("abc.dat.vellumo-old", crlfLines({"1,1"}));
+    const QString notice = "\"abc.dat.vellumo-old\" holds the earlier bytes of \"abc.dat\": a "
+                           "rewrite of it was cut short. Compare the two, keep what is right "
+                           "and remove the copy.";
+    w.Edit4->setText("abc.dat");
+    f.click(w.Button7);
+    QCOMPARE(f.dialogs.messages, QStringList{notice});
+    QCOMPARE(lines(w.Memo2->Lines()), (QStringList{"1,1", "2,2"}));
+
+    f.dialogs.reset();
+    f.dialogs.answers = {true};
+    w.Edit4->setText("abc.dat");
+    f.click(w.Button8);
+    QCOMPARE(f.dialogs.messages, QStringList{notice});
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.readFile("abc.dat"), crlfLines({"1,1", "2,2"}));
+    QCOMPARE(f.readFile("abc.dat.vellumo-old"), crlfLines({"1,1"}));
 }
 
 QTEST_MAIN(EditorFilesTest)

@@ -79,7 +79,7 @@ std::string withOwnEnding(std::string_view name, std::string_view ending) {
     const std::string_view file = name.substr(own);
     if (file.find_first_not_of('.') == std::string_view::npos) return {};
     std::string out(name.substr(0, own));
-    out += SplitPart(file, ".", "-");
+    out += file.substr(0, file.find('.'));
     out += ending;
     return out;
 }
