@@ -20,7 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::crlf;
+using test::lineCount;
 using test::readFile;
+using test::shellQuoted;
 using test::writeFile;
 
 struct Result {
@@ -29,19 +31,13 @@ struct Result {
     std::string err;
 };
 
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // The built executable, run from the folder `cwd`.
 Result runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
-    std::string command = "cd " + quoted(cwd.string()) + " && " + quoted(VELLUMO_CLI);
+    std::string command = "cd " + shellQuoted(cwd.string()) + " && " + shellQuoted(VELLUMO_CLI);
     for (const std::string& a : args)
-        command += " " + quoted(a);
-    command += " >" + quoted((cwd / ".out").string()) + " 2>" + quoted((cwd / ".err").string());
+        command += " " + shellQuoted(a);
+    command +=
+        " >" + shellQuoted((cwd / ".out").string()) + " 2>" + shellQuoted((cwd / ".err").string());
     const int raw = std::system(command.c_str());
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -60,10 +56,6 @@ Result runLib(const std::vector<std::string>& args) {
     r.out = out.str();
     r.err = err.str();
     return r;
-}
-
-int lineCount(const std::string& s) {
-    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
 const std::string kBegin = crlf({"10,10", "20,10", "-1,-1", "50,50", "60,60", "-3,-3"});

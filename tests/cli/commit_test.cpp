@@ -29,7 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::crlf;
+using test::lineCount;
 using test::readFile;
+using test::shellQuoted;
 using test::writeFile;
 
 struct Outcome {
@@ -39,23 +41,17 @@ struct Outcome {
     std::string err;
 };
 
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // vellumo-cli run in `cwd`, its output kept in `logs`. `wrap` goes before
 // the command: strace injecting a fault, or prlimit.
 Outcome runCli(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& logs,
-           const std::string& wrap = {}) {
+               const std::string& wrap = {}) {
     // LeakSanitizer cannot stop the world under strace.
-    std::string command = "cd " + quoted(cwd.string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
-                          wrap + " " + quoted(VELLUMO_CLI);
+    std::string command = "cd " + shellQuoted(cwd.string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
+                          wrap + " " + shellQuoted(VELLUMO_CLI);
     for (const std::string& a : args)
-        command += " " + quoted(a);
-    command += " >" + quoted((logs / "out").string()) + " 2>" + quoted((logs / "err").string());
+        command += " " + shellQuoted(a);
+    command +=
+        " >" + shellQuoted((logs / "out").string()) + " 2>" + shellQuoted((logs / "err").string());
     const int raw = std::system(command.c_str());
     Outcome r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -95,10 +91,6 @@ std::vector<std::string> temporaries(const fs::path& folder) {
             left.push_back(e.path().filename().string());
     }
     return left;
-}
-
-int lineCount(const std::string& s) {
-    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
 // A square and the same square drawn the other way from another corner:
@@ -154,8 +146,10 @@ TEST_F(Commits, ATargetThatIsAnInputOrAnotherTargetIsRefusedBeforeAnythingIsWrit
          "\"./o.dat" + same + "output \"o.dat\""},
         {{"match", "cat.dat", "dog.dat", "--out-begin", "a.dat", "--out-end", "hard.dat"},
          "\"hard.dat" + same + "input \"dog.dat\""},
-        {{"match", "cat.dat", "link.dat", "--in-place"}, "\"link.dat" + same + "output \"cat.dat\""},
-        {{"match", "dog.dat", "hard.dat", "--in-place"}, "\"hard.dat" + same + "output \"dog.dat\""},
+        {{"match", "cat.dat", "link.dat", "--in-place"},
+         "\"link.dat" + same + "output \"cat.dat\""},
+        {{"match", "dog.dat", "hard.dat", "--in-place"},
+         "\"hard.dat" + same + "output \"dog.dat\""},
         {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat", "--bmp", "s.dat"},
          "\"s.dat" + same + "output \"s.dat\""},
         {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat", "--bmp", "dog.dat"},
@@ -164,7 +158,8 @@ TEST_F(Commits, ATargetThatIsAnInputOrAnotherTargetIsRefusedBeforeAnythingIsWrit
     const auto before = snapshot(w);
     for (const Case& c : cases) {
         std::string shown;
-        for (const auto& a : c.args) shown += a + " ";
+        for (const auto& a : c.args)
+            shown += a + " ";
         SCOPED_TRACE(shown);
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 2);
@@ -181,7 +176,8 @@ TEST_F(Commits, ATargetThatIsAnInputOrAnotherTargetIsRefusedBeforeAnythingIsWrit
 // first ones are not replaced, and no temporary is left.
 TEST_F(Commits, ASecondFileThatCannotBeWrittenReplacesNothing) {
     // Frames of an earlier run that the failing one must leave alone.
-    for (const char* f : {"000.bmp", "005.bmp", "010.bmp"}) writeFile(w / f, "earlier frame");
+    for (const char* f : {"000.bmp", "005.bmp", "010.bmp"})
+        writeFile(w / f, "earlier frame");
     // The end outline in long numbers: written second and larger.
     writeFile(w / "big.dat",
               crlf({"500000000,500000000", "500000000,100000000", "100000000,100000000",
@@ -196,27 +192,32 @@ TEST_F(Commits, ASecondFileThatCannotBeWrittenReplacesNothing) {
     const Case cases[] = {
         {"read-only end outline, in place",
          [&] { ::chmod((w / "dog.dat").c_str(), 0444); },
-         {"match", "cat.dat", "dog.dat", "--in-place"}, "",
+         {"match", "cat.dat", "dog.dat", "--in-place"},
+         "",
          "\"dog.dat\" cannot be written: Permission denied."},
         {"read-only GIF after the frames",
          [&] {
              writeFile(w / "run.gif", "earlier gif");
              ::chmod((w / "run.gif").c_str(), 0444);
          },
-         {"frames", "cat.dat", "dog.dat", "--export", "4", "--gif", "run.gif"}, "",
+         {"frames", "cat.dat", "dog.dat", "--export", "4", "--gif", "run.gif"},
+         "",
          "\"run.gif\" cannot be written: Permission denied."},
         {"a folder where the step's frame goes",
          [&] { fs::create_directory(w / "s.bmp"); },
-         {"step", "cat.dat", "dog.dat", "--at", "1/2", "--out", "s.dat", "--bmp", "s.bmp"}, "",
+         {"step", "cat.dat", "dog.dat", "--at", "1/2", "--out", "s.dat", "--bmp", "s.bmp"},
+         "",
          "\"s.bmp\" cannot be written: Is a directory."},
         {"size limit met by the second file",
          [] {},
          {"match", "cat.dat", "big.dat", "--out-begin", "a.dat", "--out-end", "b.dat"},
-         "prlimit --fsize=100:100", "\"b.dat\" cannot be written: File too large."},
+         "prlimit --fsize=100:100",
+         "\"b.dat\" cannot be written: File too large."},
         {"size limit met by the GIF",
          [] {},
          {"frames", "cat.dat", "dog.dat", "--width", "2", "--gif", "small.gif"},
-         "prlimit --fsize=200:200", "\"small.gif\" cannot be written: File too large."},
+         "prlimit --fsize=200:200",
+         "\"small.gif\" cannot be written: File too large."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,13 +283,19 @@ TEST_F(Commits, AFailureInTheBurstPutsBackWhatWasReplaced) {
         std::string names;
     };
     const Case cases[] = {
-        {"the end outline's exchange", {"match", "cat.dat", "dog.dat", "--in-place"},
-         inject("renameat2", "error=EIO", 2), "\"dog.dat\""},
-        {"the sixth frame's exchange", {"frames", "cat.dat", "dog.dat"},
-         inject("renameat2", "error=EIO", 6), "\"./005.bmp\""},
+        {"the end outline's exchange",
+         {"match", "cat.dat", "dog.dat", "--in-place"},
+         inject("renameat2", "error=EIO", 2),
+         "\"dog.dat\""},
+        {"the sixth frame's exchange",
+         {"frames", "cat.dat", "dog.dat"},
+         inject("renameat2", "error=EIO", 6),
+         "\"./005.bmp\""},
         // Eleven frames take temporary names, then the export its own.
-        {"a new file's name", {"frames", "cat.dat", "dog.dat", "--export", "3", "--gif", "r.gif"},
-         inject("linkat", "error=ENOSPC", 12), "\"./cat-dog003.dat\""},
+        {"a new file's name",
+         {"frames", "cat.dat", "dog.dat", "--export", "3", "--gif", "r.gif"},
+         inject("linkat", "error=ENOSPC", 12),
+         "\"./cat-dog003.dat\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,9 +313,9 @@ TEST_F(Commits, AFailureInTheBurstPutsBackWhatWasReplaced) {
 // ---- kills ------------------------------------------------------------------------
 
 // The system calls by which a save changes what is on the disk.
-const char* const kWriteCalls[] = {"openat", "write",  "pwrite64", "ftruncate", "fallocate",
-                                   "fsync",  "linkat", "link",     "renameat2", "rename",
-                                   "unlink", "unlinkat", "fchmod", "fchown",    "fsetxattr"};
+const char* const kWriteCalls[] = {"openat", "write",    "pwrite64", "ftruncate", "fallocate",
+                                   "fsync",  "linkat",   "link",     "renameat2", "rename",
+                                   "unlink", "unlinkat", "fchmod",   "fchown",    "fsetxattr"};
 
 struct KillCase {
     const char* what;
@@ -338,7 +345,8 @@ void killAtEveryCall(const fs::path& base, const KillCase& c) {
         old[f] = fs::exists(w / f) ? readFile(w / f) : std::string("(none)");
     ASSERT_EQ(runCli(c.args, w, logs).status, 0);
     std::map<std::string, std::string> made;
-    for (const std::string& f : c.files) made[f] = readFile(w / f);
+    for (const std::string& f : c.files)
+        made[f] = readFile(w / f);
 
     int kills = 0;
     for (const char* call : kWriteCalls) {
@@ -352,14 +360,14 @@ void killAtEveryCall(const fs::path& base, const KillCase& c) {
             SCOPED_TRACE(std::string(call) + " #" + std::to_string(n));
             if (!r.killed) {
                 EXPECT_EQ(r.status, 0) << r.err;
-                for (const std::string& f : c.files) EXPECT_EQ(readFile(w / f), made[f]) << f;
+                for (const std::string& f : c.files)
+                    EXPECT_EQ(readFile(w / f), made[f]) << f;
                 break;
             }
             ++kills;
             bool copies = false;
             for (const std::string& f : c.files) {
-                const std::string now =
-                    fs::exists(w / f) ? readFile(w / f) : std::string("(none)");
+                const std::string now = fs::exists(w / f) ? readFile(w / f) : std::string("(none)");
                 const fs::path copy = oldCopyName(w / f);
                 const bool copied = fs::exists(copy);
                 if (copied) {
@@ -432,10 +440,12 @@ TEST_F(Commits, TemporariesOfProcessesThatNoLongerRunAreRemovedByTheNextSave) {
     ::waitpid(dead, nullptr, 0);
     const std::string deadOnes[] = {".vellumo-" + std::to_string(dead) + "-abc123",
                                     ".vellumo-" + std::to_string(dead) + "-zzzzzz"};
-    for (const std::string& t : deadOnes) writeFile(w / t, "left by a kill");
+    for (const std::string& t : deadOnes)
+        writeFile(w / t, "left by a kill");
     // Process 1 runs; a name without a process id is not ours to judge.
     const std::string kept[] = {".vellumo-1-abc123", ".vellumo-abc123", ".vellumo-x-abc123"};
-    for (const std::string& t : kept) writeFile(w / t, "not to be touched");
+    for (const std::string& t : kept)
+        writeFile(w / t, "not to be touched");
     fs::create_directory(w / "other");
     writeFile(w / "other" / deadOnes[0], "another folder");
 

@@ -68,10 +68,10 @@ private slots:
     void saveGoesToTheNamesOfTheFilling();
     void saveOfOneFileInBothColumnsIsRefused_data();
     void saveOfOneFileInBothColumnsIsRefused();
-    void readOnlyEndFileKeepsTheBeginFileToo();
     void failedSaveKeepsTheFiles_data();
     void failedSaveKeepsTheFiles();
-    void readOnlyBeginFileStopsTheSave();
+    void readOnlyFileStopsTheWholeSave_data();
+    void readOnlyFileStopsTheWholeSave();
 };
 
 void AlignmentTest::reportNamesEveryRowWithAMarker_data() {
@@ -524,16 +524,24 @@ void AlignmentTest::failedSaveKeepsTheFiles() {
     QCOMPARE(QDir(f.path("dir")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.dat"});
 }
 
-// A begin file without write permission is refused before anything is
-// written, whoever runs the program; the end file is then not written either.
-void AlignmentTest::readOnlyBeginFileStopsTheSave() {
+void AlignmentTest::readOnlyFileStopsTheWholeSave_data() {
+    QTest::addColumn<QString>("readOnly");
+    QTest::newRow("begin file") << "a.dat";
+    QTest::newRow("end file") << "b.dat";
+}
+
+// A file without write permission is refused before anything is written,
+// whoever runs the program, and Save writes both files or neither: the
+// other file is not written either, though its column changed too.
+void AlignmentTest::readOnlyFileStopsTheWholeSave() {
+    QFETCH(QString, readOnly);
     WindowFixture f;
     TForm1& w = f.form();
     const QByteArray begin = crlfLines({"1,1", "2,2", "-3,-3"});
     const QByteArray end = crlfLines({"5,5", "6,6", "-3,-3"});
     fill(f, {"1,1", "2,2", "-3,-3"}, {"5,5", "6,6", "-3,-3"});
-    QVERIFY(QFile::setPermissions(f.path("a.dat"), QFile::ReadOwner | QFile::ReadGroup |
-                                                       QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(f.path(readOnly), QFile::ReadOwner | QFile::ReadGroup |
+                                                        QFile::ReadOther));
     // Both columns now differ from their files.
     clickCell(w.SG1, 1, 1);
     f.click(w.Button17);
@@ -543,32 +551,8 @@ void AlignmentTest::readOnlyBeginFileStopsTheSave() {
     f.click(w.Button19);
     QCOMPARE(f.dialogs.errors.size(), 1);
     const QString& error = f.dialogs.errors.first();
-    QVERIFY2(error.startsWith("\"a.dat\" cannot be written: Permission denied."), qPrintable(error));
-    QCOMPARE(f.readFile("a.dat"), begin);
-    QCOMPARE(f.readFile("b.dat"), end);
-    QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{"a.dat", "b.dat"}));
-}
-
-// Save writes both files or neither: a read-only end file leaves the begin
-// file as it was, though its column changed too.
-void AlignmentTest::readOnlyEndFileKeepsTheBeginFileToo() {
-    WindowFixture f;
-    TForm1& w = f.form();
-    const QByteArray begin = crlfLines({"1,1", "2,2", "-3,-3"});
-    const QByteArray end = crlfLines({"5,5", "6,6", "-3,-3"});
-    fill(f, {"1,1", "2,2", "-3,-3"}, {"5,5", "6,6", "-3,-3"});
-    QVERIFY(QFile::setPermissions(f.path("b.dat"), QFile::ReadOwner | QFile::ReadGroup |
-                                                       QFile::ReadOther));
-    clickCell(w.SG1, 1, 1);
-    f.click(w.Button17);
-    clickCell(w.SG1, 2, 1);
-    f.click(w.Button17);
-
-    f.click(w.Button19);
-    QCOMPARE(f.dialogs.errors.size(), 1);
-    const QString& error = f.dialogs.errors.first();
-    QVERIFY2(error.startsWith("\"b.dat\" cannot be written: Permission denied."), qPrintable(error));
+    QVERIFY2(error.startsWith("\"" + readOnly + "\" cannot be written: Permission denied."),
+             qPrintable(error));
     QCOMPARE(f.readFile("a.dat"), begin);
     QCOMPARE(f.readFile("b.dat"), end);
     QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden),

@@ -154,12 +154,13 @@ void drawRun(PointTables& tables, const FrameRunSettings& settings, RasterCanvas
 void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
                LineList& exportLines, Commit& commit, const FrameSink& also) {
     const FrameSink bmp = bmpFileSink(commit, settings.folder);
-    drawRun(tables, settings, preview, exportLines,
-            [&](std::int32_t step, const RasterCanvas& canvas) {
-                bmp(step, canvas);
-                if (also) also(step, canvas);
-            },
-            &commit);
+    drawRun(
+        tables, settings, preview, exportLines,
+        [&](std::int32_t step, const RasterCanvas& canvas) {
+            bmp(step, canvas);
+            if (also) also(step, canvas);
+        },
+        &commit);
 }
 
 void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,

@@ -5,11 +5,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <dirent.h>
-#include <sys/resource.h>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <system_error>
@@ -132,8 +132,8 @@ private:
 int writeAll(int fd, std::string_view bytes, off_t at, std::size_t& done) {
     done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   at + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -253,8 +253,7 @@ public:
         if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             int err = errno;
             // Without /proc, the same by the descriptor itself.
-            if (err == ENOENT &&
-                ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            if (err == ENOENT && ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
                 err = 0;
             if (err != 0) return err;
         }
@@ -318,7 +317,8 @@ struct Identity {
     std::string resolved;
     bool exists = false;
     bool operator==(const Identity& o) const {
-        return exists == o.exists && (exists ? dev == o.dev && ino == o.ino : resolved == o.resolved);
+        return exists == o.exists &&
+               (exists ? dev == o.dev && ino == o.ino : resolved == o.resolved);
     }
 };
 
@@ -476,8 +476,7 @@ struct Commit::Impl {
             fill(s, *s.temp, bytes);
         } else {
             if (S_ISDIR(st.st_mode)) fail(s, EISDIR);
-            if (!S_ISREG(st.st_mode))
-                throw FileError(name.string(), "is not a regular file.");
+            if (!S_ISREG(st.st_mode)) throw FileError(name.string(), "is not a regular file.");
             if (options.mode == SaveMode::CreateNew) failAppeared(s);
             // Root may write anything; a file without any write bit is taken
             // as meant to stay as it is whoever saves.
