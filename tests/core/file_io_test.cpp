@@ -462,6 +462,33 @@ TEST_F(FileIo, AnEarlierCopyBesideAFileIsTold) {
     EXPECT_EQ(readFile(dir / "a.dat.vellumo-old"), "1,1\r\n");
 }
 
+// A long commit names its staged files before the descriptors run out;
+// failing at the end, it still replaces nothing and leaves no temporary.
+TEST_F(FileIo, ALongCommitIsWholeOrNothing) {
+    std::vector<fs::path> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back(dir / ("f" + std::to_string(i)));
+    {
+        Commit commit({}, names);
+        for (const fs::path& n : names)
+            commit.stage(n, n.filename().string(), {SaveMode::Replace, false});
+        commit.commit();
+    }
+    for (const fs::path& n : names) EXPECT_EQ(readFile(n), n.filename().string());
+    fs::create_directory(dir / "last");
+    names.push_back(dir / "last");
+    try {
+        Commit commit({}, names);
+        for (const fs::path& n : names) commit.stage(n, "new", {SaveMode::Replace, false});
+        ADD_FAILURE() << "a folder was written";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.file(), (dir / "last").string());
+    }
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        EXPECT_EQ(readFile(names[i]), names[i].filename().string());
+    EXPECT_EQ(test::listFolder(dir.path()).size(), 301u);
+}
+
 // Targets are compared by what they are, also when one is only staged.
 TEST_F(FileIo, ACommitRefusesATargetThatIsAnInputOrAnotherTarget) {
     writeFile(dir / "in.dat", "1,1\r\n");
