@@ -48,16 +48,13 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
 
     const fs::path dir = o.out;
-    FrameRunSettings settings;
+    FrameRunSettings settings = frameSettingsOf(o.frame);
     settings.frames = N;
     settings.exportStep = o.exportStep;
-    settings.width = o.frame.width;
-    settings.height = heightForWidth(o.frame.width);
     // Named from the files' own names, whatever folder they were given in.
     settings.exportPrefix =
         exportPrefix(fs::path(o.begin).filename().string(), fs::path(o.end).filename().string());
     settings.folder = dir;
-    settings.timing = timingOf(o.frame);
 
     // Every file of the run is checked against the inputs and each other
     // before anything is read or written, and replaced in one commit.
@@ -67,17 +64,15 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     targets.insert(targets.begin(), {o.begin, o.end});
     tellOldCopies(out, "frames", targets);
 
-    PointTables tables;
-    loadPair(o.begin, o.end, tables);
+    const OutlinePair pair = readPair(o.begin, o.end);
     makeFolder(dir);
 
-    RasterCanvas preview(settings.width, settings.height);
-    preview.setPenWidth(o.frame.lineWidth);
+    RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;
     std::optional<GifEncoder> gif;
     const int delay = gifDelayForRate(o.fps);
     if (!o.gif.empty()) gif.emplace(delay);
-    runFrames(tables, settings, preview, exportLines, commit,
+    runFrames(pair.begin, pair.end, settings, preview, exportLines, commit,
               [&](std::int32_t, const RasterCanvas& canvas) {
                   if (gif) gif->addFrame(canvas);
               });

@@ -9,6 +9,7 @@
 using namespace vellumo;
 using namespace vellumo::alignment;
 
+// "copy"
 void TForm1::Button17Click(QObject*) {
     matching::AlignmentGrid grid = gridOf(*SG1);
     matching::copyEntry(grid, integer(Panel4->Caption()), integer(Panel5->Caption()));
@@ -16,6 +17,7 @@ void TForm1::Button17Click(QObject*) {
     Button22Click(this);
 }
 
+// "-1,-1"
 void TForm1::Button18Click(QObject*) {
     matching::AlignmentGrid grid = gridOf(*SG1);
     matching::insertPenUp(grid, integer(Panel4->Caption()), integer(Panel5->Caption()));
@@ -23,7 +25,7 @@ void TForm1::Button18Click(QObject*) {
     Button22Click(this);
 }
 
-// Both columns in one commit: both files are replaced or neither is.
+// "Save": both columns in one commit, both files replaced or neither.
 void TForm1::Button19Click(QObject*) {
     const matching::AlignmentGrid grid = gridOf(*SG1);
     TellOldCopies({grid.cell(matching::kBeginColumn, 0), grid.cell(matching::kEndColumn, 0)});

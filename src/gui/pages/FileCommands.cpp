@@ -5,6 +5,7 @@
 #include "outline/FileIo.h"
 #include "outline/Errors.h"
 #include "outline/LineList.h"
+#include "outline/Messages.h"
 #include "outline/PointTables.h"
 #include "outline/Strings.h"
 #include "widgets/Dialogs.h"
@@ -27,24 +28,23 @@ QString withEnding(const QString& name, const char* ending) {
 void saveUnderCompletedName(TForm1& w) {
     QLineEdit* box = w.Edit4;
     if (box->text().isEmpty()) {
-        ShowMessage(QStringLiteral("input file name."));
+        ShowMessage(qtext(messages::kInputFileName));
         return;
     }
     const QString completed = withEnding(box->text(), ".dat");
     if (completed.isEmpty()) {
-        ShowMessage(QStringLiteral("\"%1\" names a folder, not a file: type a file name.")
-                        .arg(box->text()));
+        ShowMessage("\"" + box->text() + "\" " + qtext(messages::kNamesAFolder));
         return;
     }
     box->setText(completed);
     // Still the list's mask: no name was given.
     if (box->text() == w.FileListBox2->Mask()) {
-        ShowMessage(QStringLiteral("input file name."));
+        ShowMessage(qtext(messages::kInputFileName));
         return;
     }
     TellOldCopies({fileName(box->text())});
     const bool exists = FileExists(fileName(box->text()));
-    if (exists && !ConfirmOkCancel(QStringLiteral("File exists, Over Write ?"))) {
+    if (exists && !ConfirmOkCancel(qtext(messages::kOverwrite))) {
         box->setText(withEnding(box->text(), "-2.dat"));
         box->setFocus();
         return;
@@ -57,7 +57,7 @@ void saveUnderCompletedName(TForm1& w) {
 
 } // namespace
 
-// Re-reading the list writes its mask into the box, so the box is set again
+// "Load". Re-reading the list writes its mask into the box, so the box is set again
 // afterwards: to the loaded name, or empty when nothing was loaded. A failed
 // read ends here before the list is touched, so the box keeps the name.
 void TForm1::Button7Click(QObject*) {
@@ -69,7 +69,7 @@ void TForm1::Button7Click(QObject*) {
         Memo2->Lines().loadFromFile(fileName(Edit4->text()));
         held = Edit4->text();
     } else {
-        ShowMessage(QStringLiteral("File Not found!"));
+        ShowMessage(qtext(messages::kFileNotFound));
     }
     FileListBox2->Update();
     Edit4->setText(held);
@@ -88,7 +88,7 @@ void TForm1::Button7Click(QObject*) {
     }
 }
 
-// The name always gets the extension ".dat". An existing file is replaced
+// "Save". The name always gets the extension ".dat". An existing file is replaced
 // only when the user agrees; otherwise a new name is offered in the box for
 // the next press. A failed write ends the command, with the completed name
 // shown and the list as it was.
