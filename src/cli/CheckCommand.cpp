@@ -24,6 +24,7 @@ int runCheckCommand(const CheckOptions& o, std::ostream& out) {
     // not there.
     if (!FileExists(o.begin)) throw MissingFileError(o.begin, messages::kBeginMissing);
     if (!FileExists(o.end)) throw MissingFileError(o.end, messages::kEndMissing);
+    tellOldCopies(out, "check", {o.begin, o.end});
     bool errors = false;
     for (const std::string& line : matching::checkFiles(o.begin, o.end)) {
         out << line << "\n";

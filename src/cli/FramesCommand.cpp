@@ -48,10 +48,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
     FrameRunSettings settings = frameSettingsOf(o.frame);
 
-    const OutlinePair pair = readPair(o.begin, o.end);
-
     const fs::path dir = o.out;
-    makeFolder(dir);
     settings.frames = N;
     settings.exportStep = o.exportStep;
     // Named from the files' own names, whatever folder they were given in.
@@ -59,19 +56,29 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
         exportPrefix(fs::path(o.begin).filename().string(), fs::path(o.end).filename().string());
     settings.folder = dir;
 
+    // Every file of the run is checked against the inputs and each other
+    // before anything is read or written, and replaced in one commit.
+    std::vector<fs::path> targets = runTargets(settings);
+    if (!o.gif.empty()) targets.emplace_back(o.gif);
+    Commit commit({o.begin, o.end}, targets);
+    targets.insert(targets.begin(), {o.begin, o.end});
+    tellOldCopies(out, "frames", targets);
+
+    const OutlinePair pair = readPair(o.begin, o.end);
+    makeFolder(dir);
+
     RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;
     std::optional<GifEncoder> gif;
     const int delay = gifDelayForRate(o.fps);
     if (!o.gif.empty()) gif.emplace(delay);
-    const FrameSink bmp = bmpFileSink(dir);
     const std::vector<StrokeFallback> fallbacks =
-        runFrames(pair.begin, pair.end, settings, preview, exportLines,
-                  [&](std::int32_t step, const RasterCanvas& canvas) {
-                      bmp(step, canvas);
+        runFrames(pair.begin, pair.end, settings, preview, exportLines, commit,
+                  [&](std::int32_t, const RasterCanvas& canvas) {
                       if (gif) gif->addFrame(canvas);
                   });
-    if (gif) saveFile(o.gif, gif->finish(), kRunOutput);
+    if (gif) commit.stage(o.gif, gif->finish(), kRunOutput);
+    commit.commit();
 
     std::ostringstream summary;
     summary << "vellumo-cli frames: wrote " << N + 1 << " frames " << frameName(0) << " to "

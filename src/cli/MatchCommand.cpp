@@ -1,5 +1,6 @@
 // vellumo-cli match: the two outlines made to correspond, as "Auto match"
 // on the alignment page makes them.
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -27,8 +28,13 @@ int runMatchCommand(const MatchOptions& o, std::ostream& out) {
         throw UsageError("give both --out-begin and --out-end, or --in-place");
     const std::string& toBegin = o.inPlace ? o.begin : o.outBegin;
     const std::string& toEnd = o.inPlace ? o.end : o.outEnd;
-    if (toBegin == toEnd)
-        throw UsageError("the begin and the end outline would both be written to " + toBegin);
+    // Rewritten in place, the two files are the targets themselves; else
+    // neither output may be an input. Both are one commit.
+    const std::vector<std::filesystem::path> inputs =
+        o.inPlace ? std::vector<std::filesystem::path>{}
+                  : std::vector<std::filesystem::path>{o.begin, o.end};
+    Commit commit(inputs, {toBegin, toEnd});
+    tellOldCopies(out, "match", {o.begin, o.end, toBegin, toEnd});
 
     // As the alignment page takes a file: whole, at most 200 lines, entries
     // up to the end marker.
@@ -41,8 +47,9 @@ int runMatchCommand(const MatchOptions& o, std::ostream& out) {
 
     // One line each, CR LF after every one, as the page's "Save" writes a
     // column.
-    writeOutlineFile(r.begin, toBegin);
-    writeOutlineFile(r.end, toEnd);
+    commit.stage(toBegin, outlineText(r.begin));
+    commit.stage(toEnd, outlineText(r.end));
+    commit.commit();
     std::ostringstream summary;
     summary << "vellumo-cli match: wrote the matched begin outline (" << r.begin.size()
             << " lines) to " << toBegin << " and the end outline (" << r.end.size()

@@ -91,6 +91,12 @@ FrameRunSettings frameSettingsOf(const FrameOptions& options) {
     return settings;
 }
 
+void tellOldCopies(std::ostream& out, const std::string& command,
+                   const std::vector<std::filesystem::path>& files) {
+    for (const std::string& notice : oldCopyNotices(files))
+        out << "vellumo-cli " << command << ": " << notice << "\n";
+}
+
 RasterCanvas frameCanvas(const FrameRunSettings& settings, const FrameOptions& options) {
     RasterCanvas canvas(settings.width, settings.height);
     canvas.setPenWidth(options.lineWidth);

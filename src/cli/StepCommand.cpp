@@ -1,12 +1,14 @@
 // vellumo-cli step: one in-between at any fraction of the way (a breakdown).
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <sstream>
 
 #include "Subcommand.h"
 #include "frames/FrameRun.h"
+#include "outline/FileIo.h"
 #include "outline/LineList.h"
 #include "raster/Bmp.h"
 #include "raster/RasterCanvas.h"
@@ -62,6 +64,12 @@ int runStepCommand(const StepOptions& o, std::ostream& out, std::ostream& err) {
     const Share share = parseShare(o.at);
     FrameRunSettings settings = frameSettingsOf(o.frame);
 
+    std::vector<std::filesystem::path> targets{o.out};
+    if (!o.bmp.empty()) targets.emplace_back(o.bmp);
+    Commit commit({o.begin, o.end}, targets);
+    targets.insert(targets.begin(), {o.begin, o.end});
+    tellOldCopies(out, "step", targets);
+
     const OutlinePair pair = readPair(o.begin, o.end);
     PointTables tables;
     const int last = outlineDeltas(pair.begin, pair.end, tables);
@@ -75,8 +83,9 @@ int runStepCommand(const StepOptions& o, std::ostream& out, std::ostream& err) {
     } else {
         drawAt(tables, last, share.t, settings, canvas, &lines, &plan);
     }
-    lines.saveToFile(o.out);
-    if (!o.bmp.empty()) writeBmp(canvas, o.bmp);
+    commit.stage(o.out, lines.text());
+    if (!o.bmp.empty()) commit.stage(o.bmp, encodeBmp(canvas));
+    commit.commit();
 
     std::ostringstream summary;
     summary << "vellumo-cli step: wrote the outline at " << o.at << " ("

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <stdexcept>
@@ -64,6 +65,12 @@ std::string motionSummary(const FrameRunSettings& settings);
 // One line on err naming the strokes that did not move by the motion, if any.
 void warnFallbacks(std::ostream& err, const std::string& command, const FrameRunSettings& settings,
                    const std::vector<StrokeFallback>& fallbacks);
+
+// One line "vellumo-cli <command>: <notice>" for each of the files that has
+// the copy of a cut-short rewrite beside it, so the user learns where its
+// earlier bytes are; nothing otherwise.
+void tellOldCopies(std::ostream& out, const std::string& command,
+                   const std::vector<std::filesystem::path>& files);
 
 // The file as an outline: MissingFileError with the window's message when it
 // is not there, FileError when it cannot be read or has more than 200 lines,

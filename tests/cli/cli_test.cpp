@@ -22,7 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::crlf;
+using test::lineCount;
 using test::readFile;
+using test::shellQuoted;
 using test::writeFile;
 
 struct Result {
@@ -31,19 +33,13 @@ struct Result {
     std::string err;
 };
 
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // The built executable, run from the folder `cwd`.
 Result runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
-    std::string command = "cd " + quoted(cwd.string()) + " && " + quoted(VELLUMO_CLI);
+    std::string command = "cd " + shellQuoted(cwd.string()) + " && " + shellQuoted(VELLUMO_CLI);
     for (const std::string& a : args)
-        command += " " + quoted(a);
-    command += " >" + quoted((cwd / ".out").string()) + " 2>" + quoted((cwd / ".err").string());
+        command += " " + shellQuoted(a);
+    command +=
+        " >" + shellQuoted((cwd / ".out").string()) + " 2>" + shellQuoted((cwd / ".err").string());
     const int raw = std::system(command.c_str());
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -72,10 +68,6 @@ Result runIn(const std::vector<std::string>& args, const fs::path& cwd) {
     } back;
     fs::current_path(cwd);
     return runLib(args);
-}
-
-int lineCount(const std::string& s) {
-    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
 
 const std::string kBegin = crlf({"10,10", "20,10", "-1,-1", "50,50", "60,60", "-3,-3"});
@@ -255,7 +247,8 @@ TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("no/such/a.gif"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(fs::exists(dir / "o" / "010.bmp")); // what was done before stays
+    // The run is one commit: the GIF failing, no frame was replaced.
+    EXPECT_EQ(files("o"), std::vector<std::string>{});
     r = runIn({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "none/s.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("none/s.dat"), std::string::npos) << r.err;

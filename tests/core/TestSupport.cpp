@@ -21,6 +21,17 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+std::string shellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+int lineCount(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
+
 std::string readFile(const std::filesystem::path& name) {
     std::ifstream in(name, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + name.string());

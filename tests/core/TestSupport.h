@@ -38,6 +38,11 @@ void writeFile(const std::filesystem::path& name, std::string_view bytes);
 // The names in a folder, sorted.
 std::vector<std::string> listFolder(const std::filesystem::path& folder);
 
+// The text as one word of a shell command line.
+std::string shellQuoted(const std::string& s);
+// The number of "\n" in the text.
+int lineCount(const std::string& s);
+
 // Each line followed by CR LF.
 std::string crlf(std::initializer_list<std::string_view> lines);
 

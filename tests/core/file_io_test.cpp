@@ -334,13 +334,22 @@ TEST_F(Saving, RefusedOrFailedSavesLeaveEveryFileAsItWas) {
              fs::create_hard_link(d / "a.dat", d / "b.dat");
              return d / "a.dat";
          }, std::string(8000, 'n'), "cannot be written: File too large.", {false, 4096}},
-        {"size limit, folder the user cannot write, growing in place", [](const fs::path& d) {
+        // Rewritten in place, a file needs the copy of its earlier bytes
+        // beside it, which such a folder does not take.
+        {"a writable file in a folder the user cannot write", [](const fs::path& d) {
              writeFile(d / "a.dat", "10,10\r\n-3,-3\r\n");
              own(d / "a.dat", kUser, kGroup);
              own(d, kUser, kGroup);
              ::chmod(d.c_str(), 0555);
              return d / "a.dat";
-         }, std::string(100000, 'x'), "cannot be written: File too large.", {true, 4096}},
+         }, text, "cannot be rewritten in place: its folder takes no copy of its earlier bytes "
+                  "(Permission denied)", {true}},
+        {"an earlier copy beside a file rewritten in place", [](const fs::path& d) {
+             writeFile(d / "a.dat", "10,10\r\n-3,-3\r\n");
+             fs::create_hard_link(d / "a.dat", d / "b.dat");
+             writeFile(d / "a.dat.vellumo-old", "bytes of a cut-short rewrite");
+             return d / "a.dat";
+         }, text, "is not rewritten: \"", {}},
     };
     int n = 0;
     for (const Refusal& c : cases)
@@ -396,19 +405,8 @@ TEST_F(Saving, LinksOwnersAndLockedFoldersAreKept) {
         EXPECT_EQ(statOf(d / "a.dat").st_ino, ino);
         EXPECT_EQ(statOf(d / "a.dat").st_nlink, 2u);
         EXPECT_EQ(temporariesUnder(d), std::vector<std::string>{});
-    }
-    {
-        SCOPED_TRACE("a writable file in a folder the user cannot write");
-        const fs::path d = caseFolder("locked");
-        writeFile(d / "a.dat", std::string(5000, 'o'));
-        ::chmod((d / "a.dat").c_str(), 0644);
-        own(d / "a.dat", kUser, kGroup);
-        own(d, kUser, kGroup);
-        ::chmod(d.c_str(), 0555);
-        EXPECT_EQ(inChild({true}, [&] { saveFile(d / "a.dat", text); }), "saved");
-        EXPECT_EQ(readFile(d / "a.dat"), text);
-        EXPECT_EQ(test::listFolder(d), std::vector<std::string>{"a.dat"});
-        ::chmod(d.c_str(), 0777);
+        EXPECT_EQ(test::listFolder(d), (std::vector<std::string>{"a.dat", "b.dat"}))
+            << "the copy of the earlier bytes goes once the new ones are written";
     }
 }
 
@@ -456,6 +454,74 @@ TEST_F(Saving, UserWritingRootsFileWritesInPlace) {
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_ino, ino);
     EXPECT_EQ(temporariesUnder(d), std::vector<std::string>{});
+}
+
+// The copy an in-place rewrite keeps is named beside the real file, and
+// its notice says where the earlier bytes are; without a copy there is none.
+TEST_F(FileIo, AnEarlierCopyBesideAFileIsTold) {
+    writeFile(dir / "a.dat", "new or partial");
+    fs::create_symlink("a.dat", dir / "link.dat");
+    EXPECT_EQ(oldCopyNotice(dir / "a.dat"), "");
+    writeFile(dir / "a.dat.vellumo-old", "1,1\r\n");
+    EXPECT_EQ(oldCopyName(dir / "link.dat"), dir / "a.dat.vellumo-old");
+    const std::string copy = (dir / "a.dat.vellumo-old").string();
+    EXPECT_EQ(oldCopyNotice(dir / "a.dat"),
+              "\"" + copy + "\" holds the earlier bytes of \"" + (dir / "a.dat").string() +
+                  "\": a rewrite of it was cut short. Compare the two, keep what is right and "
+                  "remove the copy.");
+    // Through the link and the file itself: one notice.
+    EXPECT_EQ(oldCopyNotices({dir / "link.dat", dir / "a.dat", dir / "b.dat", ""}).size(), 1u);
+    // A save that replaces the file whole goes ahead and leaves the copy.
+    saveFile(dir / "a.dat", "2,2\r\n");
+    EXPECT_EQ(readFile(dir / "a.dat.vellumo-old"), "1,1\r\n");
+}
+
+// A long commit names its staged files before the descriptors run out;
+// failing at the end, it still replaces nothing and leaves no temporary.
+TEST_F(FileIo, ALongCommitIsWholeOrNothing) {
+    std::vector<fs::path> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back(dir / ("f" + std::to_string(i)));
+    {
+        Commit commit({}, names);
+        for (const fs::path& n : names)
+            commit.stage(n, n.filename().string(), {SaveMode::Replace, false});
+        commit.commit();
+    }
+    for (const fs::path& n : names) EXPECT_EQ(readFile(n), n.filename().string());
+    fs::create_directory(dir / "last");
+    names.push_back(dir / "last");
+    try {
+        Commit commit({}, names);
+        for (const fs::path& n : names) commit.stage(n, "new", {SaveMode::Replace, false});
+        ADD_FAILURE() << "a folder was written";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.file(), (dir / "last").string());
+    }
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        EXPECT_EQ(readFile(names[i]), names[i].filename().string());
+    EXPECT_EQ(test::listFolder(dir.path()).size(), 301u);
+}
+
+// Targets are compared by what they are, also when one is only staged.
+TEST_F(FileIo, ACommitRefusesATargetThatIsAnInputOrAnotherTarget) {
+    writeFile(dir / "in.dat", "1,1\r\n");
+    fs::create_hard_link(dir / "in.dat", dir / "second.dat");
+    fs::create_directory(dir / "sub");
+    try {
+        Commit commit({dir / "in.dat"}, {dir / "out.dat"});
+        commit.stage(dir / "out.dat", "x");
+        commit.stage(dir / "sub" / ".." / "out.dat", "y");
+        ADD_FAILURE() << "a target twice";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("is the same file as the output"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(Commit({dir / "in.dat"}, {dir / "second.dat"}), FileError);
+    EXPECT_NO_THROW(Commit({dir / "missing.dat"}, {dir / "missing.dat.out"}));
+    EXPECT_EQ(test::listFolder(dir.path()),
+              (std::vector<std::string>{"in.dat", "second.dat", "sub"}));
+    EXPECT_EQ(readFile(dir / "in.dat"), "1,1\r\n");
 }
 
 } // namespace

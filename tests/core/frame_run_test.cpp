@@ -289,16 +289,19 @@ TEST_F(FrameRun, UnwritableFrameEndsTheRunThere) {
     } catch (const FileError& e) {
         EXPECT_EQ(e.file(), (dir / "003.bmp").string());
     }
-    EXPECT_EQ(files(), (std::vector<std::string>{"000.bmp", "001.bmp", "002.bmp", "003.bmp"}));
+    // The run is one commit: the frames before the failing one were
+    // written beside their names only, and are gone with it.
+    EXPECT_EQ(files(), (std::vector<std::string>{"003.bmp"}));
     EXPECT_EQ(exportLines.text(), crlf({"14,14", "24,24", "-3,-3"}));
 }
 
-TEST_F(FrameRun, UnwritableExportComesAfterEveryFrame) {
+// The export fails after every frame was drawn: no frame is replaced.
+TEST_F(FrameRun, UnwritableExportReplacesNoFrame) {
     outlines(crlf({"10,10", "20,20", "-3,-3"}), crlf({"30,30", "40,40", "-3,-3"}));
     settings.exportStep = 2;
     settings.exportPrefix = "no-such-folder/cat";
     EXPECT_THROW(run(), FileError);
-    EXPECT_EQ(files().size(), 11u);
+    EXPECT_EQ(files(), std::vector<std::string>{});
     EXPECT_EQ(exportLines.count(), 3);
 }
 

@@ -111,5 +111,20 @@ TEST(ZeroPad, PadsToWidthAndNeverShortens) {
     EXPECT_EQ(ZeroPad(7, -5), "7");
 }
 
+// The editor's rule works on the file's own name; its folder keeps its dots.
+TEST(OwnEnding, CutsTheFilesOwnNameAtItsFirstDot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "abc.dat"},          {"abc.txt", "abc.dat"},     {"a.b.dat", "a.dat"},
+        {"abc.", "abc.dat"},         {"../up.dat", "../up.dat"}, {"../up", "../up.dat"},
+        {"sub.d/x.y.z", "sub.d/x.dat"}, {"./a.b", "./a.dat"},    {".hidden", ".dat"},
+        {"..", ""},                  {"...", ""},                {".", ""},
+        {"sub.d/", ""},              {"../", ""},                {"a/..", ""},
+        {"", ""},
+    };
+    for (const auto& [typed, named] : cases)
+        EXPECT_EQ(withOwnEnding(typed, ".dat"), named) << typed;
+    EXPECT_EQ(withOwnEnding("../up.dat", "-2.dat"), "../up-2.dat");
+}
+
 } // namespace
 } // namespace vellumo

@@ -1,6 +1,7 @@
 // The alignment page: filling the grid, the marker report, selecting a cell,
 // the two repairs and saving both columns back.
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 
 #include "AlignmentPage.h"
@@ -65,9 +66,12 @@ private slots:
     void saveWritesLinesInRowOrderWithoutEmptyOnes();
     void saveWritesTheOverflowRow();
     void saveGoesToTheNamesOfTheFilling();
+    void saveOfOneFileInBothColumnsIsRefused_data();
+    void saveOfOneFileInBothColumnsIsRefused();
     void failedSaveKeepsTheFiles_data();
     void failedSaveKeepsTheFiles();
-    void readOnlyBeginFileStopsTheSave();
+    void readOnlyFileStopsTheWholeSave_data();
+    void readOnlyFileStopsTheWholeSave();
 };
 
 void AlignmentTest::reportNamesEveryRowWithAMarker_data() {
@@ -436,19 +440,51 @@ void AlignmentTest::saveWritesTheOverflowRow() {
 void AlignmentTest::saveGoesToTheNamesOfTheFilling() {
     WindowFixture f;
     TForm1& w = f.form();
-    f.writeFile("same.dat", crlfLines({"1,1", "-3,-3"}));
-    w.Edit1->setText("same.dat");
-    w.Edit2->setText("same.dat");
-    f.click(w.Button16);
+    fill(f, {"1,1", "-3,-3"}, {"2,2", "-3,-3"});
     clickCell(w.SG1, 2, 1);
     f.click(w.Button17);
     w.Edit1->setText("other.dat");
     w.Edit2->setText("other.dat");
     f.click(w.Button19);
     QVERIFY(f.dialogs.errors.isEmpty());
-    // Column 2 is written last.
-    QCOMPARE(f.readFile("same.dat"), crlfLines({"1,1", "1,1", "-3,-3"}));
+    QCOMPARE(f.readFile("a.dat"), crlfLines({"1,1", "-3,-3"}));
+    QCOMPARE(f.readFile("b.dat"), crlfLines({"2,2", "2,2", "-3,-3"}));
     QVERIFY(!f.exists("other.dat"));
+}
+
+// Both columns filled from one file, however it is named, would write one
+// column over the other: refused, naming both, nothing written.
+void AlignmentTest::saveOfOneFileInBothColumnsIsRefused_data() {
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("same name") << "same.dat"
+                               << "\"same.dat\" is the same file as the output \"same.dat\"";
+    QTest::newRow("through ./") << "./same.dat"
+                                << "\"./same.dat\" is the same file as the output \"same.dat\"";
+    QTest::newRow("through a link") << "link.dat"
+                                    << "\"link.dat\" is the same file as the output \"same.dat\"";
+}
+
+void AlignmentTest::saveOfOneFileInBothColumnsIsRefused() {
+    QFETCH(QString, end);
+    QFETCH(QString, error);
+    WindowFixture f;
+    TForm1& w = f.form();
+    const QByteArray bytes = crlfLines({"1,1", "-3,-3"});
+    f.writeFile("same.dat", bytes);
+    QVERIFY(QFile::link("same.dat", f.path("link.dat")));
+    w.Edit1->setText("same.dat");
+    w.Edit2->setText(end);
+    f.click(w.Button16);
+    clickCell(w.SG1, 2, 1);
+    f.click(w.Button17);
+
+    f.click(w.Button19);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors.first().startsWith(error), qPrintable(f.dialogs.errors.first()));
+    QCOMPARE(f.readFile("same.dat"), bytes);
+    QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"link.dat", "same.dat"}));
 }
 
 void AlignmentTest::failedSaveKeepsTheFiles_data() {
@@ -488,16 +524,24 @@ void AlignmentTest::failedSaveKeepsTheFiles() {
     QCOMPARE(QDir(f.path("dir")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.dat"});
 }
 
-// A begin file without write permission is refused before anything is
-// written, whoever runs the program; the end file is then not written either.
-void AlignmentTest::readOnlyBeginFileStopsTheSave() {
+void AlignmentTest::readOnlyFileStopsTheWholeSave_data() {
+    QTest::addColumn<QString>("readOnly");
+    QTest::newRow("begin file") << "a.dat";
+    QTest::newRow("end file") << "b.dat";
+}
+
+// A file without write permission is refused before anything is written,
+// whoever runs the program, and Save writes both files or neither: the
+// other file is not written either, though its column changed too.
+void AlignmentTest::readOnlyFileStopsTheWholeSave() {
+    QFETCH(QString, readOnly);
     WindowFixture f;
     TForm1& w = f.form();
     const QByteArray begin = crlfLines({"1,1", "2,2", "-3,-3"});
     const QByteArray end = crlfLines({"5,5", "6,6", "-3,-3"});
     fill(f, {"1,1", "2,2", "-3,-3"}, {"5,5", "6,6", "-3,-3"});
-    QVERIFY(QFile::setPermissions(f.path("a.dat"), QFile::ReadOwner | QFile::ReadGroup |
-                                                       QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(f.path(readOnly), QFile::ReadOwner | QFile::ReadGroup |
+                                                        QFile::ReadOther));
     // Both columns now differ from their files.
     clickCell(w.SG1, 1, 1);
     f.click(w.Button17);
@@ -507,7 +551,8 @@ void AlignmentTest::readOnlyBeginFileStopsTheSave() {
     f.click(w.Button19);
     QCOMPARE(f.dialogs.errors.size(), 1);
     const QString& error = f.dialogs.errors.first();
-    QVERIFY2(error.startsWith("\"a.dat\" cannot be written: Permission denied."), qPrintable(error));
+    QVERIFY2(error.startsWith("\"" + readOnly + "\" cannot be written: Permission denied."),
+             qPrintable(error));
     QCOMPARE(f.readFile("a.dat"), begin);
     QCOMPARE(f.readFile("b.dat"), end);
     QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden),

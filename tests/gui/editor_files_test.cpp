@@ -78,6 +78,11 @@ private slots:
     void untouchedLinesKeepTheirBytes();
     void loadShowsTheCleanedText();
     void readOnlyFileIsNotReplaced();
+    void loadErrorNamesTheFileAndLine_data();
+    void loadErrorNamesTheFileAndLine();
+    void namesFromFoldersWithDots_data();
+    void namesFromFoldersWithDots();
+    void earlierCopyBesideTheFileIsTold();
 };
 
 void EditorFilesTest::loadPickedFile_data() {
@@ -463,6 +468,113 @@ void EditorFilesTest::readOnlyFileIsNotReplaced() {
     QCOMPARE(filesIn(f), QStringList{"ro.dat"});
     QCOMPARE(w.Edit4->text(), QString("ro.dat"));
     QCOMPARE(lines(w.Memo2->Lines()), (QStringList{"5,5", "6,6", "-3,-3"}));
+}
+
+void EditorFilesTest::loadErrorNamesTheFileAndLine_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a byte that is no character")
+        << QByteArray("10,10\r\n\xE9\r\n-3,-3\r\n")
+        << R"("bad.dat", line 2 ("\xE9"): "" is not an integer.)";
+    QTest::newRow("a word after blank lines")
+        << QByteArray("10,10\r\n\r\n \r\noops\r\n")
+        << R"("bad.dat", line 4 ("oops"): "" is not an integer.)";
+    QTest::newRow("y, blanks in the line")
+        << QByteArray(" 7 , 8x \r\n")
+        << R"("bad.dat", line 1 (" 7 , 8x "): "8x" is not an integer.)";
+}
+
+// The redraw after "Load" fails on a line: the error names the file and the
+// line as the file holds them, its bytes escaped where they show as nothing.
+// x is the text before the first ",", so a line without one gives "".
+void EditorFilesTest::loadErrorNamesTheFileAndLine() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    WindowFixture f;
+    TForm1& w = f.form();
+    openEditor(f);
+    f.writeFile("bad.dat", bytes);
+    w.Edit4->setText("bad.dat");
+
+    f.click(w.Button7);
+
+    QCOMPARE(f.dialogs.errors, QStringList{error});
+    QCOMPARE(w.Edit4->text(), QString("bad.dat"));
+}
+
+void EditorFilesTest::namesFromFoldersWithDots_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written"); // from the fixture's folder; empty: refused
+    QTest::addColumn<QString>("box");
+    const auto row = [](const char* name, QString typed, QString written, QString box) {
+        QTest::newRow(name) << typed << written << box;
+    };
+    row("up a folder", "../up.dat", "up.dat", "../up.dat");
+    row("up a folder, no extension", "../up", "up.dat", "../up.dat");
+    row("this folder", "./a.b.dat", "inner/a.dat", "./a.dat");
+    row("a folder with a dot", "sub.d/x", "inner/sub.d/x.dat", "sub.d/x.dat");
+    row("a folder with a dot, two dots", "sub.d/x.y.z", "inner/sub.d/x.dat", "sub.d/x.dat");
+    row("only dots", "..", "", "..");
+    row("three dots", "...", "", "...");
+    row("one dot", ".", "", ".");
+    row("a folder", "sub.d/", "", "sub.d/");
+    row("up to a folder", "../", "", "../");
+}
+
+// The name rule applies to the file's own name, not its folder; a name
+// that is only dots or a folder is refused with a message, nothing written.
+void EditorFilesTest::namesFromFoldersWithDots() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, box);
+    WindowFixture f;
+    TForm1& w = f.form();
+    QVERIFY(QDir().mkpath(f.path("inner/sub.d")));
+    QVERIFY(QDir::setCurrent(f.path("inner")));
+    openEditor(f);
+    setLines(w.Memo2, {"10,20"});
+    w.Edit4->setText(typed);
+
+    f.click(w.Button8);
+
+    QCOMPARE(w.Edit4->text(), box);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QVERIFY(f.dialogs.questions.isEmpty());
+    if (written.isEmpty()) {
+        QCOMPARE(f.dialogs.messages,
+                 QStringList{"\"" + typed + "\" names a folder, not a file: type a file name."});
+        QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        QCOMPARE(QDir(f.path("inner")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    } else {
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QCOMPARE(f.readFile(written), QByteArray("10,20\r\n"));
+    }
+}
+
+// A rewrite cut short left the earlier bytes beside the file: loading and
+// saving it say where they are, and the copy is left for the user.
+void EditorFilesTest::earlierCopyBesideTheFileIsTold() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    openEditor(f);
+    f.writeFile("abc.dat", crlfLines({"1,1", "2,2"}));
+    f.writeFile("abc.dat.vellumo-old", crlfLines({"1,1"}));
+    const QString notice = "\"abc.dat.vellumo-old\" holds the earlier bytes of \"abc.dat\": a "
+                           "rewrite of it was cut short. Compare the two, keep what is right "
+                           "and remove the copy.";
+    w.Edit4->setText("abc.dat");
+    f.click(w.Button7);
+    QCOMPARE(f.dialogs.messages, QStringList{notice});
+    QCOMPARE(lines(w.Memo2->Lines()), (QStringList{"1,1", "2,2"}));
+
+    f.dialogs.reset();
+    f.dialogs.answers = {true};
+    w.Edit4->setText("abc.dat");
+    f.click(w.Button8);
+    QCOMPARE(f.dialogs.messages, QStringList{notice});
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.readFile("abc.dat"), crlfLines({"1,1", "2,2"}));
+    QCOMPARE(f.readFile("abc.dat.vellumo-old"), crlfLines({"1,1"}));
 }
 
 QTEST_MAIN(EditorFilesTest)

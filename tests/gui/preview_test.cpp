@@ -116,6 +116,8 @@ private slots:
     void writeFramesAtLinearGivesWorksBytes();
     void writeFramesWithTimingWritesWhatThePreviewShows();
     void saveGifWritesTheBitmapsFrameByFrame();
+    void saveGifOverAnInputIsRefused_data();
+    void saveGifOverAnInputIsRefused();
     void failedLoadKeepsTheWindowAsItWas_data();
     void failedLoadKeepsTheWindowAsItWas();
     void firstLoadFailingLeavesAnEmptyWindow();
@@ -459,6 +461,35 @@ void PreviewTest::saveGifWritesTheBitmapsFrameByFrame() {
                      qPrintable(QString("%1 step %2").arg(g.name).arg(step)));
         }
     }
+}
+
+void PreviewTest::saveGifOverAnInputIsRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("input");
+    QTest::newRow("the begin file") << "a.dat"
+                                    << "a.dat";
+    QTest::newRow("the end file through ./") << "./b.dat"
+                                             << "b.dat";
+}
+
+// The GIF may not replace an outline it was made from: an error box naming
+// both, the file untouched.
+void PreviewTest::saveGifOverAnInputIsRefused() {
+    QFETCH(QString, name);
+    QFETCH(QString, input);
+    WindowFixture f;
+    nameFiles(f);
+    PreviewWindow* p = pressF5(f);
+    const QByteArray before = f.readFile(input);
+
+    f.dialogs.fileNames << name;
+    f.click(p->SaveGifButton);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QCOMPARE(f.dialogs.errors.first(), "\"" + name + "\" is the same file as the input \"" + input +
+                                           "\"; nothing was written.");
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.readFile(input), before);
+    QCOMPARE(written(f), (QStringList{"a.dat", "b.dat"}));
 }
 
 void PreviewTest::failedLoadKeepsTheWindowAsItWas_data() {

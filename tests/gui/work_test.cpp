@@ -1,5 +1,7 @@
 // The road of a frame run through the window: choosing the files, the frame
 // settings, "Work", its messages and what it leaves on disk.
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QListWidget>
 #include <QToolButton>
@@ -65,6 +67,8 @@ private slots:
     void typingOverSelectedFrameCount();
     void lineWidthIsTheWidthOfEveryLine();
     void beginAndEndDataResetExportStep();
+    void runIsOneCommit_data();
+    void runIsOneCommit();
 };
 
 void WorkTest::wholeRoadWritesFramesAndExport() {
@@ -272,6 +276,45 @@ void WorkTest::beginAndEndDataResetExportStep() {
         QCOMPARE(w.SpinEdit8->Value(), 0);
         QCOMPARE(w.Panel11->Caption(), QString());
     }
+}
+
+void WorkTest::runIsOneCommit_data() {
+    QTest::addColumn<QString>("exportFile"); // what stands where the export goes
+    QTest::addColumn<QString>("error");      // how the error box begins
+    QTest::newRow("read-only export") << "read-only"
+                                      << "\"a-b003.dat\" cannot be written: Permission denied.";
+    QTest::newRow("export over the begin file") << "begin"
+                                                << "\"a-b003.dat\" is the same file as the input";
+}
+
+// The frames and the export are written together: when the export cannot
+// be, or would replace an input, no frame is replaced either, no temporary
+// is left and "Complete !" is not shown.
+void WorkTest::runIsOneCommit() {
+    QFETCH(QString, exportFile);
+    QFETCH(QString, error);
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f, kBegin, kEnd);
+    for (const char* frame : {"000.bmp", "003.bmp", "010.bmp"}) f.writeFile(frame, "earlier");
+    if (exportFile == "read-only") {
+        f.writeFile("a-b003.dat", "earlier export");
+        QVERIFY(QFile::setPermissions(f.path("a-b003.dat"), QFile::ReadOwner));
+    } else {
+        QVERIFY(QFile::link("a.dat", f.path("a-b003.dat")));
+    }
+    const QStringList before = QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden);
+    w.SpinEdit8->setValue(3);
+
+    f.click(w.Button3);
+
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors.first().startsWith(error), qPrintable(f.dialogs.errors.first()));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden), before);
+    for (const char* frame : {"000.bmp", "003.bmp", "010.bmp"})
+        QCOMPARE(f.readFile(frame), QByteArray("earlier"));
+    QCOMPARE(f.readFile("a.dat"), kBegin);
 }
 
 QTEST_MAIN(WorkTest)

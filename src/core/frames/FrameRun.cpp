@@ -211,45 +211,103 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
                 });
 }
 
-FrameSink bmpFileSink(const std::filesystem::path& folder) {
-    return [folder](std::int32_t step, const RasterCanvas& canvas) {
-        writeBmp(canvas, folder / frameName(step), kRunOutput);
+FrameSink bmpFileSink(Commit& commit, const std::filesystem::path& folder) {
+    return [&commit, folder](std::int32_t step, const RasterCanvas& canvas) {
+        commit.stage(folder / frameName(step), encodeBmp(canvas), kRunOutput);
     };
+}
+
+std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings) {
+    std::vector<std::filesystem::path> targets;
+    for (std::int32_t i = 0; i <= settings.frames; ++i)
+        targets.push_back(settings.folder / frameName(i));
+    if (settings.exportStep > 0)
+        targets.push_back(settings.folder / exportName(settings.exportPrefix, settings.exportStep));
+    return targets;
 }
 
 namespace {
 
-// Every step 0..N of the deltas drawn and handed to the sink, step k
-// gathered and, after the last step, saved. Returns the strokes that could
-// not move by the settings' motion.
+// Every step 0..N of the deltas drawn and handed to write, step k gathered
+// and, after the last step, staged in the commit (or saved without one).
+// Returns the strokes that could not move by the settings' motion.
 std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
                                      const FrameRunSettings& settings, RasterCanvas& preview,
-                                     LineList& exportLines, const FrameSink& sink) {
+                                     LineList& exportLines, const FrameSink& write,
+                                     Commit* exportTo) {
     const std::int32_t N = settings.frames;
     const std::int32_t k = settings.exportStep;
-    const FrameSink& write = sink ? sink : bmpFileSink(settings.folder);
-
     const MotionPlan plan(deltas, a, settings.motion, settings.turns);
     for (std::int32_t i = 0; i <= N; ++i) {
         drawStep(deltas, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr, &plan);
         write(i, preview);
     }
-
     if (k > 0) {
-        exportLines.saveToFile(settings.folder / exportName(settings.exportPrefix, k), kRunOutput);
+        const auto name = settings.folder / exportName(settings.exportPrefix, k);
+        if (exportTo) {
+            exportTo->stage(name, exportLines.text(), kRunOutput);
+        } else {
+            exportLines.saveToFile(name, kRunOutput);
+        }
         exportLines.clear();
     }
     return plan.fallbacks();
+}
+
+// The frames as BMP files and the export staged in the commit, each step
+// handed to `also` too.
+std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
+                                         const FrameRunSettings& settings, RasterCanvas& preview,
+                                         LineList& exportLines, Commit& commit,
+                                         const FrameSink& also) {
+    const FrameSink bmp = bmpFileSink(commit, settings.folder);
+    return runSteps(
+        deltas, a, settings, preview, exportLines,
+        [&](std::int32_t step, const RasterCanvas& canvas) {
+            bmp(step, canvas);
+            if (also) also(step, canvas);
+        },
+        &commit);
+}
+
+// The steps to the sink, or, without one, as one command of their own.
+std::vector<StrokeFallback> runStepsAlone(const PointTables& deltas, int a,
+                                          const FrameRunSettings& settings, RasterCanvas& preview,
+                                          LineList& exportLines, const FrameSink& sink) {
+    if (sink) return runSteps(deltas, a, settings, preview, exportLines, sink, nullptr);
+    Commit commit({}, runTargets(settings));
+    std::vector<StrokeFallback> fallbacks =
+        runStepsInto(deltas, a, settings, preview, exportLines, commit, {});
+    commit.commit();
+    return fallbacks;
 }
 
 } // namespace
 
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
                                       RasterCanvas& preview, LineList& exportLines,
+                                      Commit& commit, const FrameSink& also) {
+    exportLines.clear();
+    const int a = toDeltas(tables);
+    return runStepsInto(tables, a, settings, preview, exportLines, commit, also);
+}
+
+std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
+                                      RasterCanvas& preview, LineList& exportLines,
                                       const FrameSink& sink) {
     exportLines.clear();
     const int a = toDeltas(tables);
-    return runSteps(tables, a, settings, preview, exportLines, sink);
+    return runStepsAlone(tables, a, settings, preview, exportLines, sink);
+}
+
+std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
+                                      const FrameRunSettings& settings, RasterCanvas& preview,
+                                      LineList& exportLines, Commit& commit,
+                                      const FrameSink& also) {
+    PointTables deltas;
+    const int a = outlineDeltas(begin, end, deltas);
+    exportLines.clear();
+    return runStepsInto(deltas, a, settings, preview, exportLines, commit, also);
 }
 
 std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
@@ -258,7 +316,7 @@ std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
     PointTables deltas;
     const int a = outlineDeltas(begin, end, deltas);
     exportLines.clear();
-    return runSteps(deltas, a, settings, preview, exportLines, sink);
+    return runStepsAlone(deltas, a, settings, preview, exportLines, sink);
 }
 
 } // namespace vellumo

@@ -89,10 +89,16 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
 // made a run of 100 frames more than ten times slower.
 inline constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
 
-// Receives each drawn step in turn; the frame run's own sink writes
-// ZeroPad(i, 3) + ".bmp" into the settings' folder.
+// Receives each drawn step in turn.
 using FrameSink = std::function<void(std::int32_t step, const RasterCanvas& canvas)>;
-FrameSink bmpFileSink(const std::filesystem::path& folder);
+// Stages ZeroPad(i, 3) + ".bmp" in the folder into the commit.
+FrameSink bmpFileSink(Commit& commit, const std::filesystem::path& folder);
+
+// The files a run writes, in the order written: every frame in the
+// settings' folder, then the export when k > 0. A command hands them to its
+// Commit before anything is drawn, so that no target is an input or another
+// target.
+std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings);
 
 // The tables a run of two outline values works on: entry j of each outline
 // at index j, every other entry 0 (as in tables fresh at start), the end
@@ -103,11 +109,20 @@ FrameSink bmpFileSink(const std::filesystem::path& folder);
 int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas);
 
 // Empties exportLines, turns EndX/EndY into deltas, then for every step
-// 0..N draws the step into the preview and hands it to the sink (by default
-// the BMP files); gathers step k in exportLines and, after the last step,
-// saves it and empties it. The preview's pen width is the line width. A file
-// that cannot be written ends the run there with FileError. Returns the
-// strokes that could not move by the settings' motion.
+// 0..N draws the step into the preview and stages it in the commit as its
+// BMP file (and hands it to `also` when given); gathers step k in
+// exportLines and, after the last step, stages it after the frames and
+// empties it. The caller adds what else the command writes and commits.
+// The preview's pen width is the line width. A file that cannot be staged
+// ends the run there with FileError, nothing replaced. Returns the strokes
+// that could not move by the settings' motion.
+std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
+                                      RasterCanvas& preview, LineList& exportLines,
+                                      Commit& commit, const FrameSink& also = {});
+
+// The same as one command of its own: the frames and the export are
+// replaced together, or nothing is. With a sink, the sink receives the
+// frames instead of the files.
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
                                       RasterCanvas& preview, LineList& exportLines,
                                       const FrameSink& sink = {});
@@ -119,5 +134,10 @@ std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSetting
 std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
                                       const FrameRunSettings& settings, RasterCanvas& preview,
                                       LineList& exportLines, const FrameSink& sink = {});
+// The same, staged in the caller's commit as the tables' run above stages.
+std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
+                                      const FrameRunSettings& settings, RasterCanvas& preview,
+                                      LineList& exportLines, Commit& commit,
+                                      const FrameSink& also = {});
 
 } // namespace vellumo

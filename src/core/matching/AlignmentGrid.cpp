@@ -112,13 +112,32 @@ std::vector<std::string> columnLines(const AlignmentGrid& grid, int col) {
     return lines;
 }
 
-void saveColumn(const AlignmentGrid& grid, int col, LineList& scratch) {
-    // A view of the scratch list shows it once, not once a line.
+namespace {
+
+// The column's lines into scratch, shown once, not once a line.
+void fillScratch(const AlignmentGrid& grid, int col, LineList& scratch) {
     LineList::Batch once(scratch);
     scratch.clear();
     for (const std::string& line : columnLines(grid, col))
         scratch.append(line);
+}
+
+} // namespace
+
+void saveColumn(const AlignmentGrid& grid, int col, LineList& scratch) {
+    fillScratch(grid, col, scratch);
     scratch.saveToFile(grid.cell(col, 0));
+}
+
+void saveColumns(const AlignmentGrid& grid, LineList& scratch) {
+    const std::string& beginFile = grid.cell(kBeginColumn, 0);
+    const std::string& endFile = grid.cell(kEndColumn, 0);
+    Commit commit({}, {beginFile, endFile});
+    for (int col : {kBeginColumn, kEndColumn}) {
+        fillScratch(grid, col, scratch);
+        commit.stage(grid.cell(col, 0), scratch.text());
+    }
+    commit.commit();
 }
 
 } // namespace vellumo::matching

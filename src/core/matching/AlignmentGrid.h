@@ -96,6 +96,11 @@ std::vector<std::string> columnLines(const AlignmentGrid& grid, int col);
 // Empties scratch, adds the column's lines and writes scratch to the file
 // named in the column's row 0, replacing it (FileError when it cannot).
 void saveColumn(const AlignmentGrid& grid, int col, LineList& scratch);
+// "Save": both columns, each through scratch as saveColumn writes it, as
+// one commit: both files are replaced or neither is, and two columns of
+// the same file are refused (FileError naming both), nothing written.
+// Scratch holds column 2's lines afterwards.
+void saveColumns(const AlignmentGrid& grid, LineList& scratch);
 
 } // namespace matching
 } // namespace vellumo

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <system_error>
@@ -130,8 +132,8 @@ private:
 int writeAll(int fd, std::string_view bytes, off_t at, std::size_t& done) {
     done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   at + static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -146,21 +148,72 @@ std::string folderOf(const fs::path& file) {
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-// A file of a new name beside the target, removed again unless kept.
+// --- Temporaries ------------------------------------------------------------
+
+constexpr std::string_view kTempPrefix = ".vellumo-";
+constexpr std::string_view kOldCopySuffix = ".vellumo-old";
+
+// ".vellumo-<pid>-<six letters>": the pid tells a later save whether the
+// process that made it still runs.
+std::string tempNameIn(const std::string& folder) {
+    thread_local std::mt19937_64 rng{std::random_device{}() ^
+                                     static_cast<std::uint64_t>(::getpid())};
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name(kTempPrefix);
+    name += std::to_string(::getpid()) + "-";
+    for (int i = 0; i < 6; ++i)
+        name += kDigits[rng() % (sizeof kDigits - 1)];
+    return (fs::path(folder) / name).string();
+}
+
+// The process of a temporary's name: 0 when the name carries none.
+pid_t tempOwner(std::string_view name) {
+    if (!name.starts_with(kTempPrefix)) return 0;
+    name.remove_prefix(kTempPrefix.size());
+    const auto dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
+    pid_t pid = 0;
+    for (char c : name.substr(0, dash)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+bool processRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// What a killed save left: temporaries of processes that no longer run.
+// Best effort: a folder that cannot be listed is left alone.
+void removeDeadTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        const pid_t pid = tempOwner(e->d_name);
+        if (pid > 0 && pid != ::getpid() && !processRuns(pid))
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// A file being written beside its target: unnamed (O_TMPFILE) until it is
+// complete where the file system allows, else named with the pid. Removed
+// again unless it took its target's name.
 class TempFile {
 public:
     // Created with `mode`, which the umask (or a default ACL) narrows as for
     // any new file. fd() < 0 and err() tell a failure.
-    TempFile(const fs::path& target, mode_t mode) {
-        thread_local std::mt19937_64 rng{std::random_device{}() ^
-                                            static_cast<std::uint64_t>(::getpid())};
-        static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        const fs::path folder = target.parent_path();
+    TempFile(const std::string& folder, mode_t mode) : folder_(folder) {
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd_ >= 0) return;
+        // Only a file system without unnamed files falls back to names.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            err_ = errno;
+            return;
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = ".vellumo-";
-            for (int i = 0; i < 6; ++i)
-                name += kDigits[rng() % (sizeof kDigits - 1)];
-            path_ = (folder / name).string();
+            path_ = tempNameIn(folder);
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd_ >= 0 || errno != EEXIST) break;
         }
@@ -169,259 +222,598 @@ public:
             path_.clear();
         }
     }
-    ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
+    ~TempFile() { remove(); }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
     int fd() const { return fd_; }
     int err() const { return err_; }
+    bool named() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
+
+    // Gives the complete file a name: `to`, which must be free, or a
+    // temporary name of its own when `to` is empty. 0 or the errno.
+    int linkTo(const std::string& to) {
+        const std::string name = to.empty() ? tempNameIn(folder_) : to;
+        if (named()) {
+            if (to.empty()) return 0;
+            if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) ==
+                0) {
+                path_.clear();
+                return 0;
+            }
+            // File systems without the flag refuse a taken name by link().
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+            if (::link(path_.c_str(), name.c_str()) != 0) return errno;
+            ::unlink(path_.c_str());
+            path_.clear();
+            return 0;
+        }
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            int err = errno;
+            // Without /proc, the same by the descriptor itself.
+            if (err == ENOENT && ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+                err = 0;
+            if (err != 0) return err;
+        }
+        if (to.empty()) path_ = name;
+        return 0;
+    }
+    // It has taken its target's name: nothing is left to remove.
+    void kept() { path_.clear(); }
     int close() {
-        const int rc = ::close(fd_);
+        const int rc = fd_ >= 0 ? ::close(fd_) : 0;
         fd_ = -1;
         return rc;
     }
-    // It has taken the target's name: nothing is left to remove.
-    void kept() { path_.clear(); }
     void remove() {
-        if (fd_ >= 0) close();
+        close();
         if (!path_.empty()) ::unlink(path_.c_str());
         path_.clear();
     }
 
 private:
+    std::string folder_;
     std::string path_;
     int fd_ = -1;
     int err_ = 0;
 };
 
-class Save {
-public:
-    Save(const fs::path& name, std::string_view bytes, const SaveOptions& options)
-        : name_(name), bytes_(bytes), options_(options) {}
-
-    void run() {
-        if (name_.empty()) fail(ENOENT);
-        target_ = followLinks(name_);
-        // A file appearing under a free name between the look and the
-        // rename is looked at again, as a file to replace.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            struct stat st {};
-            if (::stat(target_.c_str(), &st) != 0) {
-                if (errno != ENOENT) fail(errno);
-                if (create()) return;
-                if (options_.mode == SaveMode::CreateNew) failAppeared();
-                continue;
-            }
-            if (S_ISDIR(st.st_mode)) fail(EISDIR);
-            if (!S_ISREG(st.st_mode)) throw FileError(name_.string(), "is not a regular file.");
-            if (options_.mode == SaveMode::CreateNew) failAppeared();
-            // Root may write anything; a file without any write bit is taken
-            // as meant to stay as it is whoever saves.
-            if ((st.st_mode & 0222) == 0) fail(EACCES);
-            if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
-            if (st.st_nlink > 1 || !replaceBeside(st)) rewriteInPlace();
-            return;
+// The file a name stands for after following symbolic links; the name
+// itself when it is no link. False, with the errno, when a link cannot be
+// read or the chain is too long.
+bool followLinks(const fs::path& name, fs::path& out, int& err) {
+    fs::path p = name;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = p;
+            return true;
         }
-        fail(EEXIST);
+        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(n) == to.size()) {
+            err = ENAMETOOLONG;
+            return false;
+        }
+        to.resize(static_cast<std::size_t>(n));
+        const fs::path link(to);
+        p = link.is_absolute() ? link : p.parent_path() / link;
     }
+    err = ELOOP;
+    return false;
+}
 
-private:
-    [[noreturn]] void fail(int err, const std::string& more = {}) const {
+// What a name is: its device and inode, or, for a file not there yet, its
+// resolved name.
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string resolved;
+    bool exists = false;
+    bool operator==(const Identity& o) const {
+        return exists == o.exists &&
+               (exists ? dev == o.dev && ino == o.ino : resolved == o.resolved);
+    }
+};
+
+Identity identityOf(const fs::path& name) {
+    Identity id;
+    fs::path real;
+    int err = 0;
+    if (!followLinks(name, real, err)) real = name;
+    struct stat st {};
+    if (::stat(real.c_str(), &st) == 0) {
+        id.exists = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+        return id;
+    }
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(real, ec);
+    const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
+    id.resolved = ((ec ? absolute.parent_path() : folder) / absolute.filename()).lexically_normal();
+    return id;
+}
+
+std::size_t rlimitFileSize() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return static_cast<std::size_t>(-1);
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+void flushFolderOf(const std::string& folder, bool& failed, int& err) {
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder that cannot be opened for this is left as it is: the files
+    // are in place already.
+    if (dir.get() < 0) return;
+    if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != EROFS && errno != EOPNOTSUPP) {
+        failed = true;
+        err = errno;
+    }
+}
+
+} // namespace
+
+fs::path oldCopyName(const fs::path& file) {
+    fs::path real;
+    int err = 0;
+    if (!followLinks(file, real, err)) real = file;
+    return fs::path(real.string() + std::string(kOldCopySuffix));
+}
+
+std::string oldCopyNotice(const fs::path& file) {
+    const fs::path copy = oldCopyName(file);
+    struct stat st {};
+    if (::lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return "\"" + copy.string() + "\" holds the earlier bytes of \"" + file.string() +
+           "\": a rewrite of it was cut short. Compare the two, keep what is right and "
+           "remove the copy.";
+}
+
+std::vector<std::string> oldCopyNotices(const std::vector<fs::path>& files) {
+    std::vector<std::string> notices;
+    std::vector<fs::path> copies;
+    for (const fs::path& f : files) {
+        if (f.empty()) continue;
+        const fs::path copy = oldCopyName(f);
+        if (std::find(copies.begin(), copies.end(), copy) != copies.end()) continue;
+        copies.push_back(copy);
+        if (std::string notice = oldCopyNotice(f); !notice.empty())
+            notices.push_back(std::move(notice));
+    }
+    return notices;
+}
+
+// --- Commit -------------------------------------------------------------------
+
+struct Commit::Impl {
+    enum class Kind { New, Beside, InPlace };
+    // Staged files kept open and unnamed, at most.
+    static constexpr std::size_t kOpenStaged = 256;
+
+    struct Staged {
+        fs::path name;   // as given
+        fs::path target; // after links
+        std::string folder;
+        Kind kind = Kind::New;
+        SaveOptions options;
+        std::unique_ptr<TempFile> temp; // New, Beside: the new bytes
+        // InPlace: the file, its new and its earlier bytes, and the copy.
+        std::unique_ptr<Fd> file;
+        std::string bytes;
+        std::string held;
+        std::string copy;
+        // The burst: what was done, and what undoes it.
+        bool replaced = false;
+        bool exchanged = false;
+        std::string backup; // Beside: the name the earlier file has meanwhile
+        dev_t dev = 0;      // New: the file made, removed only if it is still that
+        ino_t ino = 0;
+        std::size_t written = 0; // InPlace: how far the new bytes got
+    };
+
+    struct Known {
+        fs::path name;
+        Identity id;
+        bool input = false;
+    };
+    std::vector<Known> known;
+    std::vector<Staged> staged;
+    std::vector<std::string> cleanedFolders;
+    bool done = false;
+
+    [[noreturn]] static void fail(const Staged& s, int err, const std::string& more = {}) {
         std::string reason = "cannot be written: " + reasonOf(err);
-        if (!target_.empty() && target_ != name_)
-            reason += " (it links to \"" + target_.string() + "\")";
-        throw FileError(name_.string(), reason + "." + more);
+        if (!s.target.empty() && s.target != s.name)
+            reason += " (it links to \"" + s.target.string() + "\")";
+        throw FileError(s.name.string(), reason + "." + more);
+    }
+    [[noreturn]] static void failAppeared(const Staged& s) {
+        throw FileError(s.name.string(), "was not written: a file of that name appeared meanwhile "
+                                         "and is left as it is.");
     }
 
-    [[noreturn]] void failAppeared() const {
-        throw FileError(name_.string(), "was not written: a file of that name appeared meanwhile "
-                                        "and is left as it is.");
-    }
-
-    fs::path followLinks(const fs::path& name) const {
-        fs::path p = name;
-        for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-            struct stat st {};
-            if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-            std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-            const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
-            if (n < 0) fail(errno);
-            if (static_cast<std::size_t>(n) == to.size()) fail(ENAMETOOLONG);
-            to.resize(static_cast<std::size_t>(n));
-            const fs::path link(to);
-            p = link.is_absolute() ? link : p.parent_path() / link;
+    void addTarget(const fs::path& name) {
+        // No name fails when staged, naming nothing else.
+        if (name.empty()) return;
+        Known k{name, identityOf(name), false};
+        for (const Known& other : known) {
+            if (other.id == k.id)
+                throw FileError(name.string(), "is the same file as the " +
+                                                   std::string(other.input ? "input" : "output") +
+                                                   " \"" + other.name.string() +
+                                                   "\"; nothing was written.");
         }
-        fail(ELOOP);
+        known.push_back(std::move(k));
     }
 
-    // Writes the temporary file whole, flushed when asked; a failure ends
-    // the save and the guard removes the file.
-    void fillTemp(TempFile& temp) const {
-        std::size_t done = 0;
-        if (const int err = writeAll(temp.fd(), bytes_, 0, done)) fail(err);
-        if (options_.flush && ::fsync(temp.fd()) != 0) fail(errno);
-        if (temp.close() != 0) fail(errno);
-    }
-
-    // A new file: true once it has the name, false when a file took the
-    // name meanwhile (nothing is left behind then).
-    bool create() {
-        TempFile temp(target_, 0666);
-        if (temp.fd() < 0) fail(temp.err());
-        fillTemp(temp);
-        if (::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, target_.c_str(),
-                        RENAME_NOREPLACE) != 0) {
-            int err = errno;
-            // File systems without the flag: a second name made by link()
-            // is refused in the same way when the name is taken.
-            if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
-                err = ::link(temp.path().c_str(), target_.c_str()) == 0 ? 0 : errno;
-            }
-            if (err == EEXIST) return false;
-            if (err != 0) fail(err);
-            // Linked: the temporary name goes with the guard.
-        } else {
-            temp.kept();
-        }
-        temp.remove();
-        flushFolder();
-        return true;
-    }
-
-    // Replaces the file by a temporary one renamed over it when that one can
-    // be given the file's mode, owner, group and extended attributes; false, with nothing
-    // changed, when the file is to be rewritten in place instead.
-    bool replaceBeside(const struct stat& old) {
-        TempFile temp(target_, 0600);
-        if (temp.fd() < 0) {
-            const int err = temp.err();
-            // A folder that takes no new file: the file itself can still be
-            // written.
-            if (err == EACCES || err == EPERM || err == ENOSPC || err == EDQUOT) return false;
-            fail(err);
+    void stage(const fs::path& name, std::string_view bytes, const SaveOptions& options) {
+        Staged s;
+        s.name = name;
+        s.options = options;
+        if (name.empty()) fail(s, ENOENT);
+        int err = 0;
+        if (!followLinks(name, s.target, err)) fail(s, err);
+        s.folder = folderOf(s.target);
+        if (std::find(cleanedFolders.begin(), cleanedFolders.end(), s.folder) ==
+            cleanedFolders.end()) {
+            removeDeadTemporaries(s.folder);
+            cleanedFolders.push_back(s.folder);
         }
         struct stat st {};
-        if (::fstat(temp.fd(), &st) != 0) fail(errno);
+        if (::stat(s.target.c_str(), &st) != 0) {
+            if (errno != ENOENT) fail(s, errno);
+            s.kind = Kind::New;
+            s.temp = std::make_unique<TempFile>(s.folder, 0666);
+            if (s.temp->fd() < 0) fail(s, s.temp->err());
+            fill(s, *s.temp, bytes);
+        } else {
+            if (S_ISDIR(st.st_mode)) fail(s, EISDIR);
+            if (!S_ISREG(st.st_mode)) throw FileError(name.string(), "is not a regular file.");
+            if (options.mode == SaveMode::CreateNew) failAppeared(s);
+            // Root may write anything; a file without any write bit is taken
+            // as meant to stay as it is whoever saves.
+            if ((st.st_mode & 0222) == 0) fail(s, EACCES);
+            if (::faccessat(AT_FDCWD, s.target.c_str(), W_OK, AT_EACCESS) != 0) fail(s, errno);
+            if (st.st_nlink > 1 || !stageBeside(s, st, bytes)) stageInPlace(s, bytes);
+        }
+        // A long run would run out of descriptors: past a bound, the new
+        // files take their temporary names now.
+        if (s.temp && staged.size() >= kOpenStaged) {
+            if (const int err = s.temp->linkTo({})) fail(s, err);
+            if (s.temp->close() != 0) fail(s, errno);
+        }
+        staged.push_back(std::move(s));
+    }
+
+    // Writes the new bytes whole, flushed when asked.
+    static void fill(const Staged& s, TempFile& temp, std::string_view bytes) {
+        std::size_t done = 0;
+        if (const int err = writeAll(temp.fd(), bytes, 0, done)) fail(s, err);
+        if (s.options.flush && ::fsync(temp.fd()) != 0) fail(s, errno);
+    }
+
+    // A sticky folder lets only the owners of a file or of the folder
+    // replace the file.
+    static bool stickyRefuses(const Staged& s, const struct stat& file) {
+        struct stat dir {};
+        if (::stat(s.folder.c_str(), &dir) != 0 || !(dir.st_mode & S_ISVTX)) return false;
+        const uid_t me = ::geteuid();
+        return me != 0 && file.st_uid != me && dir.st_uid != me;
+    }
+
+    // A new file renamed over the old one when it can be given the file's
+    // mode, owner, group and extended attributes; false, with nothing
+    // changed, when the file is to be rewritten in place instead.
+    bool stageBeside(Staged& s, const struct stat& old, std::string_view bytes) {
+        if (stickyRefuses(s, old)) return false;
+        auto temp = std::make_unique<TempFile>(s.folder, 0600);
+        if (temp->fd() < 0) {
+            const int err = temp->err();
+            // A folder that takes no new file: the file itself can still be
+            // written.
+            if (err == EACCES || err == EPERM || err == ENOSPC || err == EDQUOT || err == EROFS)
+                return false;
+            fail(s, err);
+        }
+        struct stat st {};
+        if (::fstat(temp->fd(), &st) != 0) fail(s, errno);
         // The owner first: changing it clears the set-id bits.
         if ((st.st_uid != old.st_uid || st.st_gid != old.st_gid) &&
-            ::fchown(temp.fd(), old.st_uid, old.st_gid) != 0)
+            ::fchown(temp->fd(), old.st_uid, old.st_gid) != 0)
             return false;
-        if (::fchmod(temp.fd(), old.st_mode & 07777) != 0) return false;
-        if (!copyExtendedAttributes(temp.fd())) return false;
+        if (::fchmod(temp->fd(), old.st_mode & 07777) != 0) return false;
+        if (!copyExtendedAttributes(s.target, temp->fd())) return false;
         // The system may quietly drop a set-group-id bit the user may not set.
-        if (::fstat(temp.fd(), &st) != 0 || (st.st_mode & 07777) != (old.st_mode & 07777) ||
+        if (::fstat(temp->fd(), &st) != 0 || (st.st_mode & 07777) != (old.st_mode & 07777) ||
             st.st_uid != old.st_uid || st.st_gid != old.st_gid)
             return false;
-        fillTemp(temp);
-        if (::rename(temp.path().c_str(), target_.c_str()) != 0) {
-            const int err = errno;
-            // A sticky folder refuses to replace another user's file.
-            if (err == EPERM || err == EACCES || err == EBUSY) return false;
-            fail(err);
-        }
-        temp.kept();
-        flushFolder();
+        fill(s, *temp, bytes);
+        s.kind = Kind::Beside;
+        s.temp = std::move(temp);
         return true;
     }
 
     // Access lists and other extended attributes belong to the file too:
     // false when one cannot be given to the replacement.
-    bool copyExtendedAttributes(int to) const {
-        ssize_t size = ::llistxattr(target_.c_str(), nullptr, 0);
+    static bool copyExtendedAttributes(const fs::path& from, int to) {
+        ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
         if (size <= 0) return size == 0 || errno == ENOTSUP;
         std::string names(static_cast<std::size_t>(size), '\0');
-        size = ::llistxattr(target_.c_str(), names.data(), names.size());
+        size = ::llistxattr(from.c_str(), names.data(), names.size());
         if (size < 0) return false;
         names.resize(static_cast<std::size_t>(size));
         std::string value;
         for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
             const char* name = names.c_str() + at;
-            const ssize_t n = ::lgetxattr(target_.c_str(), name, nullptr, 0);
+            const ssize_t n = ::lgetxattr(from.c_str(), name, nullptr, 0);
             if (n < 0) return false;
             value.resize(static_cast<std::size_t>(n));
-            if (::lgetxattr(target_.c_str(), name, value.data(), value.size()) != n ||
+            if (::lgetxattr(from.c_str(), name, value.data(), value.size()) != n ||
                 ::fsetxattr(to, name, value.data(), value.size(), 0) != 0)
                 return false;
         }
         return true;
     }
 
-    // For a file with a second name, or one whose folder takes no new file,
-    // or whose owner cannot be kept otherwise. The earlier bytes are read
-    // first and written back when the write fails part-way.
-    void rewriteInPlace() {
-        Fd fd(::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-        if (fd.get() < 0) fail(errno);
+    // For a file with a second name, or one whose owner cannot be kept
+    // otherwise. Its earlier bytes are read and kept, complete and flushed,
+    // in its old copy beside it before the burst touches it; room for the
+    // new bytes is taken now, so that a full disk or a size limit is met
+    // before an earlier byte is touched.
+    void stageInPlace(Staged& s, std::string_view bytes) {
+        s.kind = Kind::InPlace;
+        s.file = std::make_unique<Fd>(::open(s.target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+        const int fd = s.file->get();
+        if (fd < 0) fail(s, errno);
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) fail(errno);
+        if (::fstat(fd, &st) != 0) fail(s, errno);
         if (static_cast<std::uintmax_t>(st.st_size) > kMaxHeldBytes)
-            throw FileError(name_.string(), "cannot be rewritten in place: it is larger than " +
-                                                std::to_string(kMaxHeldBytes) + " bytes.");
-        std::string held;
-        {
-            char buf[64 * 1024];
-            for (;;) {
-                const ssize_t n = ::pread(fd.get(), buf, sizeof buf, static_cast<off_t>(held.size()));
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    fail(errno);
-                }
-                if (n == 0) break;
-                held.append(buf, static_cast<std::size_t>(n));
+            throw FileError(s.name.string(), "cannot be rewritten in place: it is larger than " +
+                                                 std::to_string(kMaxHeldBytes) + " bytes.");
+        const std::string copy = (s.target.string() + std::string(kOldCopySuffix));
+        struct stat cst {};
+        if (::lstat(copy.c_str(), &cst) == 0)
+            throw FileError(s.name.string(),
+                            "is not rewritten: \"" + copy +
+                                "\" beside it still holds the earlier bytes of a rewrite that "
+                                "was cut short. Compare the two, keep what is right and remove "
+                                "the copy.");
+        char buf[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(s.held.size()));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail(s, errno);
             }
+            if (n == 0) break;
+            s.held.append(buf, static_cast<std::size_t>(n));
         }
-        // Room for the longer text first, so that a full disk or a size
-        // limit is met before an earlier byte is touched.
-        if (bytes_.size() > held.size() &&
-            ::fallocate(fd.get(), 0, 0, static_cast<off_t>(bytes_.size())) != 0 &&
-            errno != EOPNOTSUPP && errno != ENOSYS) {
-            const int err = errno;
-            (void)!::ftruncate(fd.get(), static_cast<off_t>(held.size()));
-            fail(err);
+        if (bytes.size() > rlimitFileSize()) fail(s, EFBIG);
+        if (bytes.size() > s.held.size() &&
+            ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+            errno != EOPNOTSUPP && errno != ENOSYS)
+            fail(s, errno);
+
+        TempFile temp(s.folder, 0600);
+        if (temp.fd() < 0) {
+            const int err = temp.err();
+            if (err == EACCES || err == EPERM || err == EROFS)
+                throw FileError(s.name.string(),
+                                "cannot be rewritten in place: its folder takes no copy of "
+                                "its earlier bytes (" +
+                                    reasonOf(err) + "), and without one a crash could lose them.");
+            fail(s, err);
         }
         std::size_t done = 0;
-        int err = writeAll(fd.get(), bytes_, 0, done);
-        if (err == 0 && ::ftruncate(fd.get(), static_cast<off_t>(bytes_.size())) != 0) err = errno;
-        if (err == 0 && options_.flush && ::fsync(fd.get()) != 0) err = errno;
-        if (err != 0) {
+        if (const int err = writeAll(temp.fd(), s.held, 0, done)) fail(s, err);
+        if (s.options.flush && ::fsync(temp.fd()) != 0) fail(s, errno);
+        if (const int err = temp.linkTo(copy)) fail(s, err);
+        s.copy = copy;
+        if (s.options.flush) {
+            bool failed = false;
+            int err = 0;
+            flushFolderOf(s.folder, failed, err);
+            if (failed) fail(s, err);
+        }
+        s.bytes.assign(bytes);
+    }
+
+    // One target replaced; 0 or the errno.
+    static int apply(Staged& s) {
+        switch (s.kind) {
+        case Kind::New: {
+            TempFile& temp = *s.temp;
+            struct stat st {};
+            if ((temp.fd() >= 0 ? ::fstat(temp.fd(), &st) : ::stat(temp.path().c_str(), &st)) ==
+                0) {
+                s.dev = st.st_dev;
+                s.ino = st.st_ino;
+            }
+            int err = temp.linkTo(s.target.string());
+            if (err == EEXIST && s.options.mode == SaveMode::Replace) {
+                // A file took the free name meanwhile: replaced like any.
+                err = temp.linkTo({});
+                if (err == 0 && ::rename(temp.path().c_str(), s.target.c_str()) != 0) err = errno;
+            } else if (err == EEXIST) {
+                return EEXIST;
+            }
+            if (err != 0) return err;
+            temp.kept();
+            s.replaced = true;
+            return 0;
+        }
+        case Kind::Beside: {
+            TempFile& temp = *s.temp;
+            if (const int err = temp.linkTo({})) return err;
+            // Exchanged, the earlier file keeps a name until the burst is
+            // over, so it can be put back.
+            if (::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, s.target.c_str(),
+                            RENAME_EXCHANGE) == 0) {
+                s.backup = temp.path();
+                temp.kept();
+                s.exchanged = s.replaced = true;
+                return 0;
+            }
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+            const std::string backup = tempNameIn(s.folder);
+            if (::link(s.target.c_str(), backup.c_str()) != 0) return errno;
+            if (::rename(temp.path().c_str(), s.target.c_str()) != 0) {
+                const int err = errno;
+                ::unlink(backup.c_str());
+                return err;
+            }
+            temp.kept();
+            s.backup = backup;
+            s.replaced = true;
+            return 0;
+        }
+        case Kind::InPlace: {
+            const int fd = s.file->get();
+            s.replaced = true;
+            int err = writeAll(fd, s.bytes, 0, s.written);
+            if (err == 0 && ::ftruncate(fd, static_cast<off_t>(s.bytes.size())) != 0) err = errno;
+            if (err == 0 && s.options.flush && ::fsync(fd) != 0) err = errno;
+            return err;
+        }
+        }
+        return 0;
+    }
+
+    // Puts back what apply did; false when it could not.
+    static bool undo(Staged& s) {
+        if (!s.replaced) return true;
+        s.replaced = false;
+        switch (s.kind) {
+        case Kind::New: {
+            struct stat st {};
+            if (::lstat(s.target.c_str(), &st) == 0 && st.st_dev == s.dev && st.st_ino == s.ino)
+                return ::unlink(s.target.c_str()) == 0;
+            return true;
+        }
+        case Kind::Beside:
+            if (s.exchanged) {
+                if (::renameat2(AT_FDCWD, s.backup.c_str(), AT_FDCWD, s.target.c_str(),
+                                RENAME_EXCHANGE) != 0)
+                    return false;
+                ::unlink(s.backup.c_str());
+            } else if (::rename(s.backup.c_str(), s.target.c_str()) != 0) {
+                return false;
+            }
+            s.backup.clear();
+            return true;
+        case Kind::InPlace: {
             // Only the bytes overwritten go back, so a size limit that
             // stopped the write does not stop the repair.
+            const int fd = s.file->get();
             std::size_t back = 0;
             const std::string_view overwritten =
-                std::string_view(held).substr(0, std::min(done, held.size()));
-            const bool restored = writeAll(fd.get(), overwritten, 0, back) == 0 &&
-                                  ::ftruncate(fd.get(), static_cast<off_t>(held.size())) == 0 &&
-                                  (!options_.flush || ::fsync(fd.get()) == 0);
-            fail(err, restored ? "" : " Its earlier content could not be put back.");
+                std::string_view(s.held).substr(0, std::min(s.written, s.held.size()));
+            const bool ok = writeAll(fd, overwritten, 0, back) == 0 &&
+                            ::ftruncate(fd, static_cast<off_t>(s.held.size())) == 0 &&
+                            (!s.options.flush || ::fsync(fd) == 0);
+            // The copy stays when the file could not be mended.
+            if (!ok) s.copy.clear();
+            return ok;
         }
-        if (fd.release() != 0) fail(errno);
+        }
+        return true;
     }
 
-    // Makes the new name last: a folder that cannot be opened for that is
-    // left as it is, the file being in place already.
-    void flushFolder() const {
-        if (!options_.flush) return;
-        Fd dir(::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.get() < 0) return;
-        if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != EROFS && errno != EOPNOTSUPP)
-            fail(errno);
+    void commit() {
+        if (done) throw std::logic_error("a commit is made once");
+        done = true;
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            Staged& s = staged[i];
+            if (const int err = apply(s)) {
+                bool restored = true;
+                for (std::size_t j = i + 1; j-- > 0;)
+                    restored = undo(staged[j]) && restored;
+                if (err == EEXIST && s.kind == Kind::New) failAppeared(s);
+                fail(s, err,
+                     restored ? (i > 0 ? " The files replaced before it were put back." : "")
+                              : " What was replaced before it could not all be put back.");
+            }
+        }
+        // The new names last before the earlier files go.
+        std::vector<std::string> flushed;
+        const Staged* failedFlush = nullptr;
+        int flushErr = 0;
+        for (const Staged& s : staged) {
+            if (!s.options.flush || s.kind == Kind::InPlace ||
+                std::find(flushed.begin(), flushed.end(), s.folder) != flushed.end())
+                continue;
+            flushed.push_back(s.folder);
+            bool failed = false;
+            flushFolderOf(s.folder, failed, flushErr);
+            if (failed && !failedFlush) failedFlush = &s;
+        }
+        for (Staged& s : staged) {
+            if (!s.backup.empty()) ::unlink(s.backup.c_str());
+            s.backup.clear();
+            if (s.kind == Kind::InPlace) {
+                if (s.file->release() != 0 && !failedFlush) {
+                    failedFlush = &s;
+                    flushErr = errno;
+                }
+            }
+        }
+        // The new bytes are flushed (or were not asked to be): the copies go.
+        for (Staged& s : staged) {
+            if (!s.copy.empty()) ::unlink(s.copy.c_str());
+            s.copy.clear();
+        }
+        if (failedFlush) fail(*failedFlush, flushErr);
     }
 
-    const fs::path& name_;
-    fs::path target_;
-    std::string_view bytes_;
-    SaveOptions options_;
+    ~Impl() {
+        // Uncommitted: the staged files go with their temporaries; a copy
+        // goes only while its file is untouched.
+        for (Staged& s : staged) {
+            if (!s.copy.empty()) ::unlink(s.copy.c_str());
+        }
+    }
 };
 
-} // namespace
-
-void saveFile(const std::filesystem::path& name, std::string_view bytes,
-              const SaveOptions& options) {
-    const FileSizeSignalHeld held;
-    Save(name, bytes, options).run();
+Commit::Commit(const std::vector<fs::path>& inputs, const std::vector<fs::path>& targets)
+    : impl_(std::make_unique<Impl>()) {
+    for (const fs::path& in : inputs) {
+        Identity id = identityOf(in);
+        // A missing input is its loading's to report.
+        if (id.exists) impl_->known.push_back({in, std::move(id), true});
+    }
+    for (const fs::path& t : targets)
+        impl_->addTarget(t);
 }
+
+Commit::~Commit() = default;
+
+void Commit::stage(const fs::path& target, std::string_view bytes, const SaveOptions& options) {
+    if (impl_->done) throw std::logic_error("stage after commit");
+    const bool declared =
+        std::any_of(impl_->known.begin(), impl_->known.end(),
+                    [&](const Impl::Known& k) { return !k.input && k.name == target; });
+    if (!declared) impl_->addTarget(target);
+    const FileSizeSignalHeld held;
+    impl_->stage(target, bytes, options);
+}
+
+void Commit::commit() {
+    const FileSizeSignalHeld held;
+    impl_->commit();
+}
+
+void saveFile(const fs::path& name, std::string_view bytes, const SaveOptions& options) {
+    Commit commit({}, {name});
+    commit.stage(name, bytes, options);
+    commit.commit();
+}
+
 } // namespace vellumo

@@ -3,8 +3,10 @@
 // to the working directory, and never taken as patterns.
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellumo {
 
@@ -36,19 +38,71 @@ struct SaveOptions {
     bool flush = true;
 };
 
-// Saves bytes under the name, the earlier file left as it was on failure:
+// Saves bytes under the name (a Commit of one file), the earlier file left
+// as it was on failure:
 // - a symbolic link is followed, so the file it points to receives the bytes;
 // - a file without any write bit, or one the user may not write, is refused
 //   before anything is written;
 // - the bytes go into a temporary file beside it that is renamed over it
 //   when the result keeps the file's mode, owner, group and extended
-//   attributes (access lists) and the file has no second name; otherwise the file is rewritten in place, its earlier
-//   bytes held and put back when the write fails part-way;
+//   attributes (access lists) and the file has no second name; otherwise
+//   the file is rewritten in place, beside a flushed copy of its earlier
+//   bytes (oldCopyName) that is removed once the new bytes are flushed,
+//   and the earlier bytes are put back when the write fails part-way;
 // - a file-size limit fails the save ("File too large") instead of ending
 //   the process;
-// - no temporary file outlives a failure.
+// - no temporary file outlives a failure, and none a kill while it is
+//   written: temporaries have no name until they are complete (O_TMPFILE),
+//   or else carry the process id, and a save into a folder removes the
+//   temporaries there of processes that no longer run.
 // FileError names the file and the reason.
 void saveFile(const std::filesystem::path& name, std::string_view bytes,
               const SaveOptions& options = {});
+
+// Where a rewrite in place keeps the earlier bytes of a file until the new
+// ones are on the disk: "<file>.vellumo-old" beside the file (after links).
+// It outlives the rewrite only when the process is killed meanwhile.
+std::filesystem::path oldCopyName(const std::filesystem::path& file);
+// Empty, or one sentence naming the copy of the file's earlier bytes that
+// a cut-short rewrite left beside it. Said whenever such a file is loaded
+// or saved, so the user learns where the old bytes are.
+std::string oldCopyNotice(const std::filesystem::path& file);
+// The notices of several files, each copy named once.
+std::vector<std::string> oldCopyNotices(const std::vector<std::filesystem::path>& files);
+
+// The files one command writes, replaced together:
+//   Commit commit({"begin.dat", "end.dat"}, {"a.dat", "b.dat"}); // clashes throw
+//   commit.stage("a.dat", bytesA);  // written beside "a.dat", nothing replaced
+//   commit.stage("b.dat", bytesB);
+//   commit.commit();                // both replaced in one burst, in this order
+// A failure before commit() replaces nothing and leaves no temporary (the
+// destructor removes what was staged). One during the burst puts back what
+// was already replaced, so the files are all old or all new. Every failure
+// is a FileError naming the file.
+class Commit {
+public:
+    // Compares every target with every input and every other target by what
+    // it is: the same device and inode after following links, or the same
+    // resolved name when it does not exist yet. A clash throws a FileError
+    // naming both. An input that does not exist is left to its loading.
+    Commit(const std::vector<std::filesystem::path>& inputs,
+           const std::vector<std::filesystem::path>& targets);
+    ~Commit();
+    Commit(const Commit&) = delete;
+    Commit& operator=(const Commit&) = delete;
+
+    // Writes the target's new bytes beside it (refusing a file that may not
+    // be written); a target not given to the constructor is checked for
+    // clashes first. A rewrite in place takes its copy of the earlier bytes
+    // now, and writes the new ones in the burst.
+    void stage(const std::filesystem::path& target, std::string_view bytes,
+               const SaveOptions& options = {});
+    // Replaces every staged target, in the order staged. Called once.
+    void commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 } // namespace vellumo

@@ -17,6 +17,7 @@ public:
     int count() const { return static_cast<int>(lines_.size()); }
     // Empty text for an index outside the list.
     std::string line(int i) const;
+    const std::vector<std::string>& lines() const { return lines_; }
     // Replaces line i; its line break stays. Out of range does nothing.
     void replace(int i, std::string_view s);
     // When the text is empty or ends with a line break, s and CR LF are added;

@@ -13,6 +13,8 @@ inline constexpr std::string_view kComplete = "Complete !";
 inline constexpr std::string_view kFileNotFound = "File Not found!";
 inline constexpr std::string_view kInputFileName = "input file name.";
 inline constexpr std::string_view kOverwrite = "File exists, Over Write ?";
+// After the quoted name the editor's "Save" cannot complete to a file name.
+inline constexpr std::string_view kNamesAFolder = "names a folder, not a file: type a file name.";
 // "Devided", as the program has always shown it.
 inline constexpr std::string_view kDividedLines = "Unable with Devided Lines.";
 // The editor's entry count: the prefix of the count after every change, and

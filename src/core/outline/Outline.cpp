@@ -31,12 +31,16 @@ std::vector<std::string> entryLines(const Outline& outline) {
     return lines;
 }
 
-void writeOutlineFile(const Outline& outline, const std::filesystem::path& file,
-                      const SaveOptions& options) {
+std::string outlineText(const Outline& outline) {
     std::string bytes;
     for (const OutlineEntry& e : outline)
         bytes.append(entryLine(e.x, e.y)).append("\r\n");
-    saveFile(file, bytes, options);
+    return bytes;
+}
+
+void writeOutlineFile(const Outline& outline, const std::filesystem::path& file,
+                      const SaveOptions& options) {
+    saveFile(file, outlineText(outline), options);
 }
 
 std::size_t endOf(const Outline& outline) {

@@ -51,7 +51,9 @@ Outline readOutlineFile(const std::filesystem::path& file,
 
 // Every entry in its written form, "x,y".
 std::vector<std::string> entryLines(const Outline& outline);
-// The written forms, each followed by CR LF, through the careful writer.
+// The written forms, each followed by CR LF: the bytes of the file.
+std::string outlineText(const Outline& outline);
+// Those bytes through the careful writer.
 void writeOutlineFile(const Outline& outline, const std::filesystem::path& file,
                       const SaveOptions& options = {});
 

@@ -3,6 +3,7 @@
 #include "outline/Entry.h"
 #include "outline/Errors.h"
 #include "outline/LineList.h"
+#include "outline/Strings.h"
 
 namespace vellumo {
 
@@ -23,6 +24,19 @@ void storeOutline(const LineList& lines, const std::string& file, Table& X, Tabl
     for (int i = 0; i < lines.count(); ++i) {
         const auto at = static_cast<std::size_t>(i);
         readEntry(lines.line(i), file, i + 1, X[at], Y[at]);
+    }
+}
+
+void checkEditorLines(const std::vector<std::string>& lines, const std::string& file) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string cleaned = ReplaceAll(lines[i], " ", "");
+        if (cleaned.empty()) continue;
+        try {
+            entryX(cleaned);
+            entryY(cleaned);
+        } catch (const ConversionError& e) {
+            throw ConversionError(e, file, static_cast<int>(i) + 1, lines[i]);
+        }
     }
 }
 

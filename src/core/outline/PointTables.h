@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vellumo {
 
@@ -31,6 +32,12 @@ void checkEntryLimit(int lineCount, const std::string& file);
 // i into X[i] and Y[i]; a failing line ends it with ConversionError naming
 // the file and the line.
 void storeOutline(const LineList& lines, const std::string& file, Table& X, Table& Y);
+
+// For a failure of the editor's redraw after "Load": the first of the
+// loaded lines (as the file holds them) that the redraw cannot read, its
+// blanks removed and empty lines skipped as the cleaning does, thrown as
+// ConversionError naming the file and the line. Nothing when all read.
+void checkEditorLines(const std::vector<std::string>& lines, const std::string& file);
 
 // Reads the file whole into scratch, refuses it when it has more than 200
 // lines (before any entry is stored), then converts every line i into X[i]

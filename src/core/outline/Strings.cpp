@@ -73,4 +73,15 @@ std::string ZeroPad(std::int32_t Number, std::int32_t Width) {
     return std::string(static_cast<std::size_t>(zeros), '0') + d;
 }
 
+std::string withOwnEnding(std::string_view name, std::string_view ending) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t own = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::string_view file = name.substr(own);
+    if (file.find_first_not_of('.') == std::string_view::npos) return {};
+    std::string out(name.substr(0, own));
+    out += file.substr(0, file.find('.'));
+    out += ending;
+    return out;
+}
+
 } // namespace vellumo

@@ -23,4 +23,11 @@ std::string ReplaceAll(std::string_view Data, std::string_view Old, std::string_
 // most six zeros); never shortens.
 std::string ZeroPad(std::int32_t Number, std::int32_t Width);
 
+// The editor's file names: the file's own name (the text after the last
+// "/") cut at its first "." and `ending` added, its folder kept, so that
+// "../up.dat" gives "../up" + ending and "a.b.dat" gives "a" + ending.
+// Empty when the own name is empty or only dots: such a text names a
+// folder, not a file.
+std::string withOwnEnding(std::string_view name, std::string_view ending);
+
 } // namespace vellumo

@@ -4,7 +4,9 @@
 #include "pages/AlignmentGrid.h"
 #include "form/Unit1.h"
 #include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Memo.h"
+#include "widgets/Names.h"
 
 using namespace vellumo;
 using namespace vellumo::alignment;
@@ -13,6 +15,7 @@ using namespace vellumo::alignment;
 void TForm1::Button16Click(QObject*) {
     for (int r = 1; r <= kLastRow; ++r)
         SG1->setCells(0, r, decimal(r));
+    TellOldCopies({fileName(Edit1->text()), fileName(Edit2->text())});
     matching::AlignmentGrid grid;
     {
         ShowGridOnExit show(grid, *SG1);

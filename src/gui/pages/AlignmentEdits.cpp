@@ -3,6 +3,7 @@
 #include "pages/AlignmentGrid.h"
 #include "form/Unit1.h"
 #include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Memo.h"
 
 using namespace vellumo;
@@ -24,10 +25,11 @@ void TForm1::Button18Click(QObject*) {
     Button22Click(this);
 }
 
-// "Save"
+// "Save": both columns in one commit, both files replaced or neither.
 void TForm1::Button19Click(QObject*) {
-    SaveGridColumn(1);
-    SaveGridColumn(2);
+    const matching::AlignmentGrid grid = gridOf(*SG1);
+    TellOldCopies({grid.cell(matching::kBeginColumn, 0), grid.cell(matching::kEndColumn, 0)});
+    matching::saveColumns(grid, Memo1->Lines());
 }
 
 void TForm1::SaveGridColumn(int col) {

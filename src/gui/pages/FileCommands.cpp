@@ -3,8 +3,10 @@
 
 #include "form/Unit1.h"
 #include "outline/FileIo.h"
+#include "outline/Errors.h"
 #include "outline/LineList.h"
 #include "outline/Messages.h"
+#include "outline/PointTables.h"
 #include "outline/Strings.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FileListBox.h"
@@ -15,9 +17,10 @@ using namespace vellumo;
 
 namespace {
 
-// The text before the first ".": what a name keeps when its extension is forced.
-QString stem(const QString& name) {
-    return QString::fromStdString(SplitPart(name.toStdString(), ".", "-"));
+// The name with its own extension forced: the file's own name cut at its
+// first "." (its folder may hold dots), then `ending`.
+QString withEnding(const QString& name, const char* ending) {
+    return QString::fromStdString(withOwnEnding(name.toStdString(), ending));
 }
 
 // Completes the name in the box and writes under it, unless no name was
@@ -28,16 +31,21 @@ void saveUnderCompletedName(TForm1& w) {
         ShowMessage(qtext(messages::kInputFileName));
         return;
     }
-    if (!box->text().contains(QLatin1Char('.'))) box->setText(box->text() + QStringLiteral(".dat"));
-    box->setText(stem(box->text()) + QStringLiteral(".dat"));
+    const QString completed = withEnding(box->text(), ".dat");
+    if (completed.isEmpty()) {
+        ShowMessage("\"" + box->text() + "\" " + qtext(messages::kNamesAFolder));
+        return;
+    }
+    box->setText(completed);
     // Still the list's mask: no name was given.
     if (box->text() == w.FileListBox2->Mask()) {
         ShowMessage(qtext(messages::kInputFileName));
         return;
     }
+    TellOldCopies({fileName(box->text())});
     const bool exists = FileExists(fileName(box->text()));
     if (exists && !ConfirmOkCancel(qtext(messages::kOverwrite))) {
-        box->setText(stem(box->text()) + QStringLiteral("-2.dat"));
+        box->setText(withEnding(box->text(), "-2.dat"));
         box->setFocus();
         return;
     }
@@ -57,6 +65,7 @@ void TForm1::Button7Click(QObject*) {
     LineList::Batch once(Memo2->Lines());
     QString held;
     if (FileExists(fileName(Edit4->text()))) {
+        TellOldCopies({fileName(Edit4->text())});
         Memo2->Lines().loadFromFile(fileName(Edit4->text()));
         held = Edit4->text();
     } else {
@@ -64,7 +73,19 @@ void TForm1::Button7Click(QObject*) {
     }
     FileListBox2->Update();
     Edit4->setText(held);
-    Button15Click(this);
+    if (held.isEmpty()) {
+        Button15Click(this);
+        return;
+    }
+    // The redraw reads the cleaned lines; a line it cannot read is named
+    // as the file holds it, with its line number.
+    const std::vector<std::string> loaded = Memo2->Lines().lines();
+    try {
+        Button15Click(this);
+    } catch (const ConversionError&) {
+        checkEditorLines(loaded, fileName(held).string());
+        throw;
+    }
 }
 
 // "Save". The name always gets the extension ".dat". An existing file is replaced

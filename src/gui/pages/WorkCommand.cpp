@@ -52,12 +52,21 @@ FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing, Motion m
     return settings;
 }
 
+// The frames and the export are one commit, checked first against the two
+// files the run was loaded from.
 std::vector<StrokeFallback> vellumo::runFrameRun(TForm1& form, Timing timing, Motion motion) {
-    return runFrames(pointTables(), frameRunSettings(form, timing, motion), form.Image1->Canvas(),
-                     form.Memo2->Lines());
+    const FrameRunSettings settings = frameRunSettings(form, timing, motion);
+    const std::vector<std::filesystem::path> targets = runTargets(settings);
+    Commit commit({fileName(form.Edit1->text()), fileName(form.Edit2->text())}, targets);
+    TellOldCopies(targets);
+    std::vector<StrokeFallback> fallbacks =
+        runFrames(pointTables(), settings, form.Image1->Canvas(), form.Memo2->Lines(), commit);
+    commit.commit();
+    return fallbacks;
 }
 
 bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch) {
+    TellOldCopies({fileName(form.Edit1->text()), fileName(form.Edit2->text())});
     if (!FileExists(fileName(form.Edit1->text()))) {
         ShowMessage(qtext(messages::kBeginMissing));
         return false;

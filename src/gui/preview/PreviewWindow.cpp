@@ -403,7 +403,8 @@ void PreviewWindow::SaveGif() {
     const QString name = AskSaveFileName(QStringLiteral("Save GIF"), suggested,
                                          QStringLiteral("GIF images (*.gif)"));
     if (name.isEmpty()) return;
-    writePreviewGif(renderer_, mode(), FpsSpin->value(), name);
+    writePreviewGif(renderer_, mode(), FpsSpin->value(), name,
+                    {fileName(form_.Edit1->text()), fileName(form_.Edit2->text())});
     ShowMessage(QStringLiteral("Wrote %1.").arg(name));
 }
 
@@ -444,11 +445,16 @@ void installPreview(TForm1& form) {
     QObject::connect(f5, &QShortcut::activated, &form, guarded(open));
 }
 
-void writePreviewGif(PreviewRenderer& renderer, PlayMode mode, int fps, const QString& name) {
+void writePreviewGif(PreviewRenderer& renderer, PlayMode mode, int fps, const QString& name,
+                     const std::vector<std::filesystem::path>& inputs) {
+    // Checked before anything is drawn: the GIF may not replace an input.
+    Commit commit(inputs, {fileName(name)});
+    TellOldCopies({fileName(name)});
     GifEncoder gif(gifDelayForRate(fps));
     for (std::int32_t i : animationSteps(mode, renderer.frames()))
         gif.addFrame(renderer.step(i));
-    saveFile(fileName(name), gif.finish());
+    commit.stage(fileName(name), gif.finish());
+    commit.commit();
 }
 
 } // namespace vellumo

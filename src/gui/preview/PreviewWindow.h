@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 #include <vector>
 
 #include "frames/Preview.h"
@@ -131,7 +132,9 @@ PreviewWindow* openPreview(TForm1& form);
 void installPreview(TForm1& form);
 
 // Writes the steps of the run as an animated GIF at fps frames a second:
-// 0..N, and for ping-pong back down to 1, looping.
-void writePreviewGif(PreviewRenderer& renderer, PlayMode mode, int fps, const QString& name);
+// 0..N, and for ping-pong back down to 1, looping. It may not be one of
+// the inputs (FileError naming both, nothing written).
+void writePreviewGif(PreviewRenderer& renderer, PlayMode mode, int fps, const QString& name,
+                     const std::vector<std::filesystem::path>& inputs = {});
 
 } // namespace vellumo

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "outline/FileIo.h"
+
 namespace vellumo {
 namespace {
 
@@ -135,6 +137,10 @@ void setDialogs(Dialogs* replacement) {
 
 void ShowMessage(const QString& text) {
     dialogs().showMessage(activeParent(), text);
+}
+void TellOldCopies(const std::vector<std::filesystem::path>& files) {
+    for (const std::string& notice : oldCopyNotices(files))
+        ShowMessage(QString::fromStdString(notice));
 }
 bool ConfirmOkCancel(const QString& text) {
     return dialogs().confirm(activeParent(), text);

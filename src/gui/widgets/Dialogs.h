@@ -2,6 +2,8 @@
 // Every modal box the program shows goes through here, so that tests can
 // answer them with a scripted stand-in instead of a real dialog.
 #include <QString>
+#include <filesystem>
+#include <vector>
 
 class QWidget;
 
@@ -30,6 +32,9 @@ void setDialogs(Dialogs* replacement);
 void ShowMessage(const QString& text);
 // true for OK.
 bool ConfirmOkCancel(const QString& text);
+// One message each for the files that have the copy of a cut-short rewrite
+// beside them, naming where their earlier bytes are; nothing otherwise.
+void TellOldCopies(const std::vector<std::filesystem::path>& files);
 // Empty when cancelled.
 QString AskSaveFileName(const QString& caption, const QString& suggested, const QString& filter);
 

@@ -1,0 +1,464 @@
+// A command that writes several files commits them together: a clash of a
+// target with an input or another target is refused before anything is
+// written; a file failing before the burst replaces nothing; a failure in
+// the burst puts back what was replaced; a kill at any system call that
+// writes leaves every file old or new (or its earlier bytes in the copy
+// beside it); and the next save into the folder removes what a killed one
+// left. The built binary is run, under strace where a system call is to
+// fail or be killed.
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "outline/FileIo.h"
+
+namespace vellumo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::crlf;
+using test::lineCount;
+using test::readFile;
+using test::shellQuoted;
+using test::writeFile;
+
+struct Outcome {
+    int status = -1;
+    bool killed = false;
+    std::string out;
+    std::string err;
+};
+
+// vellumo-cli run in `cwd`, its output kept in `logs`. `wrap` goes before
+// the command: strace injecting a fault, or prlimit.
+Outcome runCli(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& logs,
+               const std::string& wrap = {}) {
+    // LeakSanitizer cannot stop the world under strace.
+    std::string command = "cd " + shellQuoted(cwd.string()) + " && ASAN_OPTIONS=detect_leaks=0 " +
+                          wrap + " " + shellQuoted(VELLUMO_CLI);
+    for (const std::string& a : args)
+        command += " " + shellQuoted(a);
+    command +=
+        " >" + shellQuoted((logs / "out").string()) + " 2>" + shellQuoted((logs / "err").string());
+    const int raw = std::system(command.c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.killed = (WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL) || r.status == 128 + SIGKILL;
+    r.out = readFile(logs / "out");
+    r.err = readFile(logs / "err");
+    return r;
+}
+
+// strace making the n-th call of a system call fail or kill the process:
+// inject("renameat2", "error=EIO", 2).
+std::string inject(const std::string& call, const std::string& what, int n) {
+    return "strace -f -qq -o /dev/null -e trace=" + call + " -e inject=" + call + ":" + what +
+           ":when=" + std::to_string(n);
+}
+
+// Every file under a folder with its bytes (links and folders by name).
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).string();
+        if (e.is_symlink())
+            files[name] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            files[name] = "folder";
+        else
+            files[name] = readFile(e.path());
+    }
+    return files;
+}
+
+// Temporaries of this program anywhere under the folder.
+std::vector<std::string> temporaries(const fs::path& folder) {
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (e.path().filename().string().starts_with(".vellumo-"))
+            left.push_back(e.path().filename().string());
+    }
+    return left;
+}
+
+// A square and the same square drawn the other way from another corner:
+// matching rewrites both.
+const std::string kSquare = crlf({"10,10", "50,10", "50,50", "10,50", "10,10", "-3,-3"});
+const std::string kBack = crlf({"50,50", "50,10", "10,10", "10,50", "50,50", "-3,-3"});
+
+class Commits : public test::TempDirTest {
+protected:
+    // The command runs in w; its output goes to logs.
+    fs::path w = dir / "w";
+    fs::path logs = dir / "logs";
+    void SetUp() override {
+        fs::create_directory(w);
+        fs::create_directory(logs);
+        writeFile(w / "cat.dat", kSquare);
+        writeFile(w / "dog.dat", kBack);
+    }
+    Outcome run(const std::vector<std::string>& args, const std::string& wrap = {}) {
+        return runCli(args, w, logs, wrap);
+    }
+};
+
+// ---- clashes ----------------------------------------------------------------
+
+TEST_F(Commits, ATargetThatIsAnInputOrAnotherTargetIsRefusedBeforeAnythingIsWritten) {
+    fs::create_symlink("cat.dat", w / "link.dat");
+    fs::create_hard_link(w / "dog.dat", w / "hard.dat");
+    fs::create_directory(w / "sub");
+    writeFile(w / "007.bmp", "an earlier frame");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says; // the whole reason, both names in it
+    };
+    const std::string same = "\" is the same file as the ";
+    const Case cases[] = {
+        {{"frames", "cat.dat", "dog.dat", "--gif", "000.bmp"},
+         "\"000.bmp" + same + "output \"./000.bmp\"; nothing was written."},
+        {{"frames", "cat.dat", "dog.dat", "--gif", "cat.dat"},
+         "\"cat.dat" + same + "input \"cat.dat\""},
+        {{"frames", "cat.dat", "dog.dat", "--gif", "link.dat"},
+         "\"link.dat" + same + "input \"cat.dat\""},
+        {{"frames", "link.dat", "dog.dat", "--gif", "cat.dat"},
+         "\"cat.dat" + same + "input \"link.dat\""},
+        {{"frames", "cat.dat", "dog.dat", "--out", "sub/..", "--gif", "./007.bmp"},
+         "\"./007.bmp" + same + "output \"sub/../007.bmp\""},
+        {{"frames", "cat.dat", "dog.dat", "--out", "new", "--gif", "new/../new/010.bmp"},
+         "\"new/../new/010.bmp" + same + "output \"new/010.bmp\""},
+        {{"frames", "cat.dat", "dog.dat", "--export", "3", "--out", "o", "--gif",
+          "o/cat-dog003.dat"},
+         "\"o/cat-dog003.dat" + same + "output \"o/cat-dog003.dat\""},
+        {{"match", "cat.dat", "dog.dat", "--out-begin", "o.dat", "--out-end", "./o.dat"},
+         "\"./o.dat" + same + "output \"o.dat\""},
+        {{"match", "cat.dat", "dog.dat", "--out-begin", "a.dat", "--out-end", "hard.dat"},
+         "\"hard.dat" + same + "input \"dog.dat\""},
+        {{"match", "cat.dat", "link.dat", "--in-place"},
+         "\"link.dat" + same + "output \"cat.dat\""},
+        {{"match", "dog.dat", "hard.dat", "--in-place"},
+         "\"hard.dat" + same + "output \"dog.dat\""},
+        {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat", "--bmp", "s.dat"},
+         "\"s.dat" + same + "output \"s.dat\""},
+        {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat", "--bmp", "dog.dat"},
+         "\"dog.dat" + same + "input \"dog.dat\""},
+    };
+    const auto before = snapshot(w);
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(snapshot(w), before);
+    }
+}
+
+// ---- failures before the burst ----------------------------------------------
+
+// The second file of a pair or the last of a run cannot be written: the
+// first ones are not replaced, and no temporary is left.
+TEST_F(Commits, ASecondFileThatCannotBeWrittenReplacesNothing) {
+    // Frames of an earlier run that the failing one must leave alone.
+    for (const char* f : {"000.bmp", "005.bmp", "010.bmp"})
+        writeFile(w / f, "earlier frame");
+    // The end outline in long numbers: written second and larger.
+    writeFile(w / "big.dat",
+              crlf({"500000000,500000000", "500000000,100000000", "100000000,100000000",
+                    "100000000,500000000", "500000000,500000000", "-3,-3"}));
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        std::vector<std::string> args;
+        std::string wrap;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"read-only end outline, in place",
+         [&] { ::chmod((w / "dog.dat").c_str(), 0444); },
+         {"match", "cat.dat", "dog.dat", "--in-place"},
+         "",
+         "\"dog.dat\" cannot be written: Permission denied."},
+        {"read-only GIF after the frames",
+         [&] {
+             writeFile(w / "run.gif", "earlier gif");
+             ::chmod((w / "run.gif").c_str(), 0444);
+         },
+         {"frames", "cat.dat", "dog.dat", "--export", "4", "--gif", "run.gif"},
+         "",
+         "\"run.gif\" cannot be written: Permission denied."},
+        {"a folder where the step's frame goes",
+         [&] { fs::create_directory(w / "s.bmp"); },
+         {"step", "cat.dat", "dog.dat", "--at", "1/2", "--out", "s.dat", "--bmp", "s.bmp"},
+         "",
+         "\"s.bmp\" cannot be written: Is a directory."},
+        {"size limit met by the second file",
+         [] {},
+         {"match", "cat.dat", "big.dat", "--out-begin", "a.dat", "--out-end", "b.dat"},
+         "prlimit --fsize=100:100",
+         "\"b.dat\" cannot be written: File too large."},
+        {"size limit met by the GIF",
+         [] {},
+         {"frames", "cat.dat", "dog.dat", "--width", "2", "--gif", "small.gif"},
+         "prlimit --fsize=200:200",
+         "\"small.gif\" cannot be written: File too large."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setup();
+        const auto before = snapshot(w);
+        const Outcome r = run(c.args, c.wrap);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.find("vellumo-cli " + c.args[0] + ": " + c.says), 0u) << r.err;
+        EXPECT_EQ(snapshot(w), before);
+        EXPECT_EQ(temporaries(w), std::vector<std::string>{});
+    }
+}
+
+// A small file system with room for one more file: the second file of the
+// pair finds the disk full. Needs the right to mount (root here).
+TEST_F(Commits, AFullDiskForTheSecondFileReplacesNothing) {
+    const fs::path small = dir / "small";
+    fs::create_directory(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=32k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{small};
+    writeFile(small / "cat.dat", kSquare);
+    writeFile(small / "dog.dat", kBack);
+    // Filled page by page, then one page given back.
+    const std::string page(4096, 'f');
+    for (int i = 0;; ++i) {
+        const fs::path filler = small / ("filler" + std::to_string(i));
+        std::FILE* f = std::fopen(filler.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        bool written = std::fwrite(page.data(), 1, page.size(), f) == page.size();
+        written = std::fclose(f) == 0 && written;
+        if (!written) {
+            fs::remove(filler);
+            ASSERT_GT(i, 0);
+            fs::remove(small / ("filler" + std::to_string(i - 1)));
+            break;
+        }
+    }
+    const auto before = snapshot(small);
+    const Outcome r = runCli({"match", "cat.dat", "dog.dat", "--in-place"}, small, logs);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("\"dog.dat\" cannot be written: No space left on device."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(snapshot(small), before);
+    EXPECT_EQ(temporaries(small), std::vector<std::string>{});
+}
+
+// ---- failures in the burst ------------------------------------------------------
+
+// A rename refused half-way through the burst: what was replaced before it
+// is put back.
+TEST_F(Commits, AFailureInTheBurstPutsBackWhatWasReplaced) {
+    for (int i = 0; i <= 10; ++i)
+        writeFile(w / ((i < 10 ? "00" : "0") + std::to_string(i) + ".bmp"), "earlier frame");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string wrap;
+        std::string names;
+    };
+    const Case cases[] = {
+        {"the end outline's exchange",
+         {"match", "cat.dat", "dog.dat", "--in-place"},
+         inject("renameat2", "error=EIO", 2),
+         "\"dog.dat\""},
+        {"the sixth frame's exchange",
+         {"frames", "cat.dat", "dog.dat"},
+         inject("renameat2", "error=EIO", 6),
+         "\"./005.bmp\""},
+        // Eleven frames take temporary names, then the export its own.
+        {"a new file's name",
+         {"frames", "cat.dat", "dog.dat", "--export", "3", "--gif", "r.gif"},
+         inject("linkat", "error=ENOSPC", 12),
+         "\"./cat-dog003.dat\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = snapshot(w);
+        const Outcome r = run(c.args, c.wrap);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("were put back"), std::string::npos) << r.err;
+        EXPECT_EQ(snapshot(w), before);
+        EXPECT_EQ(temporaries(w), std::vector<std::string>{});
+    }
+}
+
+// ---- kills ------------------------------------------------------------------------
+
+// The system calls by which a save changes what is on the disk.
+const char* const kWriteCalls[] = {"openat", "write",    "pwrite64", "ftruncate", "fallocate",
+                                   "fsync",  "linkat",   "link",     "renameat2", "rename",
+                                   "unlink", "unlinkat", "fchmod",   "fchown",    "fsetxattr"};
+
+struct KillCase {
+    const char* what;
+    std::function<void(const fs::path&)> setup;
+    std::vector<std::string> args;
+    // The files the command writes; each must be old or new after a kill.
+    std::vector<std::string> files;
+};
+
+// Runs the command killed at every write-path system call in turn, until
+// it runs to its end. After each kill every file is its old or its new
+// self, or, rewritten in place, has a complete copy of its old bytes
+// beside it; then the next run tells of such a copy, and leaves no
+// temporary of the killed one behind.
+void killAtEveryCall(const fs::path& base, const KillCase& c) {
+    const fs::path w = base / "kill";
+    const fs::path logs = base / "kill-logs";
+    fs::create_directories(logs);
+    const auto fresh = [&] {
+        fs::remove_all(w);
+        fs::create_directory(w);
+        c.setup(w);
+    };
+    fresh();
+    std::map<std::string, std::string> old;
+    for (const std::string& f : c.files)
+        old[f] = fs::exists(w / f) ? readFile(w / f) : std::string("(none)");
+    ASSERT_EQ(runCli(c.args, w, logs).status, 0);
+    std::map<std::string, std::string> made;
+    for (const std::string& f : c.files)
+        made[f] = readFile(w / f);
+
+    int kills = 0;
+    for (const char* call : kWriteCalls) {
+        for (int n = 1;; ++n) {
+            if (n > 400) {
+                ADD_FAILURE() << call << ": no end to the calls";
+                break;
+            }
+            fresh();
+            const Outcome r = runCli(c.args, w, logs, inject(call, "signal=KILL", n));
+            SCOPED_TRACE(std::string(call) + " #" + std::to_string(n));
+            if (!r.killed) {
+                EXPECT_EQ(r.status, 0) << r.err;
+                for (const std::string& f : c.files)
+                    EXPECT_EQ(readFile(w / f), made[f]) << f;
+                break;
+            }
+            ++kills;
+            bool copies = false;
+            for (const std::string& f : c.files) {
+                const std::string now = fs::exists(w / f) ? readFile(w / f) : std::string("(none)");
+                const fs::path copy = oldCopyName(w / f);
+                const bool copied = fs::exists(copy);
+                if (copied) {
+                    EXPECT_EQ(readFile(copy), old[f]) << f << ": its copy";
+                }
+                copies = copies || copied;
+                EXPECT_TRUE(now == old[f] || now == made[f] || copied)
+                    << f << " is neither old nor new, and no copy is beside it";
+            }
+            // The next run tells where the earlier bytes are, or does the
+            // work; either way it removes the killed run's temporaries.
+            if (!copies && temporaries(w).empty()) continue;
+            const Outcome again = runCli(c.args, w, logs);
+            if (copies) {
+                EXPECT_NE(again.out.find(".vellumo-old\" holds the earlier bytes"),
+                          std::string::npos)
+                    << again.out << again.err;
+            } else {
+                EXPECT_LT(again.status, 2) << again.err;
+            }
+            EXPECT_EQ(temporaries(w), std::vector<std::string>{});
+        }
+    }
+    EXPECT_GT(kills, 10);
+}
+
+TEST_F(Commits, AKillAtAnySystemCallLeavesEachFileOfAPairOldOrNew) {
+    killAtEveryCall(dir.path(), {"replaced beside",
+                                 [](const fs::path& d) {
+                                     writeFile(d / "cat.dat", kSquare);
+                                     writeFile(d / "dog.dat", kBack);
+                                 },
+                                 {"match", "cat.dat", "dog.dat", "--in-place"},
+                                 {"cat.dat", "dog.dat"}});
+}
+
+TEST_F(Commits, AKillAtAnySystemCallLeavesAFileRewrittenInPlaceOldNewOrCopied) {
+    // A second name keeps the outline from being replaced by a new file.
+    killAtEveryCall(dir.path(), {"second names",
+                                 [](const fs::path& d) {
+                                     writeFile(d / "cat.dat", kSquare);
+                                     writeFile(d / "dog.dat", kBack);
+                                     fs::create_hard_link(d / "cat.dat", d / "cat2.dat");
+                                     fs::create_hard_link(d / "dog.dat", d / "dog2.dat");
+                                 },
+                                 {"match", "cat.dat", "dog.dat", "--in-place"},
+                                 {"cat.dat", "dog.dat"}});
+}
+
+TEST_F(Commits, AKillAtAnySystemCallLeavesEachFileOfARunOldOrNew) {
+    killAtEveryCall(dir.path(),
+                    {"frames over earlier ones",
+                     [](const fs::path& d) {
+                         writeFile(d / "cat.dat", kSquare);
+                         writeFile(d / "dog.dat", kBack);
+                         for (const char* f : {"000.bmp", "003.bmp", "010.bmp"})
+                             writeFile(d / f, "earlier frame");
+                     },
+                     {"frames", "cat.dat", "dog.dat", "--export", "3", "--gif", "r.gif"},
+                     {"000.bmp", "003.bmp", "009.bmp", "010.bmp", "cat-dog003.dat", "r.gif"}});
+}
+
+// ---- temporaries ----------------------------------------------------------------------
+
+// What a killed save left is removed by the next save into that folder, as
+// long as its process no longer runs; a running one's is left alone.
+TEST_F(Commits, TemporariesOfProcessesThatNoLongerRunAreRemovedByTheNextSave) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string deadOnes[] = {".vellumo-" + std::to_string(dead) + "-abc123",
+                                    ".vellumo-" + std::to_string(dead) + "-zzzzzz"};
+    for (const std::string& t : deadOnes)
+        writeFile(w / t, "left by a kill");
+    // Process 1 runs; a name without a process id is not ours to judge.
+    const std::string kept[] = {".vellumo-1-abc123", ".vellumo-abc123", ".vellumo-x-abc123"};
+    for (const std::string& t : kept)
+        writeFile(w / t, "not to be touched");
+    fs::create_directory(w / "other");
+    writeFile(w / "other" / deadOnes[0], "another folder");
+
+    const Outcome r = run({"match", "cat.dat", "dog.dat", "--in-place"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> left = temporaries(w);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected(std::begin(kept), std::end(kept));
+    expected.push_back(deadOnes[0]);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected) << "only the other folder's and the living ones stay";
+    EXPECT_TRUE(fs::exists(w / "other" / deadOnes[0]));
+}
+
+} // namespace
+} // namespace vellumo
