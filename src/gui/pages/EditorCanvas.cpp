@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "editing/Drawing.h"
 #include "form/Unit1.h"
 #include "outline/Entry.h"
 #include "outline/Int32.h"
@@ -72,21 +73,10 @@ void TForm1::Button14Click(QObject*) {
     canvas.setPenColor(kBlack);
 }
 
-// A point after a line beginning with "-" starts a new stroke.
 void TForm1::Button15Click(QObject*) {
     Action2Execute(this);
     Button14Click(this);
-    RasterCanvas& canvas = Image3->Canvas();
-    const LineList& lines = Memo2->Lines();
-    const int n = lines.count();
-    for (int i = 0; i < n; ++i) {
-        const std::string line = lines.line(i);
-        const std::int32_t x = entryX(line);
-        const std::int32_t y = entryY(line);
-        if (x < 0) continue;
-        if (i == 0 || lines.line(i - 1).starts_with('-')) canvas.MoveTo(x, y);
-        canvas.LineTo(x, y);
-    }
+    editing::drawLines(Image3->Canvas(), Memo2->Lines());
 }
 
 void TForm1::Memo2Change(QObject*) {
