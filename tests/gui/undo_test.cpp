@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -87,6 +88,21 @@ void clickCell(StringGrid* grid, int col, int row) {
     const QRect r = grid->cellRect(col, row);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->viewport()->mapFrom(grid, r.center()));
+}
+
+// A double-click as the platform delivers it to a widget: press, release,
+// the double-click in place of the second press, release. (QTest keeps two
+// presses apart, so that they never make a double-click.)
+void doubleClick(QWidget* w, QPoint at) {
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    const QEvent::Type kinds[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease};
+    for (QEvent::Type kind : kinds) {
+        const Qt::MouseButtons held =
+            kind == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(kind, QPointF(at), global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
 }
 
 // Every point one pixel up, as "Up" moves it.
@@ -332,16 +348,16 @@ void UndoTest::aClickOrADoubleClickIsOnePoint() {
     WindowFixture f;
     TForm1& w = f.form();
     openEditor(f);
+    QTest::mouseMove(w.Image3, QPoint(60, 70));
+    doubleClick(w.Image3, QPoint(60, 70));
     QTest::mouseMove(w.Image3, QPoint(37, 52));
     QTest::mouseClick(w.Image3, Qt::LeftButton, {}, QPoint(37, 52));
-    QTest::mouseMove(w.Image3, QPoint(60, 70));
-    QTest::mouseDClick(w.Image3, Qt::LeftButton, {}, QPoint(60, 70));
-    QCOMPARE(lines(w.Memo2->Lines()), (QStringList{"37,52", "60,70"}));
+    QCOMPARE(lines(w.Memo2->Lines()), (QStringList{"60,70", "37,52"}));
     QCOMPARE(historyOf(w).editor.undoCount(), 2u);
     QCOMPARE(historyOf(w).EditUndoAction->text(), QString("Undo Point"));
     focus(w.Memo2);
     undoKey();
-    QCOMPARE(lines(w.Memo2->Lines()), QStringList{"37,52"});
+    QCOMPARE(lines(w.Memo2->Lines()), QStringList{"60,70"});
 }
 
 void UndoTest::menusNameTheStep() {
