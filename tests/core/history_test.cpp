@@ -4,6 +4,8 @@
 // and the name box where the command set it.
 #include <functional>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -433,6 +435,101 @@ TEST(GridHistory, EditsAreStepsAndCheckAloneIsNone) {
     EXPECT_EQ(column(p.grid, 2), (std::vector<std::string>{"1,1", "2,2", "-3,-3"}));
     EXPECT_EQ(p.report.lines(), (std::vector<std::string>{"End Data No.3= Error",
                                                           "End Data No.4= Error"}));
+}
+
+// A random change of a few lines: replaced, inserted, removed, or the final
+// line break turned, often near lines alike, where a diff goes wrong first.
+void randomEdit(LineList& lines, std::mt19937& rng) {
+    std::vector<std::string> l = lines.lines();
+    bool brk = lines.endsWithLineBreak();
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+    const std::string texts[] = {"1,1", "2,2", "1,1", "-1,-1", "", "\xE9"};
+    const int kind = pick(4);
+    const auto at = static_cast<std::size_t>(pick(static_cast<int>(l.size())));
+    if (kind == 0 && at < l.size()) l[at] = texts[pick(5)];
+    if (kind == 1) l.insert(l.begin() + static_cast<std::ptrdiff_t>(at), 1 + pick(2), texts[pick(5)]);
+    if (kind == 2 && at < l.size())
+        l.erase(l.begin() + static_cast<std::ptrdiff_t>(at),
+                l.begin() + static_cast<std::ptrdiff_t>(std::min(l.size(), at + 1 + pick(2))));
+    if (kind == 3) brk = !brk;
+    if (kind == 4) l.clear();
+    lines.assignLines(std::move(l), brk);
+}
+
+// Against the obviously right history: a whole copy of the page per step.
+TEST(History, AgreesWithWholeCopies) {
+    std::mt19937 rng(23);
+    LineList lines;
+    PageHistory h(40);
+    h.reset(lines);
+    std::vector<std::string> copies = {lines.text()};
+    std::size_t at = 0;
+    for (int op = 0; op < 3000; ++op) {
+        const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+        if (what < 6) {
+            randomEdit(lines, rng);
+            const bool changed = lines.text() != copies[at];
+            if (changed) {
+                copies.resize(at + 1);
+                copies.push_back(lines.text());
+                ++at;
+                // The oldest drop out beyond 40 steps.
+                if (copies.size() > 41) {
+                    copies.erase(copies.begin());
+                    --at;
+                }
+            }
+            EXPECT_EQ(h.record("Edit", lines), changed) << op;
+        } else if (what < 8) {
+            h.undo(lines);
+            if (at > 0) --at;
+        } else {
+            h.redo(lines);
+            if (at + 1 < copies.size()) ++at;
+        }
+        ASSERT_EQ(lines.text(), copies[at]) << op;
+        ASSERT_EQ(h.undoCount(), at) << op;
+        ASSERT_EQ(h.redoCount(), copies.size() - 1 - at) << op;
+    }
+}
+
+// Random typing, pastes and line breaks: every undo gives a text the list
+// held before, and undoing all of it gives the start, redoing all the end.
+TEST(History, TypingUndoesToTextsItHeld) {
+    std::mt19937 rng(7);
+    LineList lines;
+    PageHistory h;
+    h.reset(lines);
+    std::set<std::string> held = {lines.text()};
+    int line = 0;
+    for (int op = 0; op < 1000; ++op) {
+        const auto roll = std::uniform_int_distribution<int>(0, 19)(rng);
+        std::vector<std::string> l = lines.lines();
+        if (roll == 0 || l.empty()) {
+            randomEdit(lines, rng); // a line break, a cut, a paste of lines
+            line = std::uniform_int_distribution<int>(0, lines.count())(rng);
+        } else {
+            if (roll < 4) line = std::uniform_int_distribution<int>(0, lines.count() - 1)(rng);
+            line = std::min(line, lines.count() - 1);
+            std::string& text = l[static_cast<std::size_t>(line)];
+            if (roll % 3 == 0 && !text.empty())
+                text.pop_back();
+            else
+                text += static_cast<char>('0' + roll % 10);
+            lines.assignLines(std::move(l), lines.endsWithLineBreak());
+        }
+        h.recordTyping(lines, line, roll == 1);
+        held.insert(lines.text());
+    }
+    const std::string end = lines.text();
+    while (h.canUndo()) {
+        h.undo(lines);
+        ASSERT_TRUE(held.count(lines.text()));
+    }
+    EXPECT_EQ(lines.text(), "");
+    while (h.canRedo())
+        h.redo(lines);
+    EXPECT_EQ(lines.text(), end);
 }
 
 // The smallest differing range, whatever the two versions.
