@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTextBlock>
 
-#include "editing/Drawing.h"
+#include "editing/Redraw.h"
 #include "form/Unit1.h"
 #include "matchview/MatchView.h"
 #include "matching/Match.h"
@@ -171,7 +171,7 @@ void FormHistory::showEditor(const history::Applied& applied) {
     if (applied.name) form_.Edit4->setText(QString::fromStdString(*applied.name));
     form_.Button14Click(&form_);
     try {
-        editing::drawLines(form_.Image3->Canvas(), form_.Memo2->Lines());
+        editing::drawEditorLines(form_.Memo2->Lines(), form_.Image3->Canvas());
     } catch (const ConversionError&) {
     }
     const QTextBlock block =

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editing/Drawing.h"
+#include "editing/Redraw.h"
 #include "form/Unit1.h"
 #include "outline/Entry.h"
 #include "outline/Int32.h"
@@ -73,10 +73,11 @@ void TForm1::Button14Click(QObject*) {
     canvas.setPenColor(kBlack);
 }
 
+// "ReWrite": the lines cleaned, the canvas whitened, the outline drawn.
 void TForm1::Button15Click(QObject*) {
     Action2Execute(this);
     Button14Click(this);
-    editing::drawLines(Image3->Canvas(), Memo2->Lines());
+    editing::drawEditorLines(Memo2->Lines(), Image3->Canvas());
 }
 
 void TForm1::Memo2Change(QObject*) {

@@ -1,6 +1,4 @@
-#include "editing/Drawing.h"
-
-#include <string>
+#include "editing/Redraw.h"
 
 #include "outline/Entry.h"
 #include "outline/LineList.h"
@@ -8,7 +6,9 @@
 
 namespace vellumo::editing {
 
-void drawLines(RasterCanvas& canvas, const LineList& lines) {
+// Unlike the frame run, any line beginning with "-" lifts the pen, not only
+// the pen-up marker.
+void drawEditorLines(const LineList& lines, RasterCanvas& canvas) {
     const int n = lines.count();
     for (int i = 0; i < n; ++i) {
         const std::string line = lines.line(i);
