@@ -34,6 +34,15 @@ QStringList shape(const std::vector<editing::Point>& points) {
     return out << "-3,-3";
 }
 
+// Clicks into the editor's list and types the lines, Return between them.
+void typeLines(TForm1& w, const QStringList& typed) {
+    QTest::mouseClick(w.Memo2->viewport(), Qt::LeftButton);
+    for (int i = 0; i < typed.size(); ++i) {
+        if (i > 0) QTest::keyClick(w.Memo2, Qt::Key_Return);
+        QTest::keyClicks(w.Memo2, typed[i]);
+    }
+}
+
 // Gives a control the keyboard focus as a click would, and waits for it.
 void focus(QWidget* w) {
     w->setFocus(Qt::MouseFocusReason);
@@ -204,10 +213,7 @@ void UndoTest::typingInOneLineIsOneStep() {
     WindowFixture f;
     TForm1& w = f.form();
     openEditor(f);
-    QTest::mouseClick(w.Memo2->viewport(), Qt::LeftButton);
-    QTest::keyClicks(w.Memo2, "10,10");
-    QTest::keyClick(w.Memo2, Qt::Key_Return);
-    QTest::keyClicks(w.Memo2, "20,20");
+    typeLines(w, {"10,10", "20,20"});
     QCOMPARE(historyOf(w).EditUndoAction->text(), QString("Undo Typing"));
     undoKey();
     QCOMPARE(lines(w.Memo2->Lines()), QStringList{"10,10"});
@@ -231,8 +237,7 @@ void UndoTest::theBoxUndoesNothingOfItsOwn() {
     TForm1& w = f.form();
     openEditor(f);
     QVERIFY(!w.Memo2->isUndoRedoEnabled());
-    QTest::mouseClick(w.Memo2->viewport(), Qt::LeftButton);
-    QTest::keyClicks(w.Memo2, "7,7");
+    typeLines(w, {"7,7"});
     f.click(w.Button15);
     focus(w.Memo2);
     undoKey();
@@ -328,12 +333,7 @@ void UndoTest::canvasIsRedrawnWithoutCleaning() {
     QCOMPARE(w.Image3->picture(), circle);
 
     f.click(w.Button13);
-    QTest::mouseClick(w.Memo2->viewport(), Qt::LeftButton);
-    QTest::keyClicks(w.Memo2, "10, 10");
-    QTest::keyClick(w.Memo2, Qt::Key_Return);
-    QTest::keyClicks(w.Memo2, "20,10");
-    QTest::keyClick(w.Memo2, Qt::Key_Return);
-    QTest::keyClicks(w.Memo2, "x");
+    typeLines(w, {"10, 10", "20,10", "x"});
     f.click(w.Button10); // "0,0" after the line "x"
     f.dialogs.reset();
     focus(w.Memo2);
@@ -411,11 +411,7 @@ void UndoTest::saveThenUndoLeavesTheFile() {
     WindowFixture f;
     TForm1& w = f.form();
     openEditor(f);
-    QTest::mouseClick(w.Memo2->viewport(), Qt::LeftButton);
-    QTest::keyClicks(w.Memo2, " 10 , 10");
-    QTest::keyClick(w.Memo2, Qt::Key_Return);
-    QTest::keyClick(w.Memo2, Qt::Key_Return);
-    QTest::keyClicks(w.Memo2, "20,20");
+    typeLines(w, {" 10 , 10", "", "20,20"});
     f.typeOver(w.Edit4, "abc");
     f.click(w.Button8);
     const QByteArray saved = f.readFile("abc.dat");

@@ -144,20 +144,19 @@ void FormHistory::updateActions() {
 }
 
 void FormHistory::undoEditor() {
-    std::optional<history::Applied> a;
-    {
-        LineList::Batch once(form_.Memo2->Lines());
-        a = editor.undo(form_.Memo2->Lines());
-    }
-    if (a) showEditor(*a);
-    updateActions();
+    stepEditor(false);
 }
 
 void FormHistory::redoEditor() {
+    stepEditor(true);
+}
+
+void FormHistory::stepEditor(bool forward) {
+    LineList& lines = form_.Memo2->Lines();
     std::optional<history::Applied> a;
     {
-        LineList::Batch once(form_.Memo2->Lines());
-        a = editor.redo(form_.Memo2->Lines());
+        LineList::Batch once(lines);
+        a = forward ? editor.redo(lines) : editor.undo(lines);
     }
     if (a) showEditor(*a);
     updateActions();
@@ -184,22 +183,20 @@ void FormHistory::showEditor(const history::Applied& applied) {
 }
 
 void FormHistory::undoGrid() {
-    matching::AlignmentGrid g = alignment::gridOf(*form_.SG1);
-    std::optional<history::Applied> a;
-    {
-        LineList::Batch once(form_.Memo3->Lines());
-        a = grid.undo(form_.Memo3->Lines(), &g);
-    }
-    if (a) showGrid(*a, g);
-    updateActions();
+    stepGrid(false);
 }
 
 void FormHistory::redoGrid() {
+    stepGrid(true);
+}
+
+void FormHistory::stepGrid(bool forward) {
+    LineList& report = form_.Memo3->Lines();
     matching::AlignmentGrid g = alignment::gridOf(*form_.SG1);
     std::optional<history::Applied> a;
     {
-        LineList::Batch once(form_.Memo3->Lines());
-        a = grid.redo(form_.Memo3->Lines(), &g);
+        LineList::Batch once(report);
+        a = forward ? grid.redo(report, &g) : grid.undo(report, &g);
     }
     if (a) showGrid(*a, g);
     updateActions();

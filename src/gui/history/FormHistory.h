@@ -52,6 +52,8 @@ public:
     void updateActions();
 
 private:
+    void stepEditor(bool forward);
+    void stepGrid(bool forward);
     void showEditor(const history::Applied& applied);
     void showGrid(const history::Applied& applied, const matching::AlignmentGrid& grid);
     bool eventFilter(QObject* watched, QEvent* event) override;
