@@ -5,12 +5,15 @@
 
 #include "editing/Redraw.h"
 #include "form/Unit1.h"
+#include "frames/FrameRun.h"
 #include "outline/Entry.h"
 #include "outline/Int32.h"
+#include "outline/Messages.h"
 #include "raster/RasterCanvas.h"
 #include "widgets/Controls.h"
 #include "widgets/Image.h"
 #include "widgets/Memo.h"
+#include "widgets/Names.h"
 #include "widgets/SpinEdit.h"
 
 using namespace vellumo;
@@ -31,6 +34,7 @@ void TForm1::Action2Execute(QObject*) {
     cleanLines(Memo2->Lines());
 }
 
+// "x , y"
 void TForm1::Button10Click(QObject*) {
     if (RadioGroup1->ItemIndex() == 1) {
         roundToTens(SpinEdit5);
@@ -39,10 +43,12 @@ void TForm1::Button10Click(QObject*) {
     Memo2->Lines().append(entryLine(SpinEdit5->Value(), SpinEdit6->Value()));
 }
 
+// "-1,-1"
 void TForm1::Button11Click(QObject*) {
     Memo2->Lines().append(Button11->text().toStdString());
 }
 
+// "-3,-3"
 void TForm1::Button12Click(QObject*) {
     Memo2->Lines().append(Button12->text().toStdString());
 }
@@ -65,12 +71,9 @@ void TForm1::Image3Click(QObject*) {
     Button15Click(this);
 }
 
+// "Reset": the canvas whitened, over the frame size the fields hold.
 void TForm1::Button14Click(QObject*) {
-    RasterCanvas& canvas = Image3->Canvas();
-    canvas.setPenColor(kWhite);
-    canvas.setBrushColor(kWhite);
-    canvas.Rectangle(0, 0, SpinEdit1->Value(), SpinEdit2->Value());
-    canvas.setPenColor(kBlack);
+    clearPreview(Image3->Canvas(), SpinEdit1->Value(), SpinEdit2->Value());
 }
 
 // "ReWrite": the lines cleaned, the canvas whitened, the outline drawn.
@@ -81,11 +84,12 @@ void TForm1::Button15Click(QObject*) {
 }
 
 void TForm1::Memo2Change(QObject*) {
-    Label9->setCaption(QStringLiteral("No. of data=") + QString::number(Memo2->Lines().count()));
+    Label9->setCaption(qtext(messages::kEntryCount) + QString::number(Memo2->Lines().count()));
 }
 
+// "Clear File"
 void TForm1::Button13Click(QObject*) {
-    Label9->setCaption(QStringLiteral("No. fo data=0"));
+    Label9->setCaption(qtext(messages::kEntryCountCleared));
     Memo2->Lines().clear();
     Edit4->setText(QStringLiteral("*.dat"));
     Button14Click(this);
