@@ -443,6 +443,7 @@ void UndoTest::autoMatchUndoneOnAwase() {
     f.click(w.MatchViewButton);
     const QString viewReport = w.MatchView1->Report->text();
     f.click(w.AutoMatchButton);
+    QCOMPARE(f.dialogs.messages.size(), 1); // what matching did
     QVERIFY(column(w.SG1, 2) != end);
     QVERIFY(lines(w.Memo3) != report);
     f.click(w.MatchViewButton);
