@@ -1,5 +1,6 @@
 #include "outline/LineList.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "outline/FileIo.h"
@@ -130,6 +131,26 @@ void LineList::assign(std::string_view raw) {
 
 void LineList::assignLines(std::vector<std::string> lines, bool endsWithLineBreak) {
     lines_ = std::move(lines);
+    endsWithBreak_ = endsWithLineBreak && !lines_.empty();
+    changed(true);
+}
+
+void LineList::replaceRange(int at, int count, std::vector<std::string> with,
+                            bool endsWithLineBreak) {
+    const int from = std::clamp(at, 0, this->count());
+    const int to = std::clamp(from + std::max(count, 0), from, this->count());
+    const auto first = lines_.begin() + from;
+    const std::size_t replaced = static_cast<std::size_t>(to - from);
+    // Overwritten in place where the counts allow, so a long list is not
+    // shifted for a change of a few lines.
+    const std::size_t common = std::min(replaced, with.size());
+    std::move(with.begin(), with.begin() + static_cast<std::ptrdiff_t>(common), first);
+    if (replaced > common)
+        lines_.erase(first + static_cast<std::ptrdiff_t>(common), lines_.begin() + to);
+    else
+        lines_.insert(first + static_cast<std::ptrdiff_t>(common),
+                      std::make_move_iterator(with.begin() + static_cast<std::ptrdiff_t>(common)),
+                      std::make_move_iterator(with.end()));
     endsWithBreak_ = endsWithLineBreak && !lines_.empty();
     changed(true);
 }

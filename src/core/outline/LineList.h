@@ -49,6 +49,13 @@ public:
     // change notification once, as one change.
     void assignLines(std::vector<std::string> lines, bool endsWithLineBreak);
 
+    // The lines themselves, without a copy.
+    const std::vector<std::string>& lines() const { return lines_; }
+    // Lines at to at + count - 1 replaced by `with` (lines holding no line
+    // break), the final break set as given; one change notification. Undo
+    // uses it to put back only the lines a step changed.
+    void replaceRange(int at, int count, std::vector<std::string> with, bool endsWithLineBreak);
+
     // While a batch lasts, the view update and the change notification are
     // held back; when the outermost batch ends, each runs once if any change
     // (or, for the notification, any notifying change) happened meanwhile.

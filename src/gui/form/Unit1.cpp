@@ -10,6 +10,7 @@
 
 #include "Version.h"
 #include "frames/FrameSize.h"
+#include "history/FormHistory.h"
 #include "preview/PreviewWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/FileListBox.h"
@@ -134,6 +135,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connectHandlers();
     installPreview(*this);
     FormCreate(this);
+    // Undo starts from the window as start-up leaves it.
+    installHistory(*this);
 }
 
 // The controls outlive this part of the window while it is torn down; a
@@ -141,8 +144,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 TForm1::~TForm1() {
     for (auto* s : findChildren<SpinEdit*>())
         s->onChange = nullptr;
-    for (auto* m : findChildren<Memo*>())
+    for (auto* m : findChildren<Memo*>()) {
         m->onChange = nullptr;
+        m->onTyped = nullptr;
+    }
     for (auto* i : findChildren<Image*>()) {
         i->onMouseMove = nullptr;
         i->onClick = nullptr;
@@ -299,8 +304,13 @@ void TForm1::connectHandlers() {
         {AutoMatchButton, &TForm1::AutoMatchButtonClick},
         {MatchViewButton, &TForm1::MatchViewButtonClick},
     };
+    // Each press is one step of the pages' histories, named by the button;
+    // "Save" only completes the name box to say where it wrote.
     for (const auto& [b, handler] : clicks)
-        connect(b, &QPushButton::clicked, this, guarded([this, h = handler] { (this->*h)(this); }));
+        connect(b, &QPushButton::clicked, this, guarded([this, b = b, h = handler] {
+                    StepScope step(*this, b->text(), b != Button8);
+                    (this->*h)(this);
+                }));
 
     // Change handlers are called directly by the controls, so a failure in
     // one ends the command that changed the control.
@@ -310,7 +320,10 @@ void TForm1::connectHandlers() {
     SpinEdit7->onChange = [this] { SpinEdit7Change(this); };
     Memo2->onChange = [this] { Memo2Change(this); };
     Image3->onMouseMove = [this](int x, int y) { Image3MouseMove(this, {}, x, y); };
-    Image3->onClick = [this] { Image3Click(this); };
+    Image3->onClick = [this] {
+        StepScope step(*this, QStringLiteral("Point"));
+        Image3Click(this);
+    };
     SG1->onSelectCell = [this](int c, int r, bool& allow) { SG1SelectCell(this, c, r, allow); };
     SG1->onMouseMove = [this](int x, int y) { SG1MouseMove(this, {}, x, y); };
 }

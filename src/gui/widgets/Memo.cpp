@@ -143,6 +143,16 @@ void Memo::typed() {
     }
     lines_.assign(text);
     if (onChange) onChange();
+    if (onTyped) onTyped(textCursor().blockNumber(), pasting_);
+}
+
+void Memo::insertFromMimeData(const QMimeData* source) {
+    pasting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{pasting_};
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 } // namespace vellumo

@@ -24,6 +24,12 @@ public:
     const LineList& Lines() const { return lines_; }
 
     std::function<void()> onChange;
+    // After the change notification of typing (a paste or a drop included):
+    // the line the cursor is now on, and whether the text was pasted.
+    std::function<void(int line, bool pasted)> onTyped;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void showLines();
@@ -38,6 +44,7 @@ private:
     QString shown_;
     bool shownKnown_ = true;
     bool setting_ = false;
+    bool pasting_ = false;
 };
 
 } // namespace vellumo

@@ -1,0 +1,248 @@
+#include "history/FormHistory.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTextBlock>
+
+#include "editing/Redraw.h"
+#include "form/Unit1.h"
+#include "matchview/MatchView.h"
+#include "matching/Match.h"
+#include "outline/Errors.h"
+#include "pages/AlignmentGrid.h"
+#include "widgets/Controls.h"
+#include "widgets/Guard.h"
+#include "widgets/Image.h"
+#include "widgets/Memo.h"
+#include "widgets/StringGrid.h"
+
+namespace vellumo {
+
+namespace {
+
+QList<QKeySequence> undoKeys() {
+    QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_Z)};
+    for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Undo))
+        if (!keys.contains(k)) keys << k;
+    return keys;
+}
+
+QList<QKeySequence> redoKeys() {
+    QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                             QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!keys.contains(k)) keys << k;
+    return keys;
+}
+
+bool isHistoryKey(const QKeyEvent* e) {
+    const QKeySequence pressed(e->keyCombination());
+    return undoKeys().contains(pressed) || redoKeys().contains(pressed);
+}
+
+QAction* historyAction(FormHistory* owner, const char* name, const QList<QKeySequence>& keys,
+                       QWidget* page, QWidget* menuOf) {
+    auto* a = new QAction(owner);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcuts(keys);
+    // While the page is shown, whatever has the focus; the other page's
+    // action with the same keys is hidden with its page.
+    a->setShortcutContext(Qt::WindowShortcut);
+    page->addAction(a);
+    menuOf->addAction(a);
+    menuOf->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return a;
+}
+
+void label(QAction* action, const char* verb, bool can, const std::string& what) {
+    QString text = QString::fromLatin1(verb);
+    if (can) text += QLatin1Char(' ') + QString::fromStdString(what);
+    action->setText(text);
+    action->setEnabled(can);
+}
+
+int stepDepth = 0;
+
+} // namespace
+
+FormHistory::FormHistory(TForm1& form) : QObject(&form), form_(form) {
+    setObjectName(QStringLiteral("History"));
+    QWidget* edit = form.Notebook1->page(QStringLiteral("edit"));
+    QWidget* awase = form.Notebook1->page(QStringLiteral("awase"));
+    EditUndoAction = historyAction(this, "EditUndoAction", undoKeys(), edit, form.Image3);
+    EditRedoAction = historyAction(this, "EditRedoAction", redoKeys(), edit, form.Image3);
+    GridUndoAction = historyAction(this, "GridUndoAction", undoKeys(), awase, form.SG1);
+    GridRedoAction = historyAction(this, "GridRedoAction", redoKeys(), awase, form.SG1);
+    connect(EditUndoAction, &QAction::triggered, this, guarded([this] { undoEditor(); }));
+    connect(EditRedoAction, &QAction::triggered, this, guarded([this] { redoEditor(); }));
+    connect(GridUndoAction, &QAction::triggered, this, guarded([this] { undoGrid(); }));
+    connect(GridRedoAction, &QAction::triggered, this, guarded([this] { redoGrid(); }));
+
+    // The boxes' own undo would keep a history of its own beside this one.
+    for (Memo* m : {form.Memo2, form.Memo3})
+        m->setUndoRedoEnabled(false);
+    form.Memo2->onTyped = [this](int line, bool pasted) { editorTyped(line, pasted); };
+    form.Memo3->onTyped = [this](int line, bool pasted) { reportTyped(line, pasted); };
+
+    // Whatever control of the two pages has the focus, the keys are this
+    // history's: no box claims them for its own undo.
+    for (QWidget* page : {edit, awase}) {
+        page->installEventFilter(this);
+        for (QWidget* w : page->findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+    resetAll();
+}
+
+bool FormHistory::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isHistoryKey(key)) {
+            // Not claimed as an override, so the page's action takes the
+            // key; a key no enabled action takes goes nowhere.
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FormHistory::resetAll() {
+    editor.reset(form_.Memo2->Lines());
+    const matching::AlignmentGrid g = alignment::gridOf(*form_.SG1);
+    grid.reset(form_.Memo3->Lines(), &g);
+    updateActions();
+}
+
+void FormHistory::record(const QString& what, bool carriesName, const QString& nameBefore) {
+    const std::string step = what.toStdString();
+    std::optional<history::NameChange> name;
+    if (carriesName)
+        name = history::NameChange{nameBefore.toStdString(), form_.Edit4->text().toStdString()};
+    editor.record(step, form_.Memo2->Lines(), nullptr, std::move(name));
+    const matching::AlignmentGrid g = alignment::gridOf(*form_.SG1);
+    grid.record(step, form_.Memo3->Lines(), &g);
+    updateActions();
+}
+
+void FormHistory::editorTyped(int line, bool pasted) {
+    editor.recordTyping(form_.Memo2->Lines(), line, pasted);
+    updateActions();
+}
+
+void FormHistory::reportTyped(int line, bool pasted) {
+    grid.recordTyping(form_.Memo3->Lines(), line, pasted);
+    updateActions();
+}
+
+void FormHistory::updateActions() {
+    label(EditUndoAction, "Undo", editor.canUndo(), editor.undoName());
+    label(EditRedoAction, "Redo", editor.canRedo(), editor.redoName());
+    label(GridUndoAction, "Undo", grid.canUndo(), grid.undoName());
+    label(GridRedoAction, "Redo", grid.canRedo(), grid.redoName());
+}
+
+void FormHistory::undoEditor() {
+    stepEditor(false);
+}
+
+void FormHistory::redoEditor() {
+    stepEditor(true);
+}
+
+void FormHistory::stepEditor(bool forward) {
+    LineList& lines = form_.Memo2->Lines();
+    std::optional<history::Applied> a;
+    {
+        LineList::Batch once(lines);
+        a = forward ? editor.redo(lines) : editor.undo(lines);
+    }
+    if (a) showEditor(*a);
+    updateActions();
+}
+
+// The canvas shows the lines put back. It is drawn as "ReWrite" draws, but
+// without cleaning (that would change the lines just restored) and without
+// an error box: a line that does not convert ends the drawing quietly, as
+// the state undone to may hold typed text that was never drawn.
+void FormHistory::showEditor(const history::Applied& applied) {
+    if (applied.name) form_.Edit4->setText(QString::fromStdString(*applied.name));
+    form_.Button14Click(&form_);
+    try {
+        editing::drawEditorLines(form_.Memo2->Lines(), form_.Image3->Canvas());
+    } catch (const ConversionError&) {
+    }
+    const QTextBlock block =
+        form_.Memo2->document()->findBlockByNumber(static_cast<int>(applied.line));
+    if (block.isValid()) {
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        form_.Memo2->setTextCursor(cursor);
+    }
+}
+
+void FormHistory::undoGrid() {
+    stepGrid(false);
+}
+
+void FormHistory::redoGrid() {
+    stepGrid(true);
+}
+
+void FormHistory::stepGrid(bool forward) {
+    LineList& report = form_.Memo3->Lines();
+    matching::AlignmentGrid g = alignment::gridOf(*form_.SG1);
+    std::optional<history::Applied> a;
+    {
+        LineList::Batch once(report);
+        a = forward ? grid.redo(report, &g) : grid.undo(report, &g);
+    }
+    if (a) showGrid(*a, g);
+    updateActions();
+}
+
+// The match view, when open, shows the columns put back; columns that are
+// no outlines leave it as it was, as they would have before.
+void FormHistory::showGrid(const history::Applied& applied, const matching::AlignmentGrid& g) {
+    if (!applied.gridChanged) return;
+    alignment::showGrid(g, *form_.SG1);
+    if (!form_.MatchView1 || !form_.MatchView1->isVisible()) return;
+    try {
+        form_.MatchView1->showPair(matching::columnOutline(g, matching::kBeginColumn),
+                                   matching::columnOutline(g, matching::kEndColumn));
+    } catch (const ConversionError&) {
+    }
+}
+
+FormHistory* formHistory(TForm1& form) {
+    return form.findChild<FormHistory*>(QStringLiteral("History"), Qt::FindDirectChildrenOnly);
+}
+
+void installHistory(TForm1& form) {
+    if (!formHistory(form)) new FormHistory(form);
+}
+
+StepScope::StepScope(TForm1& form, QString what, bool carriesName)
+    : form_(form), what_(std::move(what)), carriesName_(carriesName),
+      outermost_(stepDepth++ == 0) {
+    if (!outermost_) return;
+    nameBefore_ = form.Edit4->text();
+    // A change made outside any command is not made part of this one.
+    if (FormHistory* h = formHistory(form_))
+        h->record(QString::fromUtf8(history::kOutsideStep.data(),
+                                    static_cast<qsizetype>(history::kOutsideStep.size())),
+                  false, {});
+}
+
+StepScope::~StepScope() {
+    --stepDepth;
+    if (!outermost_) return;
+    try {
+        if (FormHistory* h = formHistory(form_)) h->record(what_, carriesName_, nameBefore_);
+    } catch (...) {
+        // Out of memory while recording: the command stays done, unrecorded.
+    }
+}
+
+} // namespace vellumo
