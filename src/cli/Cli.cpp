@@ -33,8 +33,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     app.fallthrough(false);
 
     std::vector<Subcommand> subcommands;
-    for (SubcommandMaker make : kSubcommands)
+    for (SubcommandMaker make : kSubcommands) {
         subcommands.push_back(make(app));
+        subcommands.back().app->set_version_flag("--version", kVersion);
+    }
+    app.footer(kHelpFooter);
 
     std::vector<const char*> argv{kProgram};
     for (const std::string& a : args)

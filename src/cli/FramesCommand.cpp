@@ -26,19 +26,10 @@ struct FramesOptions {
     std::int32_t frames = 10;    // SpinEdit4, 10..99
     std::int32_t exportStep = 0; // SpinEdit8, 0..N-1
     std::string out = ".";
-    std::string gif;
-    int fps = 12;
+    std::string gif; // a name given is never empty
+    std::int32_t fps = 12;
     FrameOptions frame;
 };
-
-void makeFolder(const fs::path& dir) {
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) return;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir))
-        throw FileError(dir.string(), "cannot be made a folder: " +
-                                          (ec ? ec.message() : std::string("not a folder")) + ".");
-}
 
 int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     const std::int32_t N = o.frames;
@@ -46,12 +37,15 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
         throw UsageError("--export: " + std::to_string(o.exportStep) +
                          " is not below the frame count " + std::to_string(N) +
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
+    const Timing timing = timingOf(o.frame);
+    checkTimingFits(timing, N);
 
     PointTables tables;
     loadPair(o.begin, o.end, tables);
 
     const fs::path dir = o.out;
     makeFolder(dir);
+    if (!o.gif.empty()) makeFolderOf(o.gif);
     FrameRunSettings settings;
     settings.frames = N;
     settings.exportStep = o.exportStep;
@@ -61,14 +55,13 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     settings.exportPrefix =
         exportPrefix(fs::path(o.begin).filename().string(), fs::path(o.end).filename().string());
     settings.folder = dir;
-    settings.timing = timingOf(o.frame);
+    settings.timing = timing;
 
     RasterCanvas preview(settings.width, settings.height);
     preview.setPenWidth(o.frame.lineWidth);
     LineList exportLines;
     std::optional<GifEncoder> gif;
-    const int delay = gifDelayForRate(o.fps);
-    if (!o.gif.empty()) gif.emplace(delay);
+    if (!o.gif.empty()) gif.emplace(GifRate{o.fps});
     const FrameSink bmp = bmpFileSink(dir);
     runFrames(tables, settings, preview, exportLines,
               [&](std::int32_t step, const RasterCanvas& canvas) {
@@ -84,7 +77,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     if (o.exportStep > 0)
         summary << ", the step " << o.exportStep << " outline "
                 << (dir / exportName(settings.exportPrefix, o.exportStep)).string();
-    if (gif) summary << ", the GIF " << o.gif << " (" << delay << "/100 s a frame, looping)";
+    if (gif) summary << ", the GIF " << o.gif << " (" << o.fps << " frames a second, looping)";
     out << summary.str() << "\n";
     return 0;
 }
@@ -98,20 +91,20 @@ Subcommand framesCommand(CLI::App& parent) {
                   "byte for byte as the window's \"Work\" writes them");
     sub->add_option("BEGIN", o->begin, "begin outline file")->required();
     sub->add_option("END", o->end, "end outline file")->required();
-    sub->add_option("--frames,-n", o->frames, "number of steps N, 10 to 99; writes N + 1 frames")
-        ->capture_default_str()
-        ->check(CLI::Range(10, 99));
-    sub->add_option("--export", o->exportStep,
-                    "also write the outline of step K (1 to N - 1) as BEGIN-ENDnnn.dat; 0: none")
-        ->capture_default_str()
-        ->check(CLI::Range(0, 98));
-    sub->add_option("--out", o->out, "folder for the frames and the step outline")
+    addIntOption(*sub, "--frames,-n", o->frames,
+                 "number of steps N, 10 to 99; writes N + 1 frames", 10, 99);
+    addIntOption(*sub, "--export", o->exportStep,
+                 "also write the outline of step K (1 to N - 1) as BEGIN-ENDnnn.dat; 0: none", 0,
+                 98);
+    addPathOption(*sub, "--out", o->out, "folder for the frames and the step outline")
         ->capture_default_str();
     addFrameOptions(*sub, o->frame);
-    sub->add_option("--gif", o->gif, "also write the steps 0 to N as an animated GIF");
-    sub->add_option("--fps", o->fps, "GIF frames a second, 1 to 100")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 100));
+    addPathOption(*sub, "--gif", o->gif, "also write the steps 0 to N as an animated GIF");
+    addIntOption(*sub, "--fps", o->fps,
+                 "GIF frames a second, " + std::to_string(kMinGifRate) + " to " +
+                     std::to_string(kMaxGifRate) + "; each frame's delay keeps the run to the rate",
+                 kMinGifRate, kMaxGifRate);
+    sub->footer(kHelpFooter);
     return {sub, [o](std::ostream& out) { return runFramesCommand(*o, out); }};
 }
 

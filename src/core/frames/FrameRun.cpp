@@ -53,7 +53,7 @@ int toDeltas(PointTables& tables) {
 }
 
 void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::int32_t N,
-               Timing timing, std::int32_t& x, std::int32_t& y) {
+               const Timing& timing, std::int32_t& x, std::int32_t& y) {
     x = deltas.BeginX[j];
     y = deltas.BeginY[j];
     if (x >= 0) {
@@ -107,6 +107,19 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
                     if (x >= 0) {
                         x = positionAt(deltas.BeginX[j], deltas.EndX[j], t, settings.timing);
                         y = positionAt(deltas.BeginY[j], deltas.EndY[j], t, settings.timing);
+                    }
+                });
+}
+
+void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSettings& settings,
+            RasterCanvas& canvas, LineList* gather) {
+    drawEntries(deltas, last, settings, canvas, gather,
+                [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
+                    x = deltas.BeginX[j];
+                    y = deltas.BeginY[j];
+                    if (x >= 0) {
+                        x = sharePosition(deltas.BeginX[j], deltas.EndX[j], share, settings.timing);
+                        y = sharePosition(deltas.BeginY[j], deltas.EndY[j], share, settings.timing);
                     }
                 });
 }

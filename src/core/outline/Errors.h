@@ -43,4 +43,8 @@ private:
     std::string file_;
 };
 
+// A text as a message shows it: cut after 60 characters, and characters that
+// cannot be seen, or bytes that are no character, shown by their codes.
+std::string shownText(const std::string& text);
+
 } // namespace vellumo

@@ -112,7 +112,7 @@ void PreviewWindow::buildControls() {
     StepLabel->setMinimumWidth(
         StepLabel->fontMetrics().horizontalAdvance(QStringLiteral("99 / 99")));
     StepLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FpsSpin = spinBox(this, "FpsSpin", 1, 60, 12);
+    FpsSpin = spinBox(this, "FpsSpin", kMinGifRate, kMaxGifRate, 12);
     ModeBox = named(new QComboBox(this), "ModeBox");
     for (const char* m : kModeNames)
         ModeBox->addItem(QString::fromLatin1(m));
@@ -411,7 +411,7 @@ void installPreview(TForm1& form) {
 }
 
 void writePreviewGif(PreviewRenderer& renderer, PlayMode mode, int fps, const QString& name) {
-    GifEncoder gif(gifDelayForRate(fps));
+    GifEncoder gif(GifRate{fps});
     for (std::int32_t i : animationSteps(mode, renderer.frames()))
         gif.addFrame(renderer.step(i));
     saveFile(fileName(name), gif.finish());
