@@ -2,7 +2,7 @@
 #              display, write the sample pair's frames and GIF there with vellumo-cli
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - benchmarks (release build)
-# make fuzz  - both fuzzers, FUZZ_SECONDS (60) each (clang, libFuzzer)
+# make fuzz  - every fuzzer, FUZZ_SECONDS (60) each (clang, libFuzzer)
 
 JOBS ?= $(shell nproc)
 # A compiler cache, when the machine has one, shared by every checkout of the
@@ -50,10 +50,11 @@ fuzz: deps
 	@scripts/deps.sh clang libclang-rt-14-dev
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	    -DVELLUMO_FUZZ=ON -DVELLUMO_WINDOW=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target text_fuzz step_fuzz
-	mkdir -p build-fuzz/corpus-text build-fuzz/corpus-step
+	@cmake --build build-fuzz -j $(JOBS) --target text_fuzz step_fuzz match_fuzz
+	mkdir -p build-fuzz/corpus-text build-fuzz/corpus-step build-fuzz/corpus-match
 	build-fuzz/fuzz/text_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 build-fuzz/corpus-text fuzz/seeds
 	build-fuzz/fuzz/step_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-step fuzz/seeds
+	build-fuzz/fuzz/match_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-match fuzz/seeds
 
 clean:
 	rm -rf build build-release build-fuzz
