@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "matching/Match.h"
+#include "outline/Entry.h"
 #include "outline/Errors.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
