@@ -98,30 +98,40 @@ void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRu
                 });
 }
 
-void drawAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
-            RasterCanvas& canvas, LineList* gather) {
+namespace {
+
+// Draws every point where position(begin, delta) puts it, each coordinate
+// on its own; markers stay markers.
+template <typename Position>
+void drawPositioned(const PointTables& deltas, int last, const FrameRunSettings& settings,
+                    RasterCanvas& canvas, LineList* gather, Position position) {
     drawEntries(deltas, last, settings, canvas, gather,
                 [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
                     x = deltas.BeginX[j];
                     y = deltas.BeginY[j];
                     if (x >= 0) {
-                        x = positionAt(deltas.BeginX[j], deltas.EndX[j], t, settings.timing);
-                        y = positionAt(deltas.BeginY[j], deltas.EndY[j], t, settings.timing);
+                        x = position(deltas.BeginX[j], deltas.EndX[j]);
+                        y = position(deltas.BeginY[j], deltas.EndY[j]);
                     }
                 });
 }
 
+} // namespace
+
+void drawAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
+            RasterCanvas& canvas, LineList* gather) {
+    drawPositioned(deltas, last, settings, canvas, gather,
+                   [&](std::int32_t begin, std::int32_t delta) {
+                       return positionAt(begin, delta, t, settings.timing);
+                   });
+}
+
 void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSettings& settings,
             RasterCanvas& canvas, LineList* gather) {
-    drawEntries(deltas, last, settings, canvas, gather,
-                [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
-                    x = deltas.BeginX[j];
-                    y = deltas.BeginY[j];
-                    if (x >= 0) {
-                        x = sharePosition(deltas.BeginX[j], deltas.EndX[j], share, settings.timing);
-                        y = sharePosition(deltas.BeginY[j], deltas.EndY[j], share, settings.timing);
-                    }
-                });
+    drawPositioned(deltas, last, settings, canvas, gather,
+                   [&](std::int32_t begin, std::int32_t delta) {
+                       return sharePosition(begin, delta, share, settings.timing);
+                   });
 }
 
 FrameSink bmpFileSink(const std::filesystem::path& folder) {
