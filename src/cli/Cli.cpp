@@ -35,7 +35,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::vector<Subcommand> subcommands;
     for (SubcommandMaker make : kSubcommands) {
         subcommands.push_back(make(app));
-        subcommands.back().app->set_version_flag("--version", kVersion);
+        CLI::App* sub = subcommands.back().app;
+        sub->set_version_flag("--version", kVersion);
+        sub->footer(kHelpFooter);
     }
     app.footer(kHelpFooter);
 

@@ -104,7 +104,6 @@ Subcommand framesCommand(CLI::App& parent) {
                  "GIF frames a second, " + std::to_string(kMinGifRate) + " to " +
                      std::to_string(kMaxGifRate) + "; each frame's delay keeps the run to the rate",
                  kMinGifRate, kMaxGifRate);
-    sub->footer(kHelpFooter);
     return {sub, [o](std::ostream& out) { return runFramesCommand(*o, out); }};
 }
 

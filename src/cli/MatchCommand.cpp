@@ -89,7 +89,6 @@ Subcommand matchCommand(CLI::App& parent) {
     sub->add_flag("--in-place", o->inPlace, "replace BEGIN and END themselves")
         ->excludes(outBegin)
         ->excludes(outEnd);
-    sub->footer(kHelpFooter);
     return {sub, [o](std::ostream& out) { return runMatchCommand(*o, out); }};
 }
 

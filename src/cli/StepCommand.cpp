@@ -113,7 +113,6 @@ Subcommand stepCommand(CLI::App& parent) {
     addPathOption(*sub, "--out", o->out, "the outline file to write")->required();
     addPathOption(*sub, "--bmp", o->bmp, "also write the in-between's frame as a BMP");
     addFrameOptions(*sub, o->frame);
-    sub->footer(kHelpFooter);
     return {sub, [o](std::ostream& out) { return runStepCommand(*o, out); }};
 }
 
