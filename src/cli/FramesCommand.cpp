@@ -37,33 +37,27 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
         throw UsageError("--export: " + std::to_string(o.exportStep) +
                          " is not below the frame count " + std::to_string(N) +
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
-    const Timing timing = timingOf(o.frame);
-    checkTimingFits(timing, N);
+    FrameRunSettings settings = frameSettingsOf(o.frame);
+    checkTimingFits(settings.timing, N);
 
-    PointTables tables;
-    loadPair(o.begin, o.end, tables);
+    const OutlinePair pair = readPair(o.begin, o.end);
 
     const fs::path dir = o.out;
     makeFolder(dir);
     if (!o.gif.empty()) makeFolderOf(o.gif);
-    FrameRunSettings settings;
     settings.frames = N;
     settings.exportStep = o.exportStep;
-    settings.width = o.frame.width;
-    settings.height = heightForWidth(o.frame.width);
     // Named from the files' own names, whatever folder they were given in.
     settings.exportPrefix =
         exportPrefix(fs::path(o.begin).filename().string(), fs::path(o.end).filename().string());
     settings.folder = dir;
-    settings.timing = timing;
 
-    RasterCanvas preview(settings.width, settings.height);
-    preview.setPenWidth(o.frame.lineWidth);
+    RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;
     std::optional<GifEncoder> gif;
     if (!o.gif.empty()) gif.emplace(GifRate{o.fps});
     const FrameSink bmp = bmpFileSink(dir);
-    runFrames(tables, settings, preview, exportLines,
+    runFrames(pair.begin, pair.end, settings, preview, exportLines,
               [&](std::int32_t step, const RasterCanvas& canvas) {
                   bmp(step, canvas);
                   if (gif) gif->addFrame(canvas);

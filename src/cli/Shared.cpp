@@ -7,7 +7,7 @@
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/IntText.h"
-#include "outline/LineList.h"
+#include "outline/Messages.h"
 
 namespace vellumo::cli {
 
@@ -28,14 +28,6 @@ constexpr std::int32_t kMaxWidth = 4096;
 
 std::string shown(const std::string& text) {
     return "\"" + shownText(text) + "\"";
-}
-
-void loadOne(const std::string& file, const char* missing, Table& X, Table& Y) {
-    if (!FileExists(file)) throw CommandError(file + ": " + missing);
-    // A line that does not convert is named with its file and line by the
-    // loading itself.
-    LineList scratch;
-    loadOutline(scratch, file, X, Y);
 }
 
 } // namespace
@@ -110,8 +102,10 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options) {
         ->check(timing);
 }
 
-Timing timingOf(const FrameOptions& options) {
-    return timingFromName(options.timing).value_or(Timing::Linear);
+FrameRunSettings frameSettingsOf(const FrameOptions& options) {
+    FrameRunSettings settings = frameSettingsForWidth(options.width);
+    settings.timing = timingFromName(options.timing).value_or(Timing::Linear);
+    return settings;
 }
 
 void checkTimingFits(const Timing& timing, std::int32_t N) {
@@ -119,9 +113,23 @@ void checkTimingFits(const Timing& timing, std::int32_t N) {
     if (!misfit.empty()) throw UsageError("--timing: " + misfit);
 }
 
-void loadPair(const std::string& begin, const std::string& end, PointTables& tables) {
-    loadOne(begin, "Begining data file is not found.", tables.BeginX, tables.BeginY);
-    loadOne(end, "Ending data file is not found.", tables.EndX, tables.EndY);
+RasterCanvas frameCanvas(const FrameRunSettings& settings, const FrameOptions& options) {
+    RasterCanvas canvas(settings.width, settings.height);
+    canvas.setPenWidth(options.lineWidth);
+    return canvas;
+}
+
+Outline readNamedOutline(const std::string& file, std::string_view missing,
+                         OutlineExtent extent) {
+    if (!FileExists(file)) throw MissingFileError(file, missing);
+    return readOutlineFile(file, extent);
+}
+
+OutlinePair readPair(const std::string& begin, const std::string& end) {
+    OutlinePair pair;
+    pair.begin = readNamedOutline(begin, messages::kBeginMissing);
+    pair.end = readNamedOutline(end, messages::kEndMissing);
+    return pair;
 }
 
 } // namespace vellumo::cli

@@ -61,19 +61,14 @@ Place parsePlace(const std::string& text) {
 
 int runStepCommand(const StepOptions& o, std::ostream& out) {
     const Place place = parsePlace(o.at);
-    const Timing timing = timingOf(o.frame);
-    if (place.ofSteps) checkTimingFits(timing, place.N);
+    FrameRunSettings settings = frameSettingsOf(o.frame);
+    if (place.ofSteps) checkTimingFits(settings.timing, place.N);
 
+    const OutlinePair pair = readPair(o.begin, o.end);
     PointTables tables;
-    loadPair(o.begin, o.end, tables);
-    const int last = toDeltas(tables);
+    const int last = outlineDeltas(pair.begin, pair.end, tables);
 
-    FrameRunSettings settings;
-    settings.width = o.frame.width;
-    settings.height = heightForWidth(o.frame.width);
-    settings.timing = timing;
-    RasterCanvas canvas(settings.width, settings.height);
-    canvas.setPenWidth(o.frame.lineWidth);
+    RasterCanvas canvas = frameCanvas(settings, o.frame);
     LineList lines;
     if (place.ofSteps) {
         settings.frames = place.N;

@@ -1,5 +1,6 @@
 // vellumo-cli: usage errors and their exit status, failures naming the file
-// (and line), frames, step outlines and the GIF against the BMPs.
+// (and line), frames, step outlines and the GIF against the BMPs. Called
+// in-process; the built executable is run only to show it ends the same way.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -60,6 +61,16 @@ Result runLib(const std::vector<std::string>& args) {
     r.out = out.str();
     r.err = err.str();
     return r;
+}
+
+// In-process from the folder `cwd`, for names given as a user types them.
+Result runIn(const std::vector<std::string>& args, const fs::path& cwd) {
+    struct Back {
+        fs::path to = fs::current_path();
+        ~Back() { fs::current_path(to); }
+    } back;
+    fs::current_path(cwd);
+    return runLib(args);
 }
 
 int lineCount(const std::string& s) {
@@ -140,7 +151,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndWriteNothing) {
         std::string shown;
         for (const auto& a : c.args)
             shown += a + " ";
-        const Result r = runBinary(c.args, dir.path());
+        const Result r = runIn(c.args, dir.path());
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(lineCount(r.err), 1) << shown << "\n" << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
@@ -153,7 +164,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndWriteNothing) {
 TEST_F(CliTest, HelpForEachSubcommandAndVersion) {
     const std::vector<std::string> subs{"frames", "step", "check", "match"};
     for (const std::string& sub : subs) {
-        const Result r = runBinary({sub, "--help"}, dir.path());
+        const Result r = runIn({sub, "--help"}, dir.path());
         EXPECT_EQ(r.status, 0) << sub;
         EXPECT_NE(r.out.find(sub), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "") << sub;
@@ -163,25 +174,25 @@ TEST_F(CliTest, HelpForEachSubcommandAndVersion) {
                   std::string::npos)
             << sub;
         EXPECT_NE(r.out.find("-- ends them"), std::string::npos) << sub;
-        const Result version = runBinary({sub, "--version"}, dir.path());
+        const Result version = runIn({sub, "--version"}, dir.path());
         EXPECT_EQ(version.status, 0) << sub;
         EXPECT_EQ(version.out, "vellumo-cli 2.7.3\n") << sub;
         EXPECT_EQ(version.err, "") << sub;
     }
-    const Result frames = runBinary({"frames", "--help"}, dir.path());
+    const Result frames = runIn({"frames", "--help"}, dir.path());
     for (const char* option :
          {"--frames", "--line-width", "--width", "--export", "--out", "--timing", "--gif", "--fps",
           "1 to 50", "cubic-bezier(x1,y1,x2,y2)", "steps(n)", "spacing(f1,...,fN-1)"})
         EXPECT_NE(frames.out.find(option), std::string::npos) << option;
-    const Result match = runBinary({"match", "--help"}, dir.path());
+    const Result match = runIn({"match", "--help"}, dir.path());
     EXPECT_NE(match.out.find("Lines after an outline's end marker are dropped."),
               std::string::npos)
         << match.out;
-    const Result top = runBinary({"--help"}, dir.path());
+    const Result top = runIn({"--help"}, dir.path());
     EXPECT_EQ(top.status, 0);
     for (const std::string& sub : subs)
         EXPECT_NE(top.out.find(sub), std::string::npos) << sub;
-    const Result version = runBinary({"--version"}, dir.path());
+    const Result version = runIn({"--version"}, dir.path());
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "vellumo-cli 2.7.3\n");
 }
@@ -269,12 +280,12 @@ TEST_F(CliTest, IntegerOptionsAreReadAsWritten) {
 // After the options, -- ends them: a file whose name begins with a dash.
 TEST_F(CliTest, DoubleDashEndsTheOptions) {
     writeFile(dir / "-x.dat", kBegin);
-    Result r = runBinary({"frames", "--out", "o", "--", "-x.dat", "dog.dat"}, dir.path());
+    Result r = runIn({"frames", "--out", "o", "--", "-x.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir / "o" / "010.bmp"));
-    r = runBinary({"check", "--", "-x.dat", "dog.dat"}, dir.path());
+    r = runIn({"check", "--", "-x.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    r = runBinary({"frames", "-x.dat", "dog.dat"}, dir.path());
+    r = runIn({"frames", "-x.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 2); // without it, -x is an option
 }
 
@@ -286,7 +297,7 @@ TEST_F(CliTest, EveryOutputMakesItsMissingFolders) {
         {"match", "cat.dat", "dog.dat", "--out-begin", "m/b.dat", "--out-end", "n/o/e.dat"},
     };
     for (const auto& c : commands) {
-        const Result r = runBinary(c, dir.path());
+        const Result r = runIn(c, dir.path());
         EXPECT_EQ(r.status, 0) << c.front() << "\n" << r.err;
     }
     for (const char* file : {"f/g/010.bmp", "f/g/cat-dog002.dat", "h/i/run.gif", "s/t/u.dat",
@@ -302,7 +313,7 @@ TEST_F(CliTest, EveryOutputMakesItsMissingFolders) {
         {"match", "cat.dat", "dog.dat", "--out-begin", "z.dat", "--out-end", "taken/e.dat"},
     };
     for (const auto& c : blocked) {
-        const Result r = runBinary(c, dir.path());
+        const Result r = runIn(c, dir.path());
         EXPECT_EQ(r.status, 2) << c.front();
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find("taken"), std::string::npos) << r.err;
@@ -311,21 +322,48 @@ TEST_F(CliTest, EveryOutputMakesItsMissingFolders) {
         EXPECT_FALSE(fs::exists(dir / file)) << file;
 }
 
+// The executable is the library behind main(): the same status and the same
+// bytes on each of its two streams, for each kind of ending.
+TEST_F(CliTest, TheExecutableEndsAsTheLibraryDoes) {
+    writeFile(dir / "p5.dat", crlf({"1,1", "2,2", "3,3", "4,4", "-1,-1", "6,6", "-3,-3"}));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0},
+        {{"check", "cat.dat", "dog.dat"}, 0},
+        {{"check", "p5.dat", "cat.dat"}, 1},
+        {{"frames", "none.dat", "dog.dat"}, 2},
+        {{"frames", "cat.dat", "dog.dat", "--frames", "9"}, 2},
+    };
+    for (const Case& c : cases) {
+        const Result process = runBinary(c.args, dir.path());
+        const Result inside = runIn(c.args, dir.path());
+        EXPECT_EQ(process.status, c.status) << c.args[0] << " " << process.err;
+        EXPECT_EQ(process.status, inside.status);
+        EXPECT_EQ(process.out, inside.out);
+        EXPECT_EQ(process.err, inside.err);
+        EXPECT_NE(process.out + process.err, "");
+    }
+    EXPECT_EQ(files("."), (std::vector<std::string>{"cat.dat", "dog.dat", "p5.dat"}));
+}
+
 // ---- failures ---------------------------------------------------------------
 
 TEST_F(CliTest, MissingFilesAreNamedWithTheWindowsMessages) {
-    Result r = runBinary({"frames", "none.dat", "dog.dat"}, dir.path());
+    Result r = runIn({"frames", "none.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "vellumo-cli frames: none.dat: Begining data file is not found.\n");
     EXPECT_EQ(r.out, "");
-    r = runBinary({"step", "cat.dat", "none.dat", "--at", "1/2", "--out", "s.dat"}, dir.path());
+    r = runIn({"step", "cat.dat", "none.dat", "--at", "1/2", "--out", "s.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "vellumo-cli step: none.dat: Ending data file is not found.\n");
-    r = runBinary({"check", "cat.dat", "none.dat"}, dir.path());
+    r = runIn({"check", "cat.dat", "none.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "vellumo-cli check: none.dat: Ending data file is not found.\n");
     fs::create_directory(dir / "sub.dat");
-    r = runBinary({"frames", "sub.dat", "dog.dat"}, dir.path());
+    r = runIn({"frames", "sub.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "vellumo-cli frames: sub.dat: Begining data file is not found.\n");
     EXPECT_EQ(files("."), (std::vector<std::string>{"cat.dat", "dog.dat", "sub.dat"}));
@@ -336,7 +374,7 @@ TEST_F(CliTest, ConversionErrorNamesFileLineAndText) {
     for (const std::string sub : {"frames", "step"}) {
         std::vector<std::string> args{sub, "cat.dat", "bad.dat"};
         if (sub == "step") args.insert(args.end(), {"--at", "0.5", "--out", "s.dat"});
-        const Result r = runBinary(args, dir.path());
+        const Result r = runIn(args, dir.path());
         EXPECT_EQ(r.status, 2) << sub;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_EQ(r.err, "vellumo-cli " + sub +
@@ -356,19 +394,19 @@ TEST_F(CliTest, ConversionErrorNamesFileLineAndText) {
 
 TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
     writeFile(dir / "taken", "a file");
-    Result r = runBinary({"frames", "cat.dat", "dog.dat", "--out", "taken"}, dir.path());
+    Result r = runIn({"frames", "cat.dat", "dog.dat", "--out", "taken"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("taken"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     fs::create_directory(dir / "a.gif");
-    r = runBinary({"frames", "cat.dat", "dog.dat", "--out", "o", "--gif", "a.gif"}, dir.path());
+    r = runIn({"frames", "cat.dat", "dog.dat", "--out", "o", "--gif", "a.gif"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("a.gif"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(fs::exists(dir / "o" / "010.bmp")); // what was done before stays
     fs::create_directory(dir / "s.dat");
-    r = runBinary({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat"}, dir.path());
+    r = runIn({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("s.dat"), std::string::npos) << r.err;
 }
@@ -376,7 +414,7 @@ TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
 // ---- frames -----------------------------------------------------------------
 
 TEST_F(CliTest, FramesWithTheWindowsDefaults) {
-    const Result r = runBinary({"frames", "cat.dat", "dog.dat"}, dir.path());
+    const Result r = runIn({"frames", "cat.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(lineCount(r.out), 1);
@@ -583,14 +621,14 @@ TEST_F(CliTest, StepAtAnyFraction) {
 TEST_F(CliTest, CheckReportsAsTheAlignmentPageWithDiffsStatus) {
     writeFile(dir / "p5.dat", crlf({"1,1", "2,2", "3,3", "4,4", "-1,-1", "6,6", "-3,-3"}));
     writeFile(dir / "p6.dat", crlf({"1,1", "2,2", "3,3", "4,4", "5,5", "-1,-1", "-3,-3"}));
-    Result r = runBinary({"check", "cat.dat", "dog.dat"}, dir.path());
+    Result r = runIn({"check", "cat.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Data No.3= OK\nEnd Data No.6= OK\n");
     EXPECT_EQ(r.err, "");
-    r = runBinary({"check", "p5.dat", "p6.dat"}, dir.path());
+    r = runIn({"check", "p5.dat", "p6.dat"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Data No.5= Error\nData No.6= Error\nEnd Data No.7= OK\n");
-    r = runBinary({"check", "p5.dat", "cat.dat"}, dir.path());
+    r = runIn({"check", "p5.dat", "cat.dat"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Data No.3= Error\nData No.5= Error\nEnd Data No.6= Error\n"
                      "End Data No.7= Error\n");
@@ -626,7 +664,7 @@ protected:
 TEST_F(MatchCliTest, WritesThePairMatchedAndPrintsTheReport) {
     const matching::MatchResult expected = matching::matchOutlines(kSquare, kSquareBack);
     ASSERT_TRUE(expected.matched);
-    const Result r = runBinary(
+    const Result r = runIn(
         {"match", "sq.dat", "back.dat", "--out-begin", "a.dat", "--out-end", "b.dat"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -678,7 +716,7 @@ TEST_F(MatchCliTest, APairThatCannotBeMatchedSaysWhyAndWritesNothing) {
          "The begin outline has no end marker. Nothing was changed.\n"},
     };
     for (const Case& c : cases) {
-        const Result r = runBinary(c.args, dir.path());
+        const Result r = runIn(c.args, dir.path());
         EXPECT_EQ(r.status, 1) << c.says;
         EXPECT_EQ(r.out, c.says);
         EXPECT_EQ(r.err, "");
@@ -709,7 +747,7 @@ TEST_F(MatchCliTest, UsageAndTroubleExitTwoWithOneLine) {
     for (const UsageCase& c : cases) {
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
-        const Result r = runBinary(c.args, dir.path());
+        const Result r = runIn(c.args, dir.path());
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(lineCount(r.err), 1) << shown << "\n" << r.err;
         EXPECT_EQ(r.err.rfind("vellumo-cli match: ", 0), 0u) << shown << "\n" << r.err;

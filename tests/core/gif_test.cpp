@@ -80,9 +80,9 @@ TEST(GifTest, DelaysKeepTheRunToTheRate) {
     }
     EXPECT_EQ(gifFrameDelay(1, 0), 100);
     EXPECT_EQ(gifFrameDelay(50, 5), 2);
-    EXPECT_THROW(gifFrameDelay(0, 0), std::invalid_argument);
-    EXPECT_THROW(gifFrameDelay(-5, 0), std::invalid_argument);
-    EXPECT_THROW(GifEncoder(GifRate{0}), std::invalid_argument);
+    EXPECT_THROW(gifFrameDelay(0, 0), vellumo::Error);
+    EXPECT_THROW(gifFrameDelay(-5, 0), vellumo::Error);
+    EXPECT_THROW(GifEncoder(GifRate{0}), vellumo::Error);
 
     // The encoder at a rate writes those delays, read back by giflib.
     GifEncoder atSeven(GifRate{7});
@@ -99,19 +99,19 @@ TEST(GifTest, RefusesWhatItCannotShowExactly) {
     grey.setPenColor(0x808080);
     grey.MoveTo(0, 0);
     grey.LineTo(3, 3);
-    EXPECT_THROW(encodeGif({grey}, 8), std::invalid_argument);
-    EXPECT_THROW(encodeGif({RasterCanvas(4, 4), RasterCanvas(4, 5)}, 8), std::invalid_argument);
-    EXPECT_THROW(encodeGif({}, 8), std::logic_error);
-    EXPECT_THROW(encodeGif({RasterCanvas()}, 8), std::invalid_argument);
-    EXPECT_THROW(GifEncoder(-1), std::invalid_argument);
+    EXPECT_THROW(encodeGif({grey}, 8), vellumo::Error);
+    EXPECT_THROW(encodeGif({RasterCanvas(4, 4), RasterCanvas(4, 5)}, 8), vellumo::Error);
+    EXPECT_THROW(encodeGif({}, 8), vellumo::Error);
+    EXPECT_THROW(encodeGif({RasterCanvas()}, 8), vellumo::Error);
+    EXPECT_THROW(GifEncoder(-1), vellumo::Error);
 
     GifEncoder encoder(8);
     encoder.addFrame(RasterCanvas(2, 2));
     EXPECT_EQ(encoder.frameCount(), 1);
     const std::string bytes = encoder.finish();
     EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
-    EXPECT_THROW(encoder.addFrame(RasterCanvas(2, 2)), std::logic_error);
-    EXPECT_THROW(encoder.finish(), std::logic_error);
+    EXPECT_THROW(encoder.addFrame(RasterCanvas(2, 2)), vellumo::Error);
+    EXPECT_THROW(encoder.finish(), vellumo::Error);
 }
 
 class GifFileTest : public test::TempDirTest {};

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -343,6 +345,23 @@ TEST(TimingTest, DecimalSharesAgreeWithTheStepsTheyWrite) {
         }
     }
     EXPECT_GT(compared, 400);
+}
+
+// The window offers the named timings by their display names; each is its own.
+TEST(TimingTest, EveryNamedTimingHasItsOwnNameAndDisplayName) {
+    const std::vector<Timing> all = namedTimings();
+    EXPECT_EQ(all.size(), 4u);
+    EXPECT_EQ(all.front(), Timing::Linear);
+    std::set<std::string> names, shown;
+    for (const Timing& t : all) {
+        EXPECT_EQ(timingFromName(timingName(t)), t);
+        names.insert(timingName(t));
+        shown.insert(timingDisplayName(t));
+    }
+    EXPECT_EQ(names.size(), all.size());
+    EXPECT_EQ(shown.size(), all.size());
+    EXPECT_EQ(timingDisplayName(Timing::Linear), "Linear");
+    EXPECT_EQ(timingDisplayName(Timing::EaseInOut), "Ease in-out");
 }
 
 TEST(TimingTest, ZeroStepsIsTheBegin) {

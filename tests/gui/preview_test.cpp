@@ -218,6 +218,7 @@ void PreviewTest::onionTintsOnlyTheNeighboursPixels() {
     p->OnionAfter->setValue(1);
     const QImage shown = reduced(canvasShot(p));
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages, QStringList{"Complete !"});
     const QImage own = bmp(f, 5), before1 = bmp(f, 4), before2 = bmp(f, 3), after1 = bmp(f, 6);
     int tints = 0;
     for (int y = 0; y < 120; ++y)
@@ -380,6 +381,8 @@ void PreviewTest::writeFramesAtLinearGivesWorksBytes() {
         QFile::remove(f.path(n));
     }
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     for (const QString& n : names)
         QVERIFY2(f.readFile(n) == fromPreview[n], qPrintable(n));
     QCOMPARE(written(f).size(), 16);
@@ -400,6 +403,8 @@ void PreviewTest::writeFramesWithTimingWritesWhatThePreviewShows() {
     }
     const QByteArray easeOut5 = f.readFile("005.bmp");
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     QVERIFY(f.readFile("005.bmp") != easeOut5);
     QCOMPARE(f.readFile("000.bmp").size(), easeOut5.size());
 }
@@ -428,6 +433,8 @@ void PreviewTest::saveGifWritesTheBitmapsFrameByFrame() {
     QVERIFY(f.dialogs.errors.isEmpty());
 
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.size(), 3);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     const struct {
         const char* name;
         QList<int> steps;

@@ -17,13 +17,13 @@ __extension__ typedef __int128 Wide;
 struct Named {
     const Timing* timing;
     std::string_view name;
+    std::string_view displayName;
 };
-constexpr std::array<Named, 4> kNames{{{&Timing::Linear, "linear"},
-                                       {&Timing::EaseIn, "ease-in"},
-                                       {&Timing::EaseOut, "ease-out"},
-                                       {&Timing::EaseInOut, "ease-in-out"}}};
+constexpr std::array<Named, 4> kNames{{{&Timing::Linear, "linear", "Linear"},
+                                       {&Timing::EaseIn, "ease-in", "Ease in"},
+                                       {&Timing::EaseOut, "ease-out", "Ease out"},
+                                       {&Timing::EaseInOut, "ease-in-out", "Ease in-out"}}};
 
-constexpr std::int64_t kMaxShareDen = 100'000'000'000'000; // 10^14
 constexpr std::int64_t kSpacingDen = 1'000'000;            // 10^kSpacingDecimals
 
 // An exact value of a curve: num / den, den > 0.
@@ -357,6 +357,19 @@ std::string timingMisfit(const Timing& timing, std::int32_t N) {
     return "spacing gives " + std::to_string(count) + (count == 1 ? " fraction" : " fractions") +
            "; a run of " + std::to_string(N) + " frames needs " + std::to_string(N - 1) +
            " (steps 1 to " + std::to_string(N - 1) + ")";
+}
+
+std::string timingDisplayName(const Timing& timing) {
+    for (const Named& n : kNames)
+        if (n.timing->kind() == timing.kind()) return std::string(n.displayName);
+    return timingName(timing);
+}
+
+std::vector<Timing> namedTimings() {
+    std::vector<Timing> all;
+    for (const Named& n : kNames)
+        all.push_back(*n.timing);
+    return all;
 }
 
 std::int32_t stepPosition(std::int32_t begin, std::int32_t delta, std::int32_t i, std::int32_t N,

@@ -84,6 +84,11 @@ std::string timingName(const Timing& timing);
 // Also reads blanks around the numbers of the three forms with values, and
 // "steps(n, end)" as steps(n).
 std::optional<Timing> timingFromName(std::string_view name);
+// "Linear", "Ease in", "Ease out", "Ease in-out": the names the window shows;
+// a timing with values shows its name.
+std::string timingDisplayName(const Timing& timing);
+// Every named timing, in the order they are offered.
+std::vector<Timing> namedTimings();
 
 // Why a timing does not fit a run of N frames (a spacing chart with the
 // wrong count), or empty.

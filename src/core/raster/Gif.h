@@ -21,8 +21,8 @@ inline constexpr int kMaxGifRate = 50;
 // The delay after frame k (from 0) at fps frames a second, in hundredths:
 // the time after frame k is the whole number of hundredths closest to
 // (k + 1) × 100 / fps (a tie to the even one), so the rate holds over the
-// run: 7 a second gives 14, 15, 14, 14, 14, 15, 14, ... std::invalid_argument
-// for a rate below 1.
+// run: 7 a second gives 14, 15, 14, 14, 14, 15, 14, ... Error for a rate
+// below 1.
 int gifFrameDelay(int fps, std::int64_t k);
 
 // A frame rate, for the encoder that spaces its frames by gifFrameDelay.
@@ -32,8 +32,8 @@ struct GifRate {
 
 // Builds the file in memory, one frame at a time, so that a frame run's sink
 // can hand it each step as it is drawn. Every frame must have the first
-// frame's size and hold only white and black pixels; anything else throws
-// std::invalid_argument. finish() without a frame throws std::logic_error.
+// frame's size and hold only white and black pixels; anything else, a frame
+// after finish() and finish() without a frame throw the core's Error.
 class GifEncoder {
 public:
     // The same delay after every frame.
@@ -50,6 +50,10 @@ public:
     std::string finish();
 
 private:
+    void start(int width, int height);
+    void putDelay();
+    void putPixels(const RasterCanvas& frame);
+
     struct File;
     std::unique_ptr<File> file_;
     int delay_;
