@@ -49,9 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.frames = 10 + data[1] % 90;
     const std::int32_t step = data[0] % (settings.frames + 1);
     const int penWidth = 1 + data[2] % 3;
-    settings.timing = static_cast<Timing>(data[3] % 4);
-    settings.motion = static_cast<Motion>(data[3] / 4 % 3);
-    settings.turns = data[3] / 12 % 5 - 2;
+    // The named curves and one of each form with values, a spacing chart
+    // whose count rarely fits the run among them.
+    static const Timing kTimings[] = {
+        Timing::Linear,
+        Timing::EaseIn,
+        Timing::EaseOut,
+        Timing::EaseInOut,
+        timingFromName("cubic-bezier(0.25,0.1,0.25,1)").value(),
+        timingFromName("cubic-bezier(0.5,-1,0.5,2)").value(),
+        timingFromName("steps(3)").value(),
+        timingFromName("spacing(0.1,-1,2,0.5,0.9)").value(),
+    };
+    settings.timing = kTimings[data[3] % 8];
+    settings.motion = static_cast<Motion>(data[3] / 8 % 3);
+    settings.turns = data[3] / 24 % 5 - 2;
 
     const std::string_view bytes(reinterpret_cast<const char*>(data + 4), size - 4);
     const std::size_t nul = bytes.find('\0');

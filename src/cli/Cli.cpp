@@ -34,8 +34,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     app.fallthrough(false);
 
     std::vector<Subcommand> subcommands;
-    for (SubcommandMaker make : kSubcommands)
+    for (SubcommandMaker make : kSubcommands) {
         subcommands.push_back(make(app));
+        CLI::App* sub = subcommands.back().app;
+        sub->set_version_flag("--version", kVersionLine);
+        sub->footer(kHelpFooter);
+    }
+    app.footer(kHelpFooter);
 
     std::vector<const char*> argv{kProgram};
     for (const std::string& a : args)

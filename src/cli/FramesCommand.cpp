@@ -26,19 +26,10 @@ struct FramesOptions {
     std::int32_t frames = 10;    // SpinEdit4, 10..99
     std::int32_t exportStep = 0; // SpinEdit8, 0..N-1
     std::string out = ".";
-    std::string gif;
-    int fps = 12;
+    std::string gif; // a name given is never empty
+    std::int32_t fps = 12;
     FrameOptions frame;
 };
-
-void makeFolder(const fs::path& dir) {
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) return;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir))
-        throw FileError(dir.string(), "cannot be made a folder: " +
-                                          (ec ? ec.message() : std::string("not a folder")) + ".");
-}
 
 int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& err) {
     const std::int32_t N = o.frames;
@@ -47,6 +38,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
                          " is not below the frame count " + std::to_string(N) +
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
     FrameRunSettings settings = frameSettingsOf(o.frame);
+    checkTimingFits(settings.timing, N);
 
     const fs::path dir = o.out;
     settings.frames = N;
@@ -66,12 +58,12 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
 
     const OutlinePair pair = readPair(o.begin, o.end);
     makeFolder(dir);
+    if (!o.gif.empty()) makeFolderOf(o.gif);
 
     RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;
     std::optional<GifEncoder> gif;
-    const int delay = gifDelayForRate(o.fps);
-    if (!o.gif.empty()) gif.emplace(delay);
+    if (!o.gif.empty()) gif.emplace(GifRate{o.fps});
     const std::vector<StrokeFallback> fallbacks =
         runFrames(pair.begin, pair.end, settings, preview, exportLines, commit,
                   [&](std::int32_t, const RasterCanvas& canvas) {
@@ -87,7 +79,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
     if (o.exportStep > 0)
         summary << ", the step " << o.exportStep << " outline "
                 << (dir / exportName(settings.exportPrefix, o.exportStep)).string();
-    if (gif) summary << ", the GIF " << o.gif << " (" << delay << "/100 s a frame, looping)";
+    if (gif) summary << ", the GIF " << o.gif << " (" << o.fps << " frames a second, looping)";
     warnFallbacks(err, "vellumo-cli frames", settings, fallbacks);
     out << summary.str() << "\n";
     return 0;
@@ -102,20 +94,19 @@ Subcommand framesCommand(CLI::App& parent) {
                   "byte for byte as the window's \"Work\" writes them");
     sub->add_option("BEGIN", o->begin, "begin outline file")->required();
     sub->add_option("END", o->end, "end outline file")->required();
-    sub->add_option("--frames,-n", o->frames, "number of steps N, 10 to 99; writes N + 1 frames")
-        ->capture_default_str()
-        ->check(CLI::Range(10, 99));
-    sub->add_option("--export", o->exportStep,
-                    "also write the outline of step K (1 to N - 1) as BEGIN-ENDnnn.dat; 0: none")
-        ->capture_default_str()
-        ->check(CLI::Range(0, 98));
-    sub->add_option("--out", o->out, "folder for the frames and the step outline")
+    addIntOption(*sub, "--frames,-n", o->frames,
+                 "number of steps N, 10 to 99; writes N + 1 frames", 10, 99);
+    addIntOption(*sub, "--export", o->exportStep,
+                 "also write the outline of step K (1 to N - 1) as BEGIN-ENDnnn.dat; 0: none", 0,
+                 98);
+    addPathOption(*sub, "--out", o->out, "folder for the frames and the step outline")
         ->capture_default_str();
     addFrameOptions(*sub, o->frame);
-    sub->add_option("--gif", o->gif, "also write the steps 0 to N as an animated GIF");
-    sub->add_option("--fps", o->fps, "GIF frames a second, 1 to 100")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 100));
+    addPathOption(*sub, "--gif", o->gif, "also write the steps 0 to N as an animated GIF");
+    addIntOption(*sub, "--fps", o->fps,
+                 "GIF frames a second, " + std::to_string(kMinGifRate) + " to " +
+                     std::to_string(kMaxGifRate) + "; each frame's delay keeps the run to the rate",
+                 kMinGifRate, kMaxGifRate);
     return {sub,
             [o](std::ostream& out, std::ostream& err) { return runFramesCommand(*o, out, err); }};
 }

@@ -45,6 +45,8 @@ int runMatchCommand(const MatchOptions& o, std::ostream& out) {
     for (const std::string& line : r.report()) out << line << "\n";
     if (!r.matched) return kExitFound;
 
+    makeFolderOf(toBegin);
+    makeFolderOf(toEnd);
     // One line each, CR LF after every one, as the page's "Save" writes a
     // column.
     commit.stage(toBegin, outlineText(r.begin));
@@ -65,14 +67,16 @@ Subcommand matchCommand(CLI::App& parent) {
     CLI::App* sub = parent.add_subcommand(
         "match", "Make END correspond to BEGIN stroke by stroke: the same number of points "
                  "(inserted on the shorter stroke's longest segments), the end strokes turned "
-                 "and started where their points travel least. Prints what was done; exit "
-                 "status 1, with nothing written, when the pair cannot be matched");
+                 "(a closed one also started anywhere) where the sum of the distances their "
+                 "points travel is least. Lines after an outline's end marker are dropped. "
+                 "Prints what was done; exit status 1, with nothing written, when the pair "
+                 "cannot be matched");
     sub->add_option("BEGIN", o->begin, "begin outline file")->required();
     sub->add_option("END", o->end, "end outline file")->required();
     CLI::Option* outBegin =
-        sub->add_option("--out-begin", o->outBegin, "where the matched begin outline goes");
+        addPathOption(*sub, "--out-begin", o->outBegin, "where the matched begin outline goes");
     CLI::Option* outEnd =
-        sub->add_option("--out-end", o->outEnd, "where the matched end outline goes");
+        addPathOption(*sub, "--out-end", o->outEnd, "where the matched end outline goes");
     sub->add_flag("--in-place", o->inPlace, "replace BEGIN and END themselves")
         ->excludes(outBegin)
         ->excludes(outEnd);

@@ -1,4 +1,5 @@
-// What the subcommands share: the frame options and the loading of the pair.
+// What the subcommands share: the integer, file and frame options, output
+// folders, and the loading of the pair.
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -7,9 +8,18 @@
 #include "Subcommand.h"
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
+#include "outline/IntText.h"
 #include "outline/Messages.h"
 
 namespace vellumo::cli {
+
+namespace fs = std::filesystem;
+
+const char* const kHelpFooter =
+    "Numbers are written in decimal digits with an optional sign; leading zeros\n"
+    "are allowed (012 is 12). Every folder missing on the way to an output file\n"
+    "or folder is made. After the options, -- ends them, so that a file name may\n"
+    "begin with a dash: vellumo-cli frames --out o -- -x.dat y.dat\n";
 
 namespace {
 
@@ -29,30 +39,82 @@ std::vector<std::string> namesOf(std::initializer_list<T> values, Name name) {
         names.emplace_back(name(v));
     return names;
 }
+}
 
-std::vector<std::string> timingNames() {
-    std::vector<std::string> names;
-    for (Timing t : namedTimings())
-        names.emplace_back(timingName(t));
-    return names;
+std::string shown(const std::string& text) {
+    return "\"" + shownText(text) + "\"";
 }
 
 } // namespace
 
+CLI::Option* addIntOption(CLI::App& sub, const std::string& name, std::int32_t& value,
+                          const std::string& description, std::int32_t lo, std::int32_t hi) {
+    // CLI11 would read 012 as octal and 0x0C as hexadecimal; the text is
+    // read here and handed on in its plain decimal form.
+    CLI::Validator asWritten(
+        [lo, hi](std::string& text) -> std::string {
+            std::int32_t v = 0;
+            if (!TryDecimalToInt(text, v))
+                return shown(text) + " is not a whole number in decimal digits";
+            if (v < lo || v > hi)
+                return shown(text) + " is not in the range " + std::to_string(lo) + " to " +
+                       std::to_string(hi);
+            text = std::to_string(v);
+            return {};
+        },
+        "", "decimal");
+    return sub.add_option(name, value, description)
+        ->capture_default_str()
+        ->type_name("INT " + std::to_string(lo) + "-" + std::to_string(hi))
+        ->transform(asWritten);
+}
+
+CLI::Option* addPathOption(CLI::App& sub, const std::string& name, std::string& value,
+                           const std::string& description) {
+    CLI::Validator named(
+        [](std::string& text) -> std::string {
+            return text.empty() ? std::string("an empty name names no file") : std::string();
+        },
+        "", "named");
+    return sub.add_option(name, value, description)->check(named);
+}
+
+void makeFolder(const fs::path& dir) {
+    std::error_code ec;
+    if (dir.empty() || fs::is_directory(dir, ec)) return;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir))
+        throw FileError(dir.string(), "cannot be made a folder: " +
+                                          (ec ? ec.message() : std::string("not a folder")) + ".");
+}
+
+void makeFolderOf(const std::string& file) {
+    makeFolder(fs::path(file).parent_path());
+}
+
 void addFrameOptions(CLI::App& sub, FrameOptions& options) {
-    sub.add_option("--line-width", options.lineWidth, "line width in pixels, 1 to 3")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 3));
-    sub.add_option("--width", options.width,
-                   "frame width in pixels, 1 to " + std::to_string(kMaxWidth) +
-                       "; the height is width x 3/4, rounded half to even")
-        ->capture_default_str()
-        ->check(CLI::Range(1, kMaxWidth));
+    addIntOption(sub, "--line-width", options.lineWidth, "line width in pixels, 1 to 3", 1, 3);
+    addIntOption(sub, "--width", options.width,
+                 "frame width in pixels, 1 to " + std::to_string(kMaxWidth) +
+                     "; the height is width x 3/4, rounded half to even",
+                 1, kMaxWidth);
+    CLI::Validator timing(
+        [](std::string& text) -> std::string {
+            if (timingFromName(text)) return {};
+            return shown(text) +
+                   " is no timing: linear, ease-in, ease-out, ease-in-out, "
+                   "cubic-bezier(x1,y1,x2,y2) with x1 and x2 from 0 to 1, steps(n) with n at "
+                   "least 1, or spacing(f1,...,fN-1) with each f from -1 to 2";
+        },
+        "", "timing");
     sub.add_option("--timing", options.timing,
-                   "how the points move between the two outlines: "
-                   "linear, ease-in, ease-out or ease-in-out")
+                   "how the points move between the two outlines: linear, ease-in, ease-out, "
+                   "ease-in-out, cubic-bezier(x1,y1,x2,y2) as style sheets define it, steps(n) "
+                   "(n jumps, the first at 1/n of the way), or spacing(f1,...,fN-1): the "
+                   "share of the way at each step 1 to N-1 of N (from -1 to 2, at most " +
+                       std::to_string(Timing::kSpacingDecimals) + " decimals)")
         ->capture_default_str()
-        ->check(CLI::IsMember(timingNames()));
+        ->check(timing);
     sub.add_option("--motion", options.motion,
                    "how each stroke moves: linear (every point on its straight line), rigid "
                    "(turned, scaled and moved as a whole, points on arcs) or intrinsic (edge "
@@ -60,11 +122,10 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options) {
         ->capture_default_str()
         ->check(
             CLI::IsMember(namesOf({Motion::Linear, Motion::Rigid, Motion::Intrinsic}, motionName)));
-    sub.add_option("--turns", options.turns,
-                   "whole turns a rigid or intrinsic stroke makes on top of its own turn; "
-                   "negative: the other way")
-        ->capture_default_str()
-        ->check(CLI::Range(-kMaxTurns, kMaxTurns));
+    addIntOption(sub, "--turns", options.turns,
+                 "whole turns a rigid or intrinsic stroke makes on top of its own turn; "
+                 "negative: the other way",
+                 -kMaxTurns, kMaxTurns);
 }
 
 std::string motionSummary(const FrameRunSettings& settings) {
@@ -95,6 +156,11 @@ void tellOldCopies(std::ostream& out, const std::string& command,
                    const std::vector<std::filesystem::path>& files) {
     for (const std::string& notice : oldCopyNotices(files))
         out << "vellumo-cli " << command << ": " << notice << "\n";
+}
+
+void checkTimingFits(const Timing& timing, std::int32_t N) {
+    const std::string misfit = timingMisfit(timing, N);
+    if (!misfit.empty()) throw UsageError("--timing: " + misfit);
 }
 
 RasterCanvas frameCanvas(const FrameRunSettings& settings, const FrameOptions& options) {

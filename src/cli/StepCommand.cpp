@@ -1,14 +1,15 @@
 // vellumo-cli step: one in-between at any fraction of the way (a breakdown).
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
 #include "Subcommand.h"
 #include "frames/FrameRun.h"
+#include "outline/Errors.h"
 #include "outline/FileIo.h"
+#include "outline/IntText.h"
 #include "outline/LineList.h"
 #include "raster/Bmp.h"
 #include "raster/RasterCanvas.h"
@@ -27,42 +28,43 @@ struct StepOptions {
 };
 
 // Where along the way: step i of N, computed as the frame run computes its
-// steps, or a share t of the way.
-struct Share {
+// steps, or a decimal read as the exact fraction it writes.
+struct Place {
     bool ofSteps = false;
     std::int32_t i = 0;
     std::int32_t N = 0;
-    double t = 0;
+    Share share;
 };
 
-template <typename T> bool parseWhole(std::string_view text, T& value) {
-    const char* const first = text.data();
-    const char* const last = first + text.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
-    return !text.empty() && ec == std::errc() && end == last;
-}
+// A decimal --at has at most this many decimals, so that its positions are
+// computed exactly.
+constexpr int kMaxDecimals = 14;
 
-Share parseShare(const std::string& text) {
-    Share share;
+Place parsePlace(const std::string& text) {
+    Place place;
     const auto slash = text.find('/');
     if (slash != std::string::npos) {
-        share.ofSteps = true;
-        if (!parseWhole(std::string_view(text).substr(0, slash), share.i) ||
-            !parseWhole(std::string_view(text).substr(slash + 1), share.N) || share.N < 1 ||
-            share.i < 0 || share.i > share.N)
-            throw UsageError("--at: \"" + text +
+        place.ofSteps = true;
+        if (!TryDecimalToInt(std::string_view(text).substr(0, slash), place.i) ||
+            !TryDecimalToInt(std::string_view(text).substr(slash + 1), place.N) || place.N < 1 ||
+            place.i < 0 || place.i > place.N)
+            throw UsageError("--at: \"" + shownText(text) +
                              "\" is no step i/N with 0 <= i <= N and N at least 1");
-        return share;
+        return place;
     }
-    if (!parseWhole(std::string_view(text), share.t) || !std::isfinite(share.t) || share.t < 0 ||
-        share.t > 1)
-        throw UsageError("--at: \"" + text + "\" is no fraction from 0 to 1 (or step i/N)");
-    return share;
+    const std::optional<Share> share = readDecimal(text, kMaxDecimals);
+    if (!share || share->num < 0 || share->num > share->den)
+        throw UsageError("--at: \"" + shownText(text) +
+                         "\" is no fraction from 0 to 1 with at most " +
+                         std::to_string(kMaxDecimals) + " decimals (or step i/N)");
+    place.share = *share;
+    return place;
 }
 
 int runStepCommand(const StepOptions& o, std::ostream& out, std::ostream& err) {
-    const Share share = parseShare(o.at);
+    const Place place = parsePlace(o.at);
     FrameRunSettings settings = frameSettingsOf(o.frame);
+    if (place.ofSteps) checkTimingFits(settings.timing, place.N);
 
     std::vector<std::filesystem::path> targets{o.out};
     if (!o.bmp.empty()) targets.emplace_back(o.bmp);
@@ -77,12 +79,14 @@ int runStepCommand(const StepOptions& o, std::ostream& out, std::ostream& err) {
 
     RasterCanvas canvas = frameCanvas(settings, o.frame);
     LineList lines;
-    if (share.ofSteps) {
-        settings.frames = share.N;
-        drawStep(tables, last, share.i, settings, canvas, &lines, &plan);
+    if (place.ofSteps) {
+        settings.frames = place.N;
+        drawStep(tables, last, place.i, settings, canvas, &lines, &plan);
     } else {
-        drawAt(tables, last, share.t, settings, canvas, &lines, &plan);
+        drawAt(tables, last, place.share, settings, canvas, &lines, &plan);
     }
+    makeFolderOf(o.out);
+    if (!o.bmp.empty()) makeFolderOf(o.bmp);
     commit.stage(o.out, lines.text());
     if (!o.bmp.empty()) commit.stage(o.bmp, encodeBmp(canvas));
     commit.commit();
@@ -109,11 +113,12 @@ Subcommand stepCommand(CLI::App& parent) {
     sub->add_option("BEGIN", o->begin, "begin outline file")->required();
     sub->add_option("END", o->end, "end outline file")->required();
     sub->add_option("--at", o->at,
-                    "how far along: a fraction from 0 to 1, or i/N for step i of N exactly "
-                    "as a run of N frames exports it")
+                    "how far along: a decimal fraction from 0 to 1, read exactly as written "
+                    "(0.7 is 7/10), or i/N for step i of N exactly as a run of N frames "
+                    "exports it")
         ->required();
-    sub->add_option("--out", o->out, "the outline file to write")->required();
-    sub->add_option("--bmp", o->bmp, "also write the in-between's frame as a BMP");
+    addPathOption(*sub, "--out", o->out, "the outline file to write")->required();
+    addPathOption(*sub, "--bmp", o->bmp, "also write the in-between's frame as a BMP");
     addFrameOptions(*sub, o->frame);
     return {sub,
             [o](std::ostream& out, std::ostream& err) { return runStepCommand(*o, out, err); }};

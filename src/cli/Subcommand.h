@@ -44,6 +44,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Every integer option of every subcommand: an optional sign and decimal
+// digits, leading zeros allowed, from lo to hi. Anything else (hexadecimal,
+// blanks, exponents) is a usage error naming the option and the text.
+CLI::Option* addIntOption(CLI::App& sub, const std::string& name, std::int32_t& value,
+                          const std::string& description, std::int32_t lo, std::int32_t hi);
+// An option that names a file or folder to write: an empty name is a usage
+// error.
+CLI::Option* addPathOption(CLI::App& sub, const std::string& name, std::string& value,
+                           const std::string& description);
+
+// The rules every subcommand's --help ends with.
+extern const char* const kHelpFooter;
+
+// The folder to write into, and every folder missing above it, made when
+// missing; FileError naming it when that cannot be done. Every output path
+// of every subcommand goes through one of these two before it is written.
+void makeFolder(const std::filesystem::path& dir);
+// The same for the folder a file is to be written in.
+void makeFolderOf(const std::string& file);
+
 // The frame settings the window starts with, and what its fields allow.
 struct FrameOptions {
     std::int32_t lineWidth = 2;         // SpinEdit3, 1..3
@@ -71,6 +91,9 @@ void warnFallbacks(std::ostream& err, const std::string& command, const FrameRun
 // earlier bytes are; nothing otherwise.
 void tellOldCopies(std::ostream& out, const std::string& command,
                    const std::vector<std::filesystem::path>& files);
+// A usage error when the timing cannot be used with a run of N frames (a
+// spacing chart with the wrong count).
+void checkTimingFits(const Timing& timing, std::int32_t N);
 
 // The file as an outline: MissingFileError with the window's message when it
 // is not there, FileError when it cannot be read or has more than 200 lines,

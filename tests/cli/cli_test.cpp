@@ -117,6 +117,22 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndWriteNothing) {
         {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat", "--turns", "2"}, "--turns"},
         {{"frames", "cat.dat", "dog.dat", "--fps", "0"}, "--fps"},
         {{"frames", "cat.dat", "dog.dat", "--fps", "101"}, "--fps"},
+        {{"frames", "cat.dat", "dog.dat", "--fps", "51"}, "--fps: \"51\" is not in the range 1 to 50"},
+        {{"frames", "cat.dat", "dog.dat", "--gif", ""}, "--gif"},
+        {{"frames", "cat.dat", "dog.dat", "--out", ""}, "--out"},
+        {{"frames", "cat.dat", "dog.dat", "--timing", "spacing(0.5)"},
+         "--timing: spacing gives 1 fraction; a run of 10 frames needs 9"},
+        {{"frames", "cat.dat", "dog.dat", "--timing", "steps(0)"}, "--timing"},
+        {{"frames", "cat.dat", "dog.dat", "--timing", "cubic-bezier(2,0,1,1)"}, "--timing"},
+        {{"step", "cat.dat", "dog.dat", "--at", "1/3", "--timing", "spacing(0.5)", "--out",
+          "s.dat"},
+         "--timing: spacing gives 1 fraction; a run of 3 frames needs 2"},
+        {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", ""}, "--out"},
+        {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat", "--bmp", ""}, "--bmp"},
+        {{"step", "cat.dat", "dog.dat", "--at", "0.000000000000001", "--out", "s.dat"}, "--at"},
+        {{"step", "cat.dat", "dog.dat", "--at", "0x1/10", "--out", "s.dat"}, "--at"},
+        {{"step", "cat.dat", "dog.dat", "--at", "1/ 10", "--out", "s.dat"}, "--at"},
+        {{"match", "cat.dat", "dog.dat", "--out-begin", "", "--out-end", "b.dat"}, "--out-begin"},
         {{"frames", "cat.dat", "dog.dat", "--colour", "red"}, "--colour"},
         {{"step", "cat.dat", "dog.dat", "--out", "s.dat"}, "--at"},
         {{"step", "cat.dat", "dog.dat", "--at", "0.5"}, "--out"},
@@ -145,24 +161,165 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndWriteNothing) {
 }
 
 TEST_F(CliTest, HelpForEachSubcommandAndVersion) {
-    for (const std::string sub : {"frames", "step", "check"}) {
+    const std::vector<std::string> subs{"frames", "step", "check", "match"};
+    for (const std::string& sub : subs) {
         const Result r = runIn({sub, "--help"}, dir.path());
         EXPECT_EQ(r.status, 0) << sub;
         EXPECT_NE(r.out.find(sub), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "") << sub;
+        // The shared rules: numbers, folders, and -- before a dashed name.
+        EXPECT_NE(r.out.find("(012 is 12)"), std::string::npos) << sub << "\n" << r.out;
+        EXPECT_NE(r.out.find("Every folder missing on the way to an output file"),
+                  std::string::npos)
+            << sub;
+        EXPECT_NE(r.out.find("-- ends them"), std::string::npos) << sub;
+        const Result version = runIn({sub, "--version"}, dir.path());
+        EXPECT_EQ(version.status, 0) << sub;
+        EXPECT_EQ(version.out, "vellumo-cli 2.7.3\n") << sub;
+        EXPECT_EQ(version.err, "") << sub;
     }
     const Result frames = runIn({"frames", "--help"}, dir.path());
     for (const char* option :
          {"--frames", "--line-width", "--width", "--export", "--out", "--timing", "--gif", "--fps",
-          "--motion", "--turns"})
+          "--motion", "--turns", "1 to 50", "cubic-bezier(x1,y1,x2,y2)", "steps(n)",
+          "spacing(f1,...,fN-1)"})
         EXPECT_NE(frames.out.find(option), std::string::npos) << option;
+    const Result match = runIn({"match", "--help"}, dir.path());
+    EXPECT_NE(match.out.find("Lines after an outline's end marker are dropped."),
+              std::string::npos)
+        << match.out;
     const Result top = runIn({"--help"}, dir.path());
     EXPECT_EQ(top.status, 0);
-    for (const char* sub : {"frames", "step", "check"})
+    for (const std::string& sub : subs)
         EXPECT_NE(top.out.find(sub), std::string::npos) << sub;
     const Result version = runIn({"--version"}, dir.path());
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "vellumo-cli 2.7.3\n");
+}
+
+// Every integer option reads decimal digits as written: leading zeros do
+// not make octal, and anything but a sign and digits is refused, naming the
+// option and the text.
+TEST_F(CliTest, IntegerOptionsAreReadAsWritten) {
+    struct Option {
+        std::vector<std::string> before; // the command up to the option
+        std::string option;
+        std::vector<std::string> after;
+        // What the summary says for 12 and for 19; the range the option has.
+        std::string says12, says19, range;
+    };
+    const std::vector<Option> options = {
+        {{"frames", at("cat.dat"), at("dog.dat")}, "--frames", {"--out", at("o")},
+         "wrote 13 frames", "wrote 20 frames", "10 to 99"},
+        {{"frames", at("cat.dat"), at("dog.dat")}, "-n", {"--out", at("o")}, "wrote 13 frames",
+         "wrote 20 frames", "10 to 99"},
+        {{"frames", at("cat.dat"), at("dog.dat"), "-n", "30"}, "--export", {"--out", at("o")},
+         "the step 12 outline", "the step 19 outline", "0 to 98"},
+        {{"frames", at("cat.dat"), at("dog.dat")}, "--width", {"--out", at("o")}, "(12 x 9,",
+         "(19 x 14,", "1 to 4096"},
+        {{"frames", at("cat.dat"), at("dog.dat"), "--gif", at("g.gif")}, "--fps",
+         {"--out", at("o")}, "(12 frames a second", "(19 frames a second", "1 to 50"},
+        {{"frames", at("cat.dat"), at("dog.dat")}, "--line-width", {"--out", at("o")}, "", "",
+         "1 to 3"},
+        {{"step", at("cat.dat"), at("dog.dat"), "--at", "1/2"}, "--width",
+         {"--out", at("s.dat"), "--bmp", at("s.bmp")}, "(12 x 9)", "(19 x 14)", "1 to 4096"},
+        {{"step", at("cat.dat"), at("dog.dat"), "--at", "1/2"}, "--line-width",
+         {"--out", at("s.dat")}, "", "", "1 to 3"},
+    };
+    struct Text {
+        std::string text;
+        int value; // -1: not an integer at all
+    };
+    const std::vector<Text> texts = {{"012", 12}, {"019", 19}, {"+12", 12}, {"-0", 0},
+                                     {"0x0C", -1}, {"1e1", -1}, {" 12", -1}, {"12 ", -1}};
+    for (const Option& o : options) {
+        const std::string sub = o.before.front();
+        for (const Text& t : texts) {
+            std::vector<std::string> args = o.before;
+            args.push_back(o.option);
+            args.push_back(t.text);
+            args.insert(args.end(), o.after.begin(), o.after.end());
+            const std::string shown = o.option + " \"" + t.text + "\"";
+            const Result r = runLib(args);
+            const std::string name = o.option == "-n" ? "--frames" : o.option;
+            const std::string says = t.value == 12 ? o.says12 : t.value == 19 ? o.says19 : "";
+            const bool inRange = !says.empty();
+            const bool zeroOk = t.value == 0 && o.option == "--export";
+            if (inRange || zeroOk) {
+                EXPECT_EQ(r.status, 0) << shown << "\n" << r.err;
+                if (inRange) {
+                    EXPECT_NE(r.out.find(says), std::string::npos) << shown << "\n" << r.out;
+                }
+                continue;
+            }
+            EXPECT_EQ(r.status, 2) << shown;
+            EXPECT_EQ(r.out, "") << shown;
+            const std::string why = t.value < 0 ? "is not a whole number in decimal digits"
+                                                : "is not in the range " + o.range;
+            EXPECT_EQ(r.err, "vellumo-cli " + sub + ": " + name + ": \"" + t.text + "\" " + why +
+                                 " (see vellumo-cli " + sub + " --help)\n")
+                << shown;
+        }
+    }
+    // The step of --at is read the same way: 012/020 is 12/20.
+    ASSERT_EQ(runLib({"step", at("cat.dat"), at("dog.dat"), "--at", "012/020", "--out",
+                      at("a.dat")})
+                  .status,
+              0);
+    ASSERT_EQ(runLib({"step", at("cat.dat"), at("dog.dat"), "--at", "+12/20", "--out",
+                      at("b.dat")})
+                  .status,
+              0);
+    ASSERT_EQ(runLib({"step", at("cat.dat"), at("dog.dat"), "--at", "0.6", "--out", at("c.dat")})
+                  .status,
+              0);
+    EXPECT_EQ(readFile(dir / "a.dat"), readFile(dir / "c.dat"));
+    EXPECT_EQ(readFile(dir / "b.dat"), readFile(dir / "c.dat"));
+}
+
+// After the options, -- ends them: a file whose name begins with a dash.
+TEST_F(CliTest, DoubleDashEndsTheOptions) {
+    writeFile(dir / "-x.dat", kBegin);
+    Result r = runIn({"frames", "--out", "o", "--", "-x.dat", "dog.dat"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "o" / "010.bmp"));
+    r = runIn({"check", "--", "-x.dat", "dog.dat"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = runIn({"frames", "-x.dat", "dog.dat"}, dir.path());
+    EXPECT_EQ(r.status, 2); // without it, -x is an option
+}
+
+// One rule for every output path: the folders missing on its way are made.
+TEST_F(CliTest, EveryOutputMakesItsMissingFolders) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"frames", "cat.dat", "dog.dat", "--out", "f/g", "--gif", "h/i/run.gif", "--export", "2"},
+        {"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s/t/u.dat", "--bmp", "v/w.bmp"},
+        {"match", "cat.dat", "dog.dat", "--out-begin", "m/b.dat", "--out-end", "n/o/e.dat"},
+    };
+    for (const auto& c : commands) {
+        const Result r = runIn(c, dir.path());
+        EXPECT_EQ(r.status, 0) << c.front() << "\n" << r.err;
+    }
+    for (const char* file : {"f/g/010.bmp", "f/g/cat-dog002.dat", "h/i/run.gif", "s/t/u.dat",
+                             "v/w.bmp", "m/b.dat", "n/o/e.dat"})
+        EXPECT_TRUE(fs::is_regular_file(dir / file)) << file;
+    // A folder that cannot be made (a file stands in its way) is named, and
+    // nothing is written.
+    writeFile(dir / "taken", "a file");
+    const std::vector<std::vector<std::string>> blocked = {
+        {"frames", "cat.dat", "dog.dat", "--out", "taken/f"},
+        {"frames", "cat.dat", "dog.dat", "--out", "x", "--gif", "taken/run.gif"},
+        {"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "y.dat", "--bmp", "taken/w.bmp"},
+        {"match", "cat.dat", "dog.dat", "--out-begin", "z.dat", "--out-end", "taken/e.dat"},
+    };
+    for (const auto& c : blocked) {
+        const Result r = runIn(c, dir.path());
+        EXPECT_EQ(r.status, 2) << c.front();
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find("taken"), std::string::npos) << r.err;
+    }
+    for (const char* file : {"x/000.bmp", "y.dat", "z.dat"})
+        EXPECT_FALSE(fs::exists(dir / file)) << file;
 }
 
 // The executable is the library behind main(): the same status and the same
@@ -241,17 +398,17 @@ TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("taken"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
-    r = runIn({"frames", "cat.dat", "dog.dat", "--out", "o", "--gif", "no/such/a.gif"},
-                  dir.path());
+    fs::create_directory(dir / "a.gif");
+    r = runIn({"frames", "cat.dat", "dog.dat", "--out", "o", "--gif", "a.gif"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find("no/such/a.gif"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("a.gif"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     // The run is one commit: the GIF failing, no frame was replaced.
     EXPECT_EQ(files("o"), std::vector<std::string>{});
     r = runIn({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "none/s.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("none/s.dat"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("s.dat"), std::string::npos) << r.err;
 }
 
 // ---- frames -----------------------------------------------------------------
@@ -315,8 +472,10 @@ TEST_F(CliTest, GifFramesAreTheBmps) {
         const std::string name = (i < 10 ? "00" : "0") + std::to_string(i) + ".bmp";
         const test::Bitmap bmp = test::decodeBmp(readFile(dir / "o" / name));
         EXPECT_EQ(gif.frames[static_cast<std::size_t>(i)].pixels, bmp.pixels) << name;
-        EXPECT_EQ(gif.delays[static_cast<std::size_t>(i)], 12) << name; // 100 / 8 = 12.5
     }
+    // 8 a second: after frame k, (k + 1) x 12.5 hundredths, ties to even.
+    EXPECT_EQ(gif.delays, (std::vector<int>{12, 13, 13, 12, 12, 13, 13, 12, 12, 13, 13, 12, 12}));
+    EXPECT_NE(r.out.find("(8 frames a second, looping)"), std::string::npos) << r.out;
 }
 
 TEST_F(CliTest, TimingMovesTheInBetweensButNotTheEnds) {
@@ -338,31 +497,75 @@ TEST_F(CliTest, TimingMovesTheInBetweensButNotTheEnds) {
     EXPECT_NE(readFile(dir / "ease-in" / "003.bmp"), readFile(dir / "linear" / "003.bmp"));
 }
 
-// The command line reads its two files as outline values: a begin outline
-// without an end marker is its own entries, not entries 0 to 99 of tables.
-TEST_F(CliTest, ABeginWithoutEndMarkerEndsAtItsLastEntry) {
-    writeFile(dir / "open.dat", crlf({"10,10", "20,10", "-1,-1", "50,50", "60,60"}));
-    writeFile(dir / "to.dat", crlf({"10,20", "40,10", "-1,-1", "70,50", "80,80"}));
-    ASSERT_EQ(runLib({"frames", at("open.dat"), at("to.dat"), "--export", "3", "--out", at("o")})
-                  .status,
-              0);
-    ASSERT_EQ(runLib({"frames", at("cat.dat"), at("dog.dat"), "--export", "3", "--out", at("c")})
-                  .status,
-              0);
-    for (int i = 0; i <= 10; ++i) {
-        const std::string name = (i < 10 ? "00" : "0") + std::to_string(i) + ".bmp";
-        EXPECT_EQ(readFile(dir / "o" / name), readFile(dir / "c" / name)) << name;
+TEST_F(CliTest, NewTimingFormsForFramesAndStep) {
+    struct Case {
+        std::string timing;
+        std::string step3; // the step 3 outline of 10, x 20 -> 40 and 10 -> 40 etc.
+    };
+    // Step 3 of 10: steps(2) is still 0; spacing's third fraction is 0.05;
+    // cubic-bezier(0,0,1,1) is linear.
+    const std::vector<Case> cases = {
+        {"steps(2)", crlf({"10,10", "20,10", "-1,-1", "50,50", "60,60", "-3,-3"})},
+        {"spacing(0.01,0.02,0.05,0.1,0.2,0.4,0.6,0.8,0.9)",
+         crlf({"10,10", "21,10", "-1,-1", "51,50", "61,61", "-3,-3"})},
+        {"cubic-bezier(0,0,1,1)", crlf({"10,13", "26,10", "-1,-1", "56,50", "66,66", "-3,-3"})},
+    };
+    for (const Case& c : cases) {
+        const Result r = runLib({"frames", at("cat.dat"), at("dog.dat"), "--timing", c.timing,
+                                 "--export", "3", "--out", at("t")});
+        ASSERT_EQ(r.status, 0) << c.timing << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.timing), std::string::npos) << r.out;
+        EXPECT_EQ(readFile(dir / "t" / "cat-dog003.dat"), c.step3) << c.timing;
+        const Result s = runLib({"step", at("cat.dat"), at("dog.dat"), "--at", "3/10",
+                                 "--timing", c.timing, "--out", at("s.dat")});
+        ASSERT_EQ(s.status, 0) << c.timing << "\n" << s.err;
+        EXPECT_EQ(readFile(dir / "s.dat"), c.step3) << c.timing;
+        const Result d = runLib({"step", at("cat.dat"), at("dog.dat"), "--at", "0.3", "--timing",
+                                 c.timing, "--out", at("d.dat")});
+        ASSERT_EQ(d.status, 0) << c.timing << "\n" << d.err;
+        EXPECT_EQ(readFile(dir / "d.dat"), c.step3) << c.timing;
     }
-    EXPECT_EQ(readFile(dir / "o" / "open-to003.dat"),
-              crlf({"10,13", "26,10", "-1,-1", "56,50", "66,66"}));
-
-    const Result r =
-        runLib({"step", at("open.dat"), at("to.dat"), "--at", "3/10", "--out", at("s.dat")});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readFile(dir / "s.dat"), readFile(dir / "o" / "open-to003.dat"));
 }
 
 // ---- step -------------------------------------------------------------------
+
+// A decimal --at is the fraction it writes: the same outline as i/N, for
+// each N from 10 to 99 at its last i/N below 1 with a decimal that ends
+// (the core's timing test goes through every i/N).
+TEST_F(CliTest, StepAtADecimalIsStepAtTheFractionItWrites) {
+    writeFile(dir / "a.dat", crlf({"10,10", "13,-7", "-1,-1", "160,0", "-3,-3"}));
+    writeFile(dir / "b.dat", crlf({"35,-65", "0,300", "-1,-1", "10,151", "-3,-3"}));
+    const std::vector<std::string> timings{"linear", "ease-in", "ease-out", "ease-in-out"};
+    int compared = 0;
+    for (int N = 10; N <= 99; ++N) {
+        for (int i = N - 1; i >= 0; --i) {
+            std::string decimal = std::to_string(i / N) + ".";
+            int r = i % N;
+            for (int digits = 0; r != 0 && digits < 14; ++digits) {
+                r *= 10;
+                decimal += static_cast<char>('0' + r / N);
+                r %= N;
+            }
+            if (r != 0) continue;
+            const std::string& timing = timings[static_cast<std::size_t>(compared) % 4];
+            const std::string fraction = std::to_string(i) + "/" + std::to_string(N);
+            ASSERT_EQ(runLib({"step", at("a.dat"), at("b.dat"), "--at", fraction, "--timing",
+                              timing, "--out", at("f.dat")})
+                          .status,
+                      0);
+            ASSERT_EQ(runLib({"step", at("a.dat"), at("b.dat"), "--at", decimal, "--timing",
+                              timing, "--out", at("d.dat")})
+                          .status,
+                      0)
+                << decimal;
+            ASSERT_EQ(readFile(dir / "d.dat"), readFile(dir / "f.dat"))
+                << decimal << " against " << fraction << " " << timing;
+            ++compared;
+            break;
+        }
+    }
+    EXPECT_EQ(compared, 90);
+}
 
 TEST_F(CliTest, StepAtIOfNIsWhatTheRunExports) {
     for (const std::string t : {"linear", "ease-in", "ease-out", "ease-in-out"}) {

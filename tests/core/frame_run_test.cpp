@@ -389,6 +389,15 @@ TEST(DrawAt, AtAStepsShareDrawsAndGathersThatStep) {
             EXPECT_EQ(byShare.pixels(), byStep.pixels()) << timingName(timing) << " " << i;
             EXPECT_EQ(shareLines.text(), stepLines.text()) << timingName(timing) << " " << i;
         }
+        // As an exact share, every step gives the same, ties included.
+        for (std::int32_t i = 0; i <= 10; ++i) {
+            RasterCanvas byStep(160, 120), byShare(160, 120);
+            LineList stepLines, shareLines;
+            drawStep(t, last, i, settings, byStep, &stepLines);
+            drawAt(t, last, Share{i * 10, 100}, settings, byShare, &shareLines);
+            EXPECT_EQ(byShare.pixels(), byStep.pixels()) << timingName(timing) << " " << i;
+            EXPECT_EQ(shareLines.text(), stepLines.text()) << timingName(timing) << " " << i;
+        }
     }
     // Halfway, linear: 10 + R(5) = 15, 20 + R(10) = 30, markers kept.
     settings.timing = Timing::Linear;

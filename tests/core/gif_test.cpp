@@ -54,19 +54,43 @@ TEST(GifTest, FramesDecodeToTheCanvasPixels) {
     }
 }
 
-TEST(GifTest, DelayFollowsTheRate) {
-    struct Case {
-        int fps;
-        int delay;
-    };
-    // 100 / fps rounded half to even: 12.5 -> 12, 2.5 -> 2.
-    for (const Case c : {Case{12, 8}, Case{1, 100}, Case{8, 12}, Case{40, 2}, Case{100, 1},
-                         Case{3, 33}, Case{25, 4}, Case{66, 2}})
-        EXPECT_EQ(gifDelayForRate(c.fps), c.delay) << c.fps;
-    EXPECT_THROW(gifDelayForRate(0), vellumo::Error);
-    EXPECT_THROW(gifDelayForRate(-5), vellumo::Error);
-    const DecodedGif gif = decodeGif(encodeGif(someFrames(4, 3), 37));
-    for (int d : gif.delays)
+// After frame k the file has played the whole number of hundredths closest
+// to (k + 1) x 100 / F (a tie to the even one), at every rate offered.
+TEST(GifTest, DelaysKeepTheRunToTheRate) {
+    for (int fps = kMinGifRate; fps <= kMaxGifRate; ++fps) {
+        std::int64_t total = 0;
+        for (std::int64_t k = 0; k < 3 * fps + 7; ++k) {
+            const int d = gifFrameDelay(fps, k);
+            total += d;
+            // |total - (k + 1) 100 / F| <= 1/2, in hundredths times F.
+            const std::int64_t off = total * fps - (k + 1) * 100;
+            EXPECT_LE(2 * (off < 0 ? -off : off), fps) << fps << " fps, frame " << k;
+            EXPECT_GE(d, 2) << fps << " fps, frame " << k; // common viewers slow 0 and 1
+        }
+    }
+    const std::vector<int> seven{14, 15, 14, 14, 14, 15, 14, 14, 15, 14};
+    const std::vector<int> eight{12, 13, 13, 12, 12, 13, 13, 12}; // 12.5 -> 12, 37.5 -> 38
+    const std::vector<int> thirty{3, 4, 3, 3, 4, 3, 3, 4, 3, 3};
+    for (const auto& [fps, delays] : {std::pair{7, seven}, std::pair{8, eight},
+                                      std::pair{30, thirty}}) {
+        std::vector<int> got;
+        for (std::size_t k = 0; k < delays.size(); ++k)
+            got.push_back(gifFrameDelay(fps, static_cast<std::int64_t>(k)));
+        EXPECT_EQ(got, delays) << fps;
+    }
+    EXPECT_EQ(gifFrameDelay(1, 0), 100);
+    EXPECT_EQ(gifFrameDelay(50, 5), 2);
+    EXPECT_THROW(gifFrameDelay(0, 0), vellumo::Error);
+    EXPECT_THROW(gifFrameDelay(-5, 0), vellumo::Error);
+    EXPECT_THROW(GifEncoder(GifRate{0}), vellumo::Error);
+
+    // The encoder at a rate writes those delays, read back by giflib.
+    GifEncoder atSeven(GifRate{7});
+    for (const RasterCanvas& frame : someFrames(4, 3))
+        atSeven.addFrame(frame);
+    EXPECT_EQ(decodeGif(atSeven.finish()).delays, (std::vector<int>{14, 15, 14, 14, 14}));
+    const DecodedGif fixed = decodeGif(encodeGif(someFrames(4, 3), 37));
+    for (int d : fixed.delays)
         EXPECT_EQ(d, 37);
 }
 

@@ -177,6 +177,47 @@ TEST(ConversionError, MessageShowsWhatCannotBeSeen) {
     }
 }
 
+// Numbers typed on a command line: decimal digits as written, nothing else.
+TEST(DecimalToInt, DigitsAsWrittenAndNothingElse) {
+    struct Row {
+        const char* text;
+        bool ok;
+        std::int32_t value;
+    };
+    const Row rows[] = {
+        {"12", true, 12},
+        {"012", true, 12},
+        {"019", true, 19},
+        {"0000000000010", true, 10},
+        {"+12", true, 12},
+        {"-0", true, 0},
+        {"-012", true, -12},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"0x0C", false, 0},
+        {"0X0C", false, 0},
+        {"$C", false, 0},
+        {"x10", false, 0},
+        {"1e1", false, 0},
+        {"1.0", false, 0},
+        {" 12", false, 0},
+        {"12 ", false, 0},
+        {"", false, 0},
+        {"+", false, 0},
+        {"-", false, 0},
+        {"+-1", false, 0},
+        {"\xD9\xA1", false, 0}, // a digit of another script
+    };
+    for (const Row& r : rows) {
+        std::int32_t v = -77;
+        EXPECT_EQ(TryDecimalToInt(r.text, v), r.ok) << '"' << r.text << '"';
+        if (r.ok) {
+            EXPECT_EQ(v, r.value) << r.text;
+        }
+    }
+}
+
 TEST(ConversionError, CutNeverSplitsACharacter) {
     const std::string text = std::string(59, '1') + "\xC3\xA9" + std::string(10, '2');
     try {

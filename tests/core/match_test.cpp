@@ -72,13 +72,12 @@ Stroke reversed(const Stroke& s) {
 }
 
 
-std::int64_t totalSquared(const Stroke& a, const Stroke& b) {
-    std::int64_t t = 0;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const std::int64_t dx = b[i].x - a[i].x;
-        const std::int64_t dy = b[i].y - a[i].y;
-        t += dx * dx + dy * dy;
-    }
+// The sum of the distances the points travel, added in order: the measure
+// the report prints.
+double totalTravel(const Stroke& a, const Stroke& b) {
+    double t = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        t += std::hypot(static_cast<double>(b[i].x) - a[i].x, static_cast<double>(b[i].y) - a[i].y);
     return t;
 }
 
@@ -132,22 +131,24 @@ void checkMatch(const Outline& begin, const Outline& end, const MatchResult& r) 
         EXPECT_EQ(m.beginInserted + b0[s].size(), b1[s].size());
         EXPECT_EQ(m.endInserted + e0[s].size(), e1[s].size());
 
-        const bool closed = closedStroke(b0[s]) && closedStroke(e0[s]);
+        // Closed or not whatever the begin stroke is, judged with the
+        // points inserted (turning keeps a closed stroke closed).
+        const bool closed = closedStroke(e1[s]);
         EXPECT_EQ(m.closed, closed);
-        std::int64_t best = totalSquared(b1[s], e1[s]);
-        for (const Stroke& c : turnings(e1[s], closed)) {
-            EXPECT_GE(totalSquared(b1[s], c), best);
-            best = std::min(best, totalSquared(b1[s], c));
-        }
-        EXPECT_EQ(totalSquared(b1[s], e1[s]), best) << "the lowest total is taken";
+        const double taken = totalTravel(b1[s], e1[s]);
+        double best = taken;
+        for (const Stroke& c : turnings(e1[s], closed))
+            best = std::min(best, totalTravel(b1[s], c));
+        EXPECT_LE(taken, best + best * 1e-9) << "the lowest total is taken";
         // The end's own points, in order one way round.
-        const Stroke ringOwn = closed ? Stroke(e0[s].begin(), e0[s].end() - 1) : e0[s];
+        const bool closed0 = closedStroke(e0[s]);
+        const Stroke ringOwn = closed0 ? Stroke(e0[s].begin(), e0[s].end() - 1) : e0[s];
         bool found = false;
         for (const Stroke& c : turnings(e1[s], closed))
             found = found || inOrderWithin(ringOwn, closed ? Stroke(c.begin(), c.end() - 1) : c);
         EXPECT_TRUE(found) << "the end stroke is only re-ordered";
         if (m.endInserted == 0) {
-            if (totalSquared(b1[s], e0[s]) == best) {
+            if (totalTravel(b1[s], e0[s]) <= best + best * 1e-13) {
                 EXPECT_EQ(e1[s], e0[s]) << "a tie keeps the stroke as it was";
             }
             // What the report says was done is what was done.
@@ -279,6 +280,117 @@ TEST(MatchOutlines, RandomClosedAndOpenPairsAgainstBruteForce) {
         }
         checkMatch(outline(b), outline(e), matchOutlines(outline(b), outline(e)));
     }
+}
+
+// Random strokes of 1 to 14 points, closed or not on either side, in one
+// to three pairs of strokes.
+std::vector<Stroke> randomStrokes(std::mt19937& rng, std::size_t count, bool mayClose) {
+    std::uniform_int_distribution<int> coord(0, 160);
+    std::uniform_int_distribution<int> size(1, 14);
+    std::vector<Stroke> strokes(count);
+    for (Stroke& st : strokes) {
+        for (int i = size(rng); i > 0; --i) st.push_back({coord(rng), coord(rng)});
+        if (mayClose && st.size() > 1 && rng() % 2 == 0) st.push_back(st.front());
+    }
+    return strokes;
+}
+
+// Pairs of equal counts: nothing is inserted, so what turning did is all
+// the figures show, and it never adds travel.
+TEST(MatchOutlines, TravelAfterIsNeverAboveBeforeForEqualCounts) {
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> coord(0, 160);
+    int turned = 0;
+    for (int round = 0; round < 1000; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<Stroke> b = randomStrokes(rng, 1 + round % 3, true);
+        std::vector<Stroke> e;
+        for (const Stroke& st : b) {
+            Stroke other;
+            for (std::size_t i = 0; i < st.size(); ++i) other.push_back({coord(rng), coord(rng)});
+            if (closedStroke(st) != closedStroke(other) && rng() % 2 == 0 && other.size() > 1)
+                other.back() = other.front();
+            e.push_back(other);
+        }
+        const MatchResult r = matchOutlines(outline(b), outline(e));
+        ASSERT_TRUE(r.matched) << r.reason;
+        EXPECT_LE(r.travelAfter, r.travelBefore);
+        EXPECT_EQ(r.travelBefore, travel(outline(b), outline(e)));
+        EXPECT_EQ(r.travelAfter, travel(r.begin, r.end));
+        for (const StrokeMatch& m : r.strokes)
+            turned += m.reversed || m.startMovedBy > 0;
+    }
+    EXPECT_GT(turned, 500); // the table does exercise turning
+}
+
+TEST(MatchOutlines, AClosedEndIsStartedAnywhereWhateverTheBeginIs) {
+    // An open begin (its last point is not its first) against a closed
+    // square drawn from its lower right corner, 100 to the right.
+    const Stroke open{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 1}};
+    const Stroke closed{{110, 10}, {100, 10}, {100, 0}, {110, 0}, {110, 10}};
+    const MatchResult r = matchOutlines(outline({open}), outline({closed}));
+    checkMatch(outline({open}), outline({closed}), r);
+    EXPECT_TRUE(r.strokes[0].closed);
+    EXPECT_EQ(outlineStrokes(r.end)[0],
+              (Stroke{{100, 0}, {110, 0}, {110, 10}, {100, 10}, {100, 0}}));
+    EXPECT_EQ(r.report()[2], "stroke 1: start moved by 2");
+    EXPECT_LT(r.travelAfter, r.travelBefore);
+    // The other way round: a closed begin against an open end only turns.
+    const MatchResult back = matchOutlines(outline({closed}), outline({open}));
+    EXPECT_FALSE(back.strokes[0].closed);
+    EXPECT_EQ(back.strokes[0].startMovedBy, 0);
+}
+
+// "Before" is measured with the points inserted and the end as drawn, so
+// inserting alone never shows as travel that matching added.
+TEST(MatchOutlines, TravelBeforeIsMeasuredWithThePointsInserted) {
+    const Outline begin = outline({{{0, 0}, {10, 0}}});
+    const Outline end = outline({{{0, 5}, {5, 5}, {10, 5}}});
+    const MatchResult r = matchOutlines(begin, end);
+    ASSERT_TRUE(r.matched) << r.reason;
+    EXPECT_EQ(outlineStrokes(r.begin)[0], (Stroke{{0, 0}, {5, 0}, {10, 0}}));
+    EXPECT_EQ(r.travelBefore, 15.0); // not 5 + 7.07 on the outlines as given
+    EXPECT_EQ(r.travelAfter, 15.0);
+    EXPECT_EQ(r.report(), (std::vector<std::string>{"Travel before: 15.0", "Travel after: 15.0",
+                                                    "stroke 1: 1 point inserted into the begin"}));
+    std::mt19937 rng(77);
+    for (int round = 0; round < 300; ++round) {
+        const std::size_t n = 1 + round % 3;
+        const MatchResult m = matchOutlines(outline(randomStrokes(rng, n, true)),
+                                            outline(randomStrokes(rng, n, true)));
+        ASSERT_TRUE(m.matched) << m.reason;
+        EXPECT_LE(m.travelAfter, m.travelBefore) << "round " << round;
+    }
+}
+
+// Matching a matched pair again changes nothing, one-point strokes, closed
+// and open ones included.
+TEST(MatchOutlines, MatchingTwiceIsMatchingOnce) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 1000; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::size_t n = 1 + round % 3;
+        std::vector<Stroke> b = randomStrokes(rng, n, true);
+        std::vector<Stroke> e = randomStrokes(rng, n, true);
+        if (round % 5 == 0) b[0] = {b[0].front()};
+        if (round % 5 == 1) e[0] = {e[0].front()};
+        const MatchResult once = matchOutlines(outline(b), outline(e));
+        ASSERT_TRUE(once.matched) << once.reason;
+        const MatchResult twice = matchOutlines(once.begin, once.end);
+        ASSERT_TRUE(twice.matched) << twice.reason;
+        EXPECT_EQ(twice.begin, once.begin);
+        EXPECT_EQ(twice.end, once.end);
+        for (std::size_t s = 0; s < twice.strokes.size(); ++s)
+            EXPECT_EQ(twice.report()[2 + s], "stroke " + std::to_string(s + 1) + ": unchanged");
+    }
+    // A one-point end stroke against a closed begin: repeated, it is closed
+    // from then on.
+    const Outline begin = outline({square()});
+    const Outline end = outline({{{80, 60}}});
+    const MatchResult once = matchOutlines(begin, end);
+    EXPECT_TRUE(once.strokes[0].closed);
+    const MatchResult twice = matchOutlines(once.begin, once.end);
+    EXPECT_EQ(twice.end, once.end);
 }
 
 TEST(MatchOutlines, InsertsOnTheLongestSegmentsFirstSplitEvenly) {

@@ -203,7 +203,7 @@ TEST(PreviewRender, TimingMovesTheStrokeAsItsCurveSays) {
             const std::int32_t x = stepPosition(10, 30, i, 10, timing);
             // The upper segment runs from (x, 10) down to (x, 40).
             EXPECT_EQ(small[static_cast<std::size_t>(20 * W + x)], kBlack)
-                << int(timing) << " step " << i;
+                << timingName(timing) << " step " << i;
             EXPECT_EQ(small[static_cast<std::size_t>(20 * W + x + 1)], kWhite);
         }
     }

@@ -324,7 +324,7 @@ void PreviewTest::pausedRunsNoTimerPlayingOneShotPerFrame() {
     QVERIFY(!timer->isActive());
     QCOMPARE(p->FpsSpin->value(), 12);
     QCOMPARE(p->FpsSpin->minimum(), 1);
-    QCOMPARE(p->FpsSpin->maximum(), 60);
+    QCOMPARE(p->FpsSpin->maximum(), 50); // what a GIF holds for common viewers
     QCOMPARE(p->ModeBox->currentText(), QString("Loop"));
 
     p->FpsSpin->setValue(50);

@@ -93,7 +93,7 @@ int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas)
 }
 
 void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::int32_t N,
-               Timing timing, std::int32_t& x, std::int32_t& y) {
+               const Timing& timing, std::int32_t& x, std::int32_t& y) {
     x = deltas.BeginX[j];
     y = deltas.BeginY[j];
     if (x >= 0) {
@@ -208,6 +208,25 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
                 [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
                     px = x[j];
                     py = y[j];
+                });
+}
+
+void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSettings& settings,
+            RasterCanvas& canvas, LineList* gather, const MotionPlan* plan) {
+    std::optional<MotionPlan> own;
+    if (const MotionPlan* moving = planFor(deltas, last, settings, plan, own)) {
+        drawAt(deltas, last, static_cast<double>(share.num) / static_cast<double>(share.den),
+               settings, canvas, gather, moving);
+        return;
+    }
+    drawEntries(deltas, last, settings, canvas, gather,
+                [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
+                    x = deltas.BeginX[j];
+                    y = deltas.BeginY[j];
+                    if (x >= 0) {
+                        x = sharePosition(deltas.BeginX[j], deltas.EndX[j], share, settings.timing);
+                        y = sharePosition(deltas.BeginY[j], deltas.EndY[j], share, settings.timing);
+                    }
                 });
 }
 

@@ -58,7 +58,7 @@ int toDeltas(PointTables& tables);
 // Where entry j stands at step i of N, once the end tables are deltas.
 // Markers stay markers.
 void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::int32_t N,
-               Timing timing, std::int32_t& x, std::int32_t& y);
+               const Timing& timing, std::int32_t& x, std::int32_t& y);
 
 // Where the entries 0..last stand at step i of N: the share the timing
 // gives for i/N, then the motion's place for it (the plan, made once for the
@@ -80,6 +80,11 @@ void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRu
 // The same at any share t of the way (0 <= t <= 1) under the settings'
 // timing, for an in-between that falls on no step of a run.
 void drawAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
+            RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
+// The same at an exact share of the way (a decimal read as the fraction it
+// writes), each position computed exactly (sharePosition) at linear motion;
+// a turning motion, which works in floating point, takes the nearest double.
+void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSettings& settings,
             RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
 
 // How the run saves what it makes (frames, the export, an animation). All of

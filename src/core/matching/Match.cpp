@@ -30,7 +30,7 @@ double distance(const OutlineEntry& a, const OutlineEntry& b) {
 }
 
 // Squared, in long double: exact for any pair of 32-bit coordinates, so that
-// equal totals compare equal and ties keep the stroke as it was.
+// segments of equal length compare equal when points are inserted.
 long double squared(const OutlineEntry& a, const OutlineEntry& b) {
     const long double dx = static_cast<long double>(b.x) - a.x;
     const long double dy = static_cast<long double>(b.y) - a.y;
@@ -82,11 +82,21 @@ Stroke withInserted(const Stroke& s, int extra) {
     return out;
 }
 
-long double total(const Stroke& a, const Stroke& b) {
-    long double t = 0;
+// The sum of the distances between the points at the same place in a and b,
+// added in order: the one measure by which an end stroke is turned and
+// which the report prints, so "after" is never above "before".
+double strokeTravel(const Stroke& a, const Stroke& b) {
+    double t = 0;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        t += squared(a[i], b[i]);
+        t += distance(a[i], b[i]);
     return t;
+}
+
+// Sums of distances in another order differ in their last bits: a turning
+// is taken only when it shortens the travel by more than that, so equal
+// travel keeps the stroke as it is and a matched pair stays as it is.
+bool shorter(double t, double best) {
+    return t < best - best * 1e-12;
 }
 
 // The end stroke of a closed pair: its ring of distinct points read from
@@ -102,18 +112,20 @@ Stroke fromRing(const Stroke& closed, std::size_t start, bool reversed) {
 }
 
 // Turns the end stroke the way that brings its points closest to the begin
-// stroke's, by the total of squared distances; on a tie it stays as it is.
+// stroke's, by the sum of the distances they travel; on a tie it stays as
+// it is. A closed end stroke is tried at every start both ways round, an
+// open one both ways, whatever the begin stroke is.
 Stroke oriented(const Stroke& b, const Stroke& e, StrokeMatch& m) {
     Stroke bestStroke = e;
-    long double best = total(b, e);
+    double best = strokeTravel(b, e);
     if (m.closed) {
         const std::size_t ring = e.size() - 1;
         for (bool reversed : {false, true}) {
             for (std::size_t s = 0; s < ring; ++s) {
                 if (!reversed && s == 0) continue;
                 Stroke c = fromRing(e, s, reversed);
-                const long double t = total(b, c);
-                if (t < best) {
+                const double t = strokeTravel(b, c);
+                if (shorter(t, best)) {
                     best = t;
                     bestStroke = std::move(c);
                     m.reversed = reversed;
@@ -123,7 +135,7 @@ Stroke oriented(const Stroke& b, const Stroke& e, StrokeMatch& m) {
         }
     } else {
         Stroke c(e.rbegin(), e.rend());
-        if (total(b, c) < best) {
+        if (shorter(strokeTravel(b, c), best)) {
             bestStroke = std::move(c);
             m.reversed = true;
         }
@@ -238,9 +250,11 @@ std::vector<PointPair> correspondingPairs(const Outline& begin, const Outline& e
 }
 
 double travel(const Outline& begin, const Outline& end) {
+    const std::vector<Stroke> b = outlineStrokes(begin);
+    const std::vector<Stroke> e = outlineStrokes(end);
     double t = 0;
-    for (const PointPair& p : correspondingPairs(begin, end))
-        t += distance(p.from, p.to);
+    for (std::size_t s = 0; s < b.size() && s < e.size(); ++s)
+        t += strokeTravel(b[s], e[s]);
     return t;
 }
 
@@ -281,12 +295,11 @@ MatchResult matchOutlines(const Outline& begin, const Outline& end) {
 
     MatchResult r;
     r.matched = true;
-    r.travelBefore = travel(begin, end);
+    r.strokes.resize(b.size());
     for (std::size_t s = 0; s < b.size(); ++s) {
-        StrokeMatch m;
+        StrokeMatch& m = r.strokes[s];
         const int n = static_cast<int>(b[s].size());
         const int k = static_cast<int>(e[s].size());
-        m.closed = isClosed(b[s]) && isClosed(e[s]);
         if (n < k) {
             m.beginInserted = k - n;
             b[s] = withInserted(b[s], k - n);
@@ -294,8 +307,16 @@ MatchResult matchOutlines(const Outline& begin, const Outline& end) {
             m.endInserted = n - k;
             e[s] = withInserted(e[s], n - k);
         }
+    }
+    // Before: with the points inserted and the end strokes as drawn, so the
+    // figures show what turning changed, not what inserting did.
+    r.travelBefore = travel(joined(b), joined(e));
+    for (std::size_t s = 0; s < b.size(); ++s) {
+        StrokeMatch& m = r.strokes[s];
+        // Judged after insertion: a one-point stroke repeated is closed, as
+        // it will be when the matched pair is read again.
+        m.closed = isClosed(e[s]);
         e[s] = oriented(b[s], e[s], m);
-        r.strokes.push_back(m);
     }
     r.begin = joined(b);
     r.end = joined(e);

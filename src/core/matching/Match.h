@@ -31,7 +31,8 @@ std::vector<std::string> outlineLines(const Outline& outline);
 struct StrokeMatch {
     int beginInserted = 0;
     int endInserted = 0;
-    // Both strokes closed (first point equal to the last).
+    // The end stroke, points inserted, is closed (first point equal to the
+    // last), so it was tried at every start both ways round.
     bool closed = false;
     bool reversed = false;
     // The end stroke now starts at what was its point startMovedBy (counted
@@ -52,7 +53,9 @@ struct MatchResult {
     std::string reason;
     Outline begin;
     Outline end;
-    // Sum of the distances between corresponding points, before and after.
+    // Sum of the distances between corresponding points, before turning
+    // (with the points inserted, as drawn) and after: the measure the end
+    // strokes are turned by, so after is never above before.
     double travelBefore = 0;
     double travelAfter = 0;
     std::vector<StrokeMatch> strokes;
@@ -77,7 +80,7 @@ std::vector<std::vector<OutlineEntry>> outlineStrokes(const Outline& outline);
 // Which begin point goes to which end point: strokes paired in order, points
 // by their place in the stroke; the surplus of a longer stroke has no partner.
 std::vector<PointPair> correspondingPairs(const Outline& begin, const Outline& end);
-// The sum of the distances of correspondingPairs.
+// The sum of the distances of correspondingPairs, added stroke by stroke.
 double travel(const Outline& begin, const Outline& end);
 
 // A column of the alignment grid as "Save" would write it: rows 1 to 201,

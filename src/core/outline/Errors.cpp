@@ -51,6 +51,8 @@ std::size_t utf8At(const std::string& s, std::size_t i, char32_t& c) {
     return n;
 }
 
+} // namespace
+
 // The error box shows the text; a line of noise or of 100,000 digits must
 // still give a readable message, so long texts are cut, and characters that
 // cannot be seen, or bytes that are no character, are shown by their codes.
@@ -79,6 +81,8 @@ std::string shownText(const std::string& text) {
     if (i < text.size()) out += "... (" + std::to_string(text.size()) + " characters)";
     return out;
 }
+
+namespace {
 
 // "text" then the rest; built by appending, which GCC 12 does not
 // mistake for an overlapping copy as it does `"..." + std::string&&`.

@@ -58,4 +58,8 @@ public:
     MissingFileError(const std::string& file, std::string_view message);
 };
 
+// A text as a message shows it: cut after 60 characters, and characters that
+// cannot be seen, or bytes that are no character, shown by their codes.
+std::string shownText(const std::string& text);
+
 } // namespace vellumo

@@ -46,8 +46,14 @@ bool TryStrToInt(std::string_view text, std::int32_t& value) {
         return true;
     }
 
+    return TryDecimalToInt(text.substr(i), value);
+}
+
+bool TryDecimalToInt(std::string_view text, std::int32_t& value) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
     bool negative = false;
-    if (text[i] == '+' || text[i] == '-') {
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }

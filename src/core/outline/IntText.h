@@ -19,4 +19,9 @@ std::int32_t StrToInt(std::string_view text);
 // The same rules without throwing: false when the text is no integer.
 bool TryStrToInt(std::string_view text, std::int32_t& value);
 
+// A number as a person or a script writes it on a command line: an optional
+// sign and decimal digits, leading zeros allowed ("012" is 12, "-0" is 0),
+// within the signed 32-bit range. No blanks, no hexadecimal, no octal.
+bool TryDecimalToInt(std::string_view text, std::int32_t& value);
+
 } // namespace vellumo

@@ -7,7 +7,6 @@
 
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
-#include "outline/Int32.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo {
@@ -41,14 +40,31 @@ struct GifEncoder::File {
     }
 };
 
-int gifDelayForRate(int fps) {
+namespace {
+
+// n × 100 / fps rounded half to even, in integers.
+std::int64_t hundredthsAfter(int fps, std::int64_t n) {
+    const std::int64_t num = n * 100;
+    std::int64_t q = num / fps;
+    const std::int64_t r = num % fps;
+    if (2 * r > fps || (2 * r == fps && q % 2 != 0)) ++q;
+    return q;
+}
+
+} // namespace
+
+int gifFrameDelay(int fps, std::int64_t k) {
     if (fps <= 0) throw Error("frames a second must be above 0");
-    const std::int32_t delay = roundHalfEven(100.0 / fps);
-    return delay < 1 ? 1 : delay;
+    if (k < 0) throw Error("frames count from 0");
+    return static_cast<int>(hundredthsAfter(fps, k + 1) - hundredthsAfter(fps, k));
 }
 
 GifEncoder::GifEncoder(int delayHundredths) : delay_(delayHundredths) {
     if (delay_ < 0 || delay_ > 0xFFFF) throw Error("a GIF frame delay is 0 to 65535 hundredths");
+}
+
+GifEncoder::GifEncoder(GifRate rate) : delay_(0), fps_(rate.fps) {
+    if (fps_ < 1) throw Error("frames a second must be above 0");
 }
 
 GifEncoder::~GifEncoder() = default;
@@ -98,7 +114,7 @@ void GifEncoder::putDelay() {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = delay_;
+    control.DelayTime = fps_ > 0 ? gifFrameDelay(fps_, frames_) : delay_;
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType controlBytes[4];
     const auto controlLength = EGifGCBToExtension(&control, controlBytes);

@@ -1,6 +1,6 @@
 #pragma once
 // Frames as an animated GIF: a two-colour palette (white, black), one full
-// frame per step, the same delay after each, looping forever.
+// frame per step, a delay after each, looping forever.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,10 +13,22 @@ namespace vellumo {
 
 class RasterCanvas;
 
-// The delay between frames, in hundredths of a second, for a rate of fps
-// frames a second: 100 / fps rounded half to even, at least 1. Error for a rate
+// The rates a GIF holds for the viewers people use: they slow delays below
+// 2 hundredths to 10, so more than 50 frames a second is not offered.
+inline constexpr int kMinGifRate = 1;
+inline constexpr int kMaxGifRate = 50;
+
+// The delay after frame k (from 0) at fps frames a second, in hundredths:
+// the time after frame k is the whole number of hundredths closest to
+// (k + 1) × 100 / fps (a tie to the even one), so the rate holds over the
+// run: 7 a second gives 14, 15, 14, 14, 14, 15, 14, ... Error for a rate
 // below 1.
-int gifDelayForRate(int fps);
+int gifFrameDelay(int fps, std::int64_t k);
+
+// A frame rate, for the encoder that spaces its frames by gifFrameDelay.
+struct GifRate {
+    int fps;
+};
 
 // Builds the file in memory, one frame at a time, so that a frame run's sink
 // can hand it each step as it is drawn. Every frame must have the first
@@ -24,7 +36,10 @@ int gifDelayForRate(int fps);
 // after finish() and finish() without a frame throw the core's Error.
 class GifEncoder {
 public:
+    // The same delay after every frame.
     explicit GifEncoder(int delayHundredths);
+    // Delays that keep to the rate (gifFrameDelay).
+    explicit GifEncoder(GifRate rate);
     ~GifEncoder();
     GifEncoder(const GifEncoder&) = delete;
     GifEncoder& operator=(const GifEncoder&) = delete;
@@ -42,6 +57,7 @@ private:
     struct File;
     std::unique_ptr<File> file_;
     int delay_;
+    int fps_ = 0; // 0: the fixed delay
     int frames_ = 0;
     int width_ = 0;
     int height_ = 0;

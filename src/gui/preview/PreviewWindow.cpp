@@ -114,7 +114,7 @@ void PreviewWindow::buildControls() {
     StepLabel->setMinimumWidth(
         StepLabel->fontMetrics().horizontalAdvance(QStringLiteral("99 / 99")));
     StepLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FpsSpin = spinBox(this, "FpsSpin", 1, 60, 12);
+    FpsSpin = spinBox(this, "FpsSpin", kMinGifRate, kMaxGifRate, 12);
     ModeBox = named(new QComboBox(this), "ModeBox");
     for (const char* m : kModeNames)
         ModeBox->addItem(QString::fromLatin1(m));
@@ -450,7 +450,7 @@ void writePreviewGif(PreviewRenderer& renderer, PlayMode mode, int fps, const QS
     // Checked before anything is drawn: the GIF may not replace an input.
     Commit commit(inputs, {fileName(name)});
     TellOldCopies({fileName(name)});
-    GifEncoder gif(gifDelayForRate(fps));
+    GifEncoder gif(GifRate{fps});
     for (std::int32_t i : animationSteps(mode, renderer.frames()))
         gif.addFrame(renderer.step(i));
     commit.stage(fileName(name), gif.finish());
