@@ -13,8 +13,8 @@ namespace {
 constexpr const char* kProgram = "vellumo-cli";
 constexpr const char* kVersion = "vellumo-cli 2.7.3";
 
-const std::array<SubcommandMaker, 4> kSubcommands{framesCommand, stepCommand, checkCommand,
-                                                  matchCommand};
+const std::array<SubcommandMaker, 5> kSubcommands{framesCommand, stepCommand, checkCommand,
+                                                  matchCommand, sheetCommand};
 
 // "vellumo-cli frames" when a subcommand was named, else "vellumo-cli".
 std::string commandName(const CLI::App& app) {
@@ -68,7 +68,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!sub.app->parsed()) continue;
         const std::string name = std::string(kProgram) + " " + sub.app->get_name();
         try {
-            return sub.work(out);
+            return sub.work(out, err);
         } catch (const UsageError& e) {
             err << name << ": " << e.what() << " (see " << name << " --help)\n";
         } catch (const std::bad_alloc&) {

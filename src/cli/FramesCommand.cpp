@@ -31,15 +31,6 @@ struct FramesOptions {
     FrameOptions frame;
 };
 
-void makeFolder(const fs::path& dir) {
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) return;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir))
-        throw FileError(dir.string(), "cannot be made a folder: " +
-                                          (ec ? ec.message() : std::string("not a folder")) + ".");
-}
-
 int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     const std::int32_t N = o.frames;
     if (o.exportStep > N - 1)
@@ -51,7 +42,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     loadPair(o.begin, o.end, tables);
 
     const fs::path dir = o.out;
-    makeFolder(dir);
+    makeOutputFolder(dir);
     FrameRunSettings settings;
     settings.frames = N;
     settings.exportStep = o.exportStep;
@@ -112,7 +103,7 @@ Subcommand framesCommand(CLI::App& parent) {
     sub->add_option("--fps", o->fps, "GIF frames a second, 1 to 100")
         ->capture_default_str()
         ->check(CLI::Range(1, 100));
-    return {sub, [o](std::ostream& out) { return runFramesCommand(*o, out); }};
+    return {sub, [o](std::ostream& out, std::ostream&) { return runFramesCommand(*o, out); }};
 }
 
 } // namespace vellumo::cli

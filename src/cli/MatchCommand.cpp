@@ -85,7 +85,7 @@ Subcommand matchCommand(CLI::App& parent) {
     sub->add_flag("--in-place", o->inPlace, "replace BEGIN and END themselves")
         ->excludes(outBegin)
         ->excludes(outEnd);
-    return {sub, [o](std::ostream& out) { return runMatchCommand(*o, out); }};
+    return {sub, [o](std::ostream& out, std::ostream&) { return runMatchCommand(*o, out); }};
 }
 
 } // namespace vellumo::cli

@@ -1,8 +1,10 @@
 // What the subcommands share: the frame options and the loading of the pair.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Subcommand.h"
+#include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
 
@@ -32,7 +34,17 @@ void loadOne(const std::string& file, const char* missing, Table& X, Table& Y) {
 
 } // namespace
 
-void addFrameOptions(CLI::App& sub, FrameOptions& options) {
+void makeOutputFolder(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir))
+        throw FileError(dir.string(), "cannot be made a folder: " +
+                                          (ec ? ec.message() : std::string("not a folder")) + ".");
+}
+
+void addFrameOptions(CLI::App& sub, FrameOptions& options, bool withTiming) {
     sub.add_option("--line-width", options.lineWidth, "line width in pixels, 1 to 3")
         ->capture_default_str()
         ->check(CLI::Range(1, 3));
@@ -41,6 +53,7 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options) {
                        "; the height is width x 3/4, rounded half to even")
         ->capture_default_str()
         ->check(CLI::Range(1, kMaxWidth));
+    if (!withTiming) return;
     sub.add_option("--timing", options.timing,
                    "how the points move between the two outlines: "
                    "linear, ease-in, ease-out or ease-in-out")

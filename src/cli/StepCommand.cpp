@@ -107,7 +107,7 @@ Subcommand stepCommand(CLI::App& parent) {
     sub->add_option("--out", o->out, "the outline file to write")->required();
     sub->add_option("--bmp", o->bmp, "also write the in-between's frame as a BMP");
     addFrameOptions(*sub, o->frame);
-    return {sub, [o](std::ostream& out) { return runStepCommand(*o, out); }};
+    return {sub, [o](std::ostream& out, std::ostream&) { return runStepCommand(*o, out); }};
 }
 
 } // namespace vellumo::cli

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <stdexcept>
@@ -18,10 +19,10 @@ namespace vellumo::cli {
 
 // Declares the subcommand with its options on the app; returns its work,
 // which runs after a successful parse with the options filled in. The work
-// returns the exit status, writes its summary to out, and throws on failure:
+// returns the exit status, writes its summary to out (warnings to err), and throws on failure:
 // UsageError for a bad combination of values, vellumo::Error (or anything
 // else) for trouble.
-using Work = std::function<int(std::ostream& out)>;
+using Work = std::function<int(std::ostream& out, std::ostream& err)>;
 struct Subcommand {
     CLI::App* app = nullptr;
     Work work;
@@ -32,6 +33,7 @@ Subcommand framesCommand(CLI::App& parent);
 Subcommand stepCommand(CLI::App& parent);
 Subcommand checkCommand(CLI::App& parent);
 Subcommand matchCommand(CLI::App& parent);
+Subcommand sheetCommand(CLI::App& parent);
 
 // A value the options allow one by one but not together (an export step
 // at or past the frame count); reported like CLI11's own parse errors.
@@ -52,8 +54,11 @@ struct FrameOptions {
     std::int32_t width = 160;   // SpinEdit1; the height follows it
     std::string timing = "linear";
 };
-// --line-width, --width and --timing with their ranges.
-void addFrameOptions(CLI::App& sub, FrameOptions& options);
+// --line-width, --width and (unless a sheet gives the timing) --timing with
+// their ranges.
+void addFrameOptions(CLI::App& sub, FrameOptions& options, bool withTiming = true);
+// An output folder, made with its missing parents; FileError when it cannot be.
+void makeOutputFolder(const std::filesystem::path& dir);
 Timing timingOf(const FrameOptions& options);
 
 // The begin file into BeginX/BeginY, then the end file into EndX/EndY, as
