@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 #include "frames/FrameRun.h"
 #include "frames/Timing.h"
@@ -17,10 +18,10 @@ namespace vellumo {
 namespace {
 
 std::string sheetMessage(const std::string& sheet, int line, const std::string& word,
-                         const std::string& reason) {
+                         const std::string& reason, const std::string& place = "line") {
     std::string out = "\"";
     out.append(sheet).append("\"");
-    if (line > 0) out.append(", line ").append(std::to_string(line));
+    if (line > 0) out.append(", ").append(place).append(" ").append(std::to_string(line));
     out.append(": ");
     if (!word.empty()) out.append("\"").append(word).append("\" ");
     out.append(reason);
@@ -96,44 +97,22 @@ bool knownMotion(std::string_view name) {
     return std::find(kMotionNames.begin(), kMotionNames.end(), name) != kMotionNames.end();
 }
 
+constexpr std::string_view kOptions =
+    "is no option; options are frames=, timing=, motion=, turns= and hold=.";
+
 void readOption(SheetKey& key, const Token& word, const std::string& sheet, int number,
                 std::vector<std::string>& seen) {
     const std::size_t eq = word.text.find('=');
     if (word.quoted || eq == std::string::npos || eq == 0)
-        throw SheetError(sheet, number, word.text,
-                         "is no option; options are frames=, timing=, motion=, turns= and hold=.");
+        throw SheetError(sheet, number, word.text, std::string(kOptions));
     const std::string name = word.text.substr(0, eq);
-    const std::string value = word.text.substr(eq + 1);
     if (std::find(seen.begin(), seen.end(), name) != seen.end())
         throw SheetError(sheet, number, word.text, "gives " + name + " a second time.");
     seen.push_back(name);
-
-    const auto integer = [&](std::int32_t lo, std::int32_t hi) {
-        std::int32_t v = 0;
-        if (!decimal(value, v) || v < lo || v > hi)
-            throw SheetError(sheet, number, word.text,
-                             "is out of range: " + name + " is a whole number from " +
-                                 std::to_string(lo) + " to " + std::to_string(hi) + ".");
-        return v;
-    };
-    if (name == "frames") {
-        key.frames = integer(kSheetMinFrames, kSheetMaxFrames);
-    } else if (name == "hold") {
-        key.hold = integer(0, kSheetMaxHold);
-    } else if (name == "turns") {
-        key.turns = integer(-kMaxTurns, kMaxTurns);
-    } else if (name == "timing") {
-        if (!timingFromName(value))
-            throw SheetError(sheet, number, word.text, "names no timing.");
-        key.timing = value;
-    } else if (name == "motion") {
-        if (!knownMotion(value))
-            throw SheetError(sheet, number, word.text,
-                             "names no motion; motions are linear, rigid and intrinsic.");
-        key.motion = value;
-    } else {
-        throw SheetError(sheet, number, word.text,
-                         "is no option; options are frames=, timing=, motion=, turns= and hold=.");
+    try {
+        setKeyOption(key, name, word.text.substr(eq + 1));
+    } catch (const std::invalid_argument& e) {
+        throw SheetError(sheet, number, word.text, e.what());
     }
 }
 
@@ -154,9 +133,36 @@ std::string writtenName(const std::string& file) {
 
 } // namespace
 
+void setKeyOption(SheetKey& key, std::string_view name, std::string_view value) {
+    const auto integer = [&](std::int32_t lo, std::int32_t hi) {
+        std::int32_t v = 0;
+        if (!decimal(value, v) || v < lo || v > hi)
+            throw std::invalid_argument("is out of range: " + std::string(name) +
+                                        " is a whole number from " + std::to_string(lo) + " to " +
+                                        std::to_string(hi) + ".");
+        return v;
+    };
+    if (name == "frames") {
+        key.frames = integer(kSheetMinFrames, kSheetMaxFrames);
+    } else if (name == "hold") {
+        key.hold = integer(0, kSheetMaxHold);
+    } else if (name == "turns") {
+        key.turns = integer(-kMaxTurns, kMaxTurns);
+    } else if (name == "timing") {
+        if (!timingFromName(value)) throw std::invalid_argument("names no timing.");
+        key.timing = std::string(value);
+    } else if (name == "motion") {
+        if (!knownMotion(value))
+            throw std::invalid_argument("names no motion; motions are linear, rigid and intrinsic.");
+        key.motion = std::string(value);
+    } else {
+        throw std::invalid_argument(std::string(kOptions));
+    }
+}
+
 SheetError::SheetError(const std::string& sheet, int line, const std::string& word,
-                       const std::string& reason)
-    : Error(sheetMessage(sheet, line, word, reason)), sheet_(sheet), line_(line), word_(word) {}
+                       const std::string& reason, const std::string& place)
+    : Error(sheetMessage(sheet, line, word, reason, place)), sheet_(sheet), line_(line), word_(word) {}
 
 std::size_t Sheet::segmentCount() const {
     if (keys.size() < 2) return 0;
@@ -239,11 +245,16 @@ Sheet loadSheet(const std::filesystem::path& file) {
     const std::string name = file.string();
     if (!FileExists(file)) throw FileError(name, "is not found.");
     Sheet sheet = parseSheet(readFileBytes(file), name);
-    for (const SheetKey& key : sheet.keys) {
-        if (!FileExists(keyPath(file, key)))
-            throw SheetError(name, key.line, key.file, "is not found.");
-    }
+    checkKeyFiles(sheet, file, name);
     return sheet;
+}
+
+void checkKeyFiles(const Sheet& sheet, const std::filesystem::path& sheetFile,
+                   const std::string& name, const std::string& place) {
+    for (const SheetKey& key : sheet.keys) {
+        if (!FileExists(keyPath(sheetFile, key)))
+            throw SheetError(name, key.line, key.file, "is not found.", place);
+    }
 }
 
 std::vector<SheetFrame> sheetSequence(const Sheet& sheet) {

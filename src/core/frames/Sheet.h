@@ -31,8 +31,10 @@ class RasterCanvas;
 // the word that is wrong.
 class SheetError : public Error {
 public:
+    // place is what a line is called where the sheet is shown: "line" in a
+    // file, "row" in the window's table.
     SheetError(const std::string& sheet, int line, const std::string& word,
-               const std::string& reason);
+               const std::string& reason, const std::string& place = "line");
     const std::string& sheet() const { return sheet_; }
     int line() const { return line_; }
     const std::string& word() const { return word_; }
@@ -72,6 +74,11 @@ struct Sheet {
     const SheetKey& to(std::size_t segment) const { return keys[(segment + 1) % keys.size()]; }
 };
 
+// Sets one option of a key from its written value ("frames", "12");
+// std::invalid_argument saying what is wrong for a value out of range, an
+// unknown timing or motion, or an unknown option name.
+void setKeyOption(SheetKey& key, std::string_view name, std::string_view value);
+
 // Reads a sheet's text; name is how errors name the sheet. Throws SheetError.
 // Checks words and ranges only: whether the timing and motion words are known
 // and the files exist is for checkSheet.
@@ -84,6 +91,11 @@ std::string sheetText(const Sheet& sheet);
 // Reads and checks a sheet file. Throws FileError for the file itself,
 // SheetError for what it says.
 Sheet loadSheet(const std::filesystem::path& file);
+
+// Every key's file must exist; SheetError naming the key's line (called
+// place) otherwise.
+void checkKeyFiles(const Sheet& sheet, const std::filesystem::path& sheetFile,
+                   const std::string& name, const std::string& place = "line");
 
 // Where a key's outline file is: its name taken relative to the sheet's
 // folder, unless absolute.

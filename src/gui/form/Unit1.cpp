@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "preview/PreviewWindow.h"
+#include "sheet/SheetWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/FileListBox.h"
 #include "widgets/Guard.h"
@@ -132,6 +133,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Notebook1->setCurrentIndex(0);
     connectHandlers();
     installPreview(*this);
+    installSheet(*this);
     FormCreate(this);
 }
 

@@ -28,6 +28,11 @@ public:
     void showError(QWidget*, const QString& text) override { errors << text; }
     QString saveFileName(QWidget*, const QString& caption, const QString& suggested,
                          const QString& filter) override;
+    // Answered from fileNames too.
+    QString openFileName(QWidget* parent, const QString& caption, const QString& start,
+                         const QString& filter) override {
+        return saveFileName(parent, caption, start, filter);
+    }
     void reset();
 };
 
