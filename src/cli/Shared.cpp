@@ -92,12 +92,13 @@ void makeFolderOf(const std::string& file) {
     makeFolder(fs::path(file).parent_path());
 }
 
-void addFrameOptions(CLI::App& sub, FrameOptions& options) {
+void addFrameOptions(CLI::App& sub, FrameOptions& options, bool withMotion) {
     addIntOption(sub, "--line-width", options.lineWidth, "line width in pixels, 1 to 3", 1, 3);
     addIntOption(sub, "--width", options.width,
                  "frame width in pixels, 1 to " + std::to_string(kMaxWidth) +
                      "; the height is width x 3/4, rounded half to even",
                  1, kMaxWidth);
+    if (!withMotion) return;
     CLI::Validator timing(
         [](std::string& text) -> std::string {
             if (timingFromName(text)) return {};

@@ -36,6 +36,7 @@ Subcommand framesCommand(CLI::App& parent);
 Subcommand stepCommand(CLI::App& parent);
 Subcommand checkCommand(CLI::App& parent);
 Subcommand matchCommand(CLI::App& parent);
+Subcommand sheetCommand(CLI::App& parent);
 
 // A value the options allow one by one but not together (an export step
 // at or past the frame count); reported like CLI11's own parse errors.
@@ -72,8 +73,9 @@ struct FrameOptions {
     std::string motion = "linear";
     std::int32_t turns = 0;
 };
-// --line-width, --width, --timing, --motion and --turns with their ranges.
-void addFrameOptions(CLI::App& sub, FrameOptions& options);
+// --line-width, --width and, unless a sheet gives them, --timing, --motion and
+// --turns with their ranges.
+void addFrameOptions(CLI::App& sub, FrameOptions& options, bool withMotion = true);
 // The frame size, timing and motion of the options, everything else as a run
 // starts; whole turns without a turning motion are a UsageError.
 FrameRunSettings frameSettingsOf(const FrameOptions& options);

@@ -12,6 +12,7 @@
 #include "frames/FrameSize.h"
 #include "history/FormHistory.h"
 #include "preview/PreviewWindow.h"
+#include "sheet/SheetWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/FileListBox.h"
 #include "widgets/Guard.h"
@@ -134,6 +135,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Notebook1->setCurrentIndex(0);
     connectHandlers();
     installPreview(*this);
+    installSheet(*this);
     FormCreate(this);
     // Undo starts from the window as start-up leaves it.
     installHistory(*this);

@@ -119,6 +119,16 @@ public:
         return box.result() == QDialog::Accepted && !names.isEmpty() ? names.first() : QString();
     }
 
+    QString openFileName(QWidget* parent, const QString& caption, const QString& start,
+                         const QString& filter) override {
+        QFileDialog box(parent, caption, start, filter);
+        box.setAcceptMode(QFileDialog::AcceptOpen);
+        box.setFileMode(QFileDialog::ExistingFile);
+        waitFor(box);
+        const QStringList names = box.selectedFiles();
+        return box.result() == QDialog::Accepted && !names.isEmpty() ? names.first() : QString();
+    }
+
 private:
     static QString tr(const char* s) { return QApplication::translate("Dialogs", s); }
 };
@@ -147,6 +157,10 @@ bool ConfirmOkCancel(const QString& text) {
 }
 QString AskSaveFileName(const QString& caption, const QString& suggested, const QString& filter) {
     return dialogs().saveFileName(activeParent(), caption, suggested, filter);
+}
+
+QString AskOpenFileName(const QString& caption, const QString& start, const QString& filter) {
+    return dialogs().openFileName(activeParent(), caption, start, filter);
 }
 
 } // namespace vellumo

@@ -22,6 +22,9 @@ public:
     // user cancels. Asking whether to replace an existing file is part of it.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                                  const QString& filter) = 0;
+    // The name of an existing file to read; empty when the user cancels.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& start,
+                                 const QString& filter) = 0;
 };
 
 // The one in use; the real message boxes unless replaced.
@@ -37,5 +40,6 @@ bool ConfirmOkCancel(const QString& text);
 void TellOldCopies(const std::vector<std::filesystem::path>& files);
 // Empty when cancelled.
 QString AskSaveFileName(const QString& caption, const QString& suggested, const QString& filter);
+QString AskOpenFileName(const QString& caption, const QString& start, const QString& filter);
 
 } // namespace vellumo

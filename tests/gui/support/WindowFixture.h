@@ -66,6 +66,11 @@ public:
     void showError(QWidget*, const QString& text) override { errors.add(text); }
     QString saveFileName(QWidget*, const QString& caption, const QString& suggested,
                          const QString& filter) override;
+    // Answered from fileNames too.
+    QString openFileName(QWidget* parent, const QString& caption, const QString& start,
+                         const QString& filter) override {
+        return saveFileName(parent, caption, start, filter);
+    }
     void reset();
     // What the test did not expect: boxes it never looked at, and scripted
     // answers no box asked for. Empty when all went as scripted.

@@ -1,0 +1,97 @@
+// vellumo-cli sheet: many keys in one numbered sequence of frames.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <iostream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "Subcommand.h"
+#include "frames/FrameRun.h"
+#include "frames/Sheet.h"
+#include "outline/Errors.h"
+#include "outline/FileIo.h"
+#include "raster/Bmp.h"
+#include "raster/Gif.h"
+#include "raster/RasterCanvas.h"
+
+namespace vellumo::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SheetOptions {
+    std::string sheet;
+    std::string out = ".";
+    std::string gif;
+    int fps = 12;
+    FrameOptions frame;
+};
+
+int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err) {
+    const Sheet sheet = loadSheet(o.sheet);
+    for (const std::string& warning : sheet.warnings)
+        err << "vellumo-cli sheet: warning: " << warning << "\n";
+
+    const fs::path dir = o.out;
+    // Every file of the sequence is checked against the sheet, its keys and
+    // each other before anything is written, and replaced in one commit.
+    const std::size_t frames = sheetSequence(sheet).size();
+    std::vector<fs::path> targets;
+    for (std::size_t i = 0; i < frames; ++i)
+        targets.push_back(dir / sequenceFrameName(i, frames));
+    if (!o.gif.empty()) targets.emplace_back(o.gif);
+    Commit commit(sheetInputs(sheet, o.sheet), targets);
+    makeFolder(dir);
+    if (!o.gif.empty()) makeFolderOf(o.gif);
+    SheetRunSettings settings;
+    settings.lineWidth = o.frame.lineWidth;
+    settings.width = o.frame.width;
+    settings.height = heightForWidth(o.frame.width);
+
+    std::optional<GifEncoder> gif;
+    if (!o.gif.empty()) gif.emplace(GifRate{o.fps});
+    std::string last;
+    const std::size_t count = runSheet(
+        sheet, o.sheet, settings,
+        [&](std::size_t index, std::size_t n, const RasterCanvas& canvas) {
+            last = sequenceFrameName(index, n);
+            commit.stage(dir / last, encodeBmp(canvas), kRunOutput);
+            if (gif) gif->addFrame(canvas);
+        });
+    if (gif) commit.stage(o.gif, gif->finish(), kRunOutput);
+    commit.commit();
+
+    std::ostringstream summary;
+    summary << "vellumo-cli sheet: " << sheet.keys.size() << " keys, " << sheet.segmentCount()
+            << (sheet.segmentCount() == 1 ? " way" : " ways") << (sheet.cycle ? " (cycle)" : "")
+            << ", wrote " << count << " frames " << sequenceFrameName(0, count) << " to " << last
+            << " in " << dir.string();
+    if (gif) summary << ", the GIF " << o.gif;
+    out << summary.str() << "\n";
+    return 0;
+}
+
+} // namespace
+
+Subcommand sheetCommand(CLI::App& parent) {
+    auto o = std::make_shared<SheetOptions>();
+    CLI::App* sub = parent.add_subcommand(
+        "sheet", "Write one numbered sequence 000.bmp ... through every key of SHEET: each way "
+                 "from a key to the next as the frames command writes that pair with the way's "
+                 "frames, timing and motion, a key's frame once at each join, held frames "
+                 "repeated");
+    sub->add_option("SHEET", o->sheet, "sheet file: one key a line, see README.md")->required();
+    addPathOption(*sub, "--out", o->out, "folder for the frames")->capture_default_str();
+    addPathOption(*sub, "--gif", o->gif, "also write the whole sequence as an animated GIF");
+    addIntOption(*sub, "--fps", o->fps,
+                 "GIF frames a second, " + std::to_string(kMinGifRate) + " to " +
+                     std::to_string(kMaxGifRate),
+                 kMinGifRate, kMaxGifRate);
+    addFrameOptions(*sub, o->frame, false);
+    return {sub, [o](std::ostream& out, std::ostream& err) { return runSheetCommand(*o, out, err); }};
+}
+
+} // namespace vellumo::cli

@@ -1,0 +1,350 @@
+#include "frames/Sheet.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "frames/FrameRun.h"
+#include "frames/Motion.h"
+#include "frames/Timing.h"
+#include "outline/FileIo.h"
+#include "outline/LineList.h"
+#include "outline/PointTables.h"
+#include "raster/RasterCanvas.h"
+
+namespace vellumo {
+
+namespace {
+
+std::string sheetMessage(const std::string& sheet, int line, const std::string& word,
+                         const std::string& reason, const std::string& place = "line") {
+    std::string out = "\"";
+    out.append(sheet).append("\"");
+    if (line > 0) out.append(", ").append(place).append(" ").append(std::to_string(line));
+    out.append(": ");
+    if (!word.empty()) out.append("\"").append(word).append("\" ");
+    out.append(reason);
+    return out;
+}
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// The words of one line: blanks separate them, except inside double quotes
+// (a file name with blanks) and inside parentheses (cubic-bezier(a, b, c, d));
+// a word starting with "#" begins the comment.
+std::vector<Token> lineWords(std::string_view line, const std::string& sheet, int number) {
+    std::vector<Token> words;
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && blank(line[i]))
+            ++i;
+        if (i == line.size() || line[i] == '#') break;
+        Token t;
+        if (line[i] == '"') {
+            const std::size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos)
+                throw SheetError(sheet, number, std::string(line.substr(i)),
+                                 "has no closing quote.");
+            t.text = std::string(line.substr(i + 1, close - i - 1));
+            t.quoted = true;
+            i = close + 1;
+        } else {
+            int depth = 0;
+            const std::size_t start = i;
+            while (i < line.size() && (depth > 0 || !blank(line[i]))) {
+                if (line[i] == '(') ++depth;
+                if (line[i] == ')' && depth > 0) --depth;
+                ++i;
+            }
+            t.text = std::string(line.substr(start, i - start));
+        }
+        words.push_back(std::move(t));
+    }
+    return words;
+}
+
+// Optional sign and decimal digits, leading zeros allowed; nothing else.
+bool decimal(std::string_view text, std::int32_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return false;
+    std::int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+        if (v > std::int64_t{1} << 32) v = std::int64_t{1} << 32; // stays out of range
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+constexpr std::int32_t kMaxTurns = 99;
+
+constexpr std::string_view kOptions =
+    "is no option; options are frames=, timing=, motion=, turns= and hold=.";
+
+void readOption(SheetKey& key, const Token& word, const std::string& sheet, int number,
+                std::vector<std::string>& seen) {
+    const std::size_t eq = word.text.find('=');
+    if (word.quoted || eq == std::string::npos || eq == 0)
+        throw SheetError(sheet, number, word.text, std::string(kOptions));
+    const std::string name = word.text.substr(0, eq);
+    if (std::find(seen.begin(), seen.end(), name) != seen.end())
+        throw SheetError(sheet, number, word.text, "gives " + name + " a second time.");
+    seen.push_back(name);
+    try {
+        setKeyOption(key, name, word.text.substr(eq + 1));
+    } catch (const std::invalid_argument& e) {
+        throw SheetError(sheet, number, word.text, e.what());
+    }
+}
+
+// A spacing chart must have a share for every step of its way.
+void checkWays(const Sheet& sheet, const std::string& name, const std::string& place) {
+    for (std::size_t w = 0; w < sheet.segmentCount(); ++w) {
+        const SheetKey& key = sheet.from(w);
+        const std::optional<Timing> timing = timingFromName(key.timing);
+        const std::string misfit = timing ? timingMisfit(*timing, key.frames) : std::string();
+        if (!misfit.empty())
+            throw SheetError(name, key.line, "timing=" + key.timing, misfit, place);
+    }
+}
+
+bool hasWayOptions(const SheetKey& key) {
+    const SheetKey plain;
+    return key.frames != plain.frames || key.timing != plain.timing ||
+           key.motion != plain.motion || key.turns != plain.turns;
+}
+
+// A name that reads back as itself: quoted when it holds a blank or could
+// be taken for a comment, a quote or the cycle line.
+std::string writtenName(const std::string& file) {
+    const bool plain = !file.empty() && file != "cycle" && file[0] != '#' && file[0] != '"' &&
+                       std::none_of(file.begin(), file.end(), blank) &&
+                       file.find('(') == std::string::npos;
+    return plain ? file : "\"" + file + "\"";
+}
+
+} // namespace
+
+void setKeyOption(SheetKey& key, std::string_view name, std::string_view value) {
+    const auto integer = [&](std::int32_t lo, std::int32_t hi) {
+        std::int32_t v = 0;
+        if (!decimal(value, v) || v < lo || v > hi)
+            throw std::invalid_argument("is out of range: " + std::string(name) +
+                                        " is a whole number from " + std::to_string(lo) + " to " +
+                                        std::to_string(hi) + ".");
+        return v;
+    };
+    if (name == "frames") {
+        key.frames = integer(kSheetMinFrames, kSheetMaxFrames);
+    } else if (name == "hold") {
+        key.hold = integer(0, kSheetMaxHold);
+    } else if (name == "turns") {
+        key.turns = integer(-kMaxTurns, kMaxTurns);
+    } else if (name == "timing") {
+        if (!timingFromName(value)) throw std::invalid_argument("names no timing.");
+        key.timing = std::string(value);
+    } else if (name == "motion") {
+        if (!motionFromName(value))
+            throw std::invalid_argument("names no motion; motions are linear, rigid and intrinsic.");
+        key.motion = std::string(value);
+    } else {
+        throw std::invalid_argument(std::string(kOptions));
+    }
+}
+
+SheetError::SheetError(const std::string& sheet, int line, const std::string& word,
+                       const std::string& reason, const std::string& place)
+    : Error(sheetMessage(sheet, line, word, reason, place)), sheet_(sheet), line_(line), word_(word) {}
+
+std::size_t Sheet::segmentCount() const {
+    if (keys.size() < 2) return 0;
+    return keys.size() - 1 + (cycle ? 1 : 0);
+}
+
+Sheet parseSheet(std::string_view text, const std::string& name) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    Sheet sheet;
+    int number = 0;
+    int cycleLine = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find('\0') != std::string_view::npos)
+            throw SheetError(name, number, "", "holds a NUL byte: this is no sheet.");
+
+        const std::vector<Token> words = lineWords(line, name, number);
+        if (words.empty()) continue;
+        if (cycleLine > 0)
+            throw SheetError(name, number, words[0].text,
+                             "follows \"cycle\", which must be the sheet's last line.");
+        if (!words[0].quoted && words[0].text == "cycle") {
+            if (words.size() > 1)
+                throw SheetError(name, number, words[1].text, "follows \"cycle\" on its line.");
+            cycleLine = number;
+            sheet.cycle = true;
+            continue;
+        }
+        SheetKey key;
+        key.file = words[0].text;
+        key.line = number;
+        if (key.file.empty()) throw SheetError(name, number, "", "names no outline file.");
+        std::vector<std::string> seen;
+        for (std::size_t w = 1; w < words.size(); ++w)
+            readOption(key, words[w], name, number, seen);
+        sheet.keys.push_back(std::move(key));
+    }
+    if (sheet.keys.size() < 2)
+        throw SheetError(name, number, sheet.keys.empty() ? "" : sheet.keys[0].file,
+                         "is the only key: a sheet needs at least two keys.");
+    checkWays(sheet, name, "line");
+    if (!sheet.cycle && hasWayOptions(sheet.keys.back())) {
+        const SheetKey& last = sheet.keys.back();
+        sheet.warnings.push_back(sheetMessage(
+            name, last.line, last.file,
+            "is the last key: its frames, timing, motion and turns lead nowhere and are "
+            "ignored (end the sheet with \"cycle\" to go back to the first key)."));
+    }
+    return sheet;
+}
+
+std::string sheetText(const Sheet& sheet) {
+    const SheetKey plain;
+    std::string out;
+    for (const SheetKey& key : sheet.keys) {
+        out += writtenName(key.file);
+        if (key.frames != plain.frames) out += " frames=" + std::to_string(key.frames);
+        if (key.timing != plain.timing) out += " timing=" + key.timing;
+        if (key.motion != plain.motion) out += " motion=" + key.motion;
+        if (key.turns != plain.turns) out += " turns=" + std::to_string(key.turns);
+        if (key.hold != plain.hold) out += " hold=" + std::to_string(key.hold);
+        out += '\n';
+    }
+    if (sheet.cycle) out += "cycle\n";
+    return out;
+}
+
+std::filesystem::path keyPath(const std::filesystem::path& sheetFile, const SheetKey& key) {
+    const std::filesystem::path file = key.file;
+    if (file.is_absolute()) return file;
+    return sheetFile.parent_path() / file;
+}
+
+Sheet loadSheet(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    if (!FileExists(file)) throw FileError(name, "is not found.");
+    Sheet sheet = parseSheet(readFileBytes(file), name);
+    checkKeyFiles(sheet, file, name);
+    return sheet;
+}
+
+std::vector<std::filesystem::path> sheetInputs(const Sheet& sheet,
+                                              const std::filesystem::path& sheetFile) {
+    std::vector<std::filesystem::path> inputs{sheetFile};
+    for (const SheetKey& key : sheet.keys)
+        inputs.push_back(keyPath(sheetFile, key));
+    return inputs;
+}
+
+void checkSheetWays(const Sheet& sheet, const std::string& name, const std::string& place) {
+    checkWays(sheet, name, place);
+}
+
+void checkKeyFiles(const Sheet& sheet, const std::filesystem::path& sheetFile,
+                   const std::string& name, const std::string& place) {
+    for (const SheetKey& key : sheet.keys) {
+        if (!FileExists(keyPath(sheetFile, key)))
+            throw SheetError(name, key.line, key.file, "is not found.", place);
+    }
+}
+
+std::vector<SheetFrame> sheetSequence(const Sheet& sheet) {
+    std::vector<SheetFrame> frames;
+    const std::size_t ways = sheet.segmentCount();
+    for (std::size_t s = 0; s < ways; ++s) {
+        const SheetKey& from = sheet.from(s);
+        frames.push_back({s, 0});
+        for (std::int32_t h = 0; h < from.hold; ++h)
+            frames.push_back({s, 0});
+        for (std::int32_t i = 1; i < from.frames; ++i)
+            frames.push_back({s, i});
+        if (s + 1 == ways && !sheet.cycle) {
+            frames.push_back({s, from.frames});
+            for (std::int32_t h = 0; h < sheet.to(s).hold; ++h)
+                frames.push_back({s, from.frames});
+        }
+    }
+    return frames;
+}
+
+std::size_t runSheet(const Sheet& sheet, const std::filesystem::path& sheetFile,
+                     const SheetRunSettings& settings, const SheetSink& sink) {
+    const std::vector<SheetFrame> sequence = sheetSequence(sheet);
+    RasterCanvas canvas(settings.width, settings.height);
+    canvas.setPenWidth(settings.lineWidth);
+
+    PointTables pair;
+    int last = 0;
+    FrameRunSettings way;
+    way.width = settings.width;
+    way.height = settings.height;
+    std::size_t loaded = SIZE_MAX; // no way loaded yet
+    SheetFrame drawn{sequence.size(), -1};
+    for (std::size_t index = 0; index < sequence.size(); ++index) {
+        const SheetFrame& frame = sequence[index];
+        if (frame.segment != loaded) {
+            // Fresh tables for every way, so nothing of a longer outline
+            // before it stays behind.
+            pair = PointTables{};
+            LineList scratch;
+            loadOutline(scratch, keyPath(sheetFile, sheet.from(frame.segment)), pair.BeginX,
+                        pair.BeginY);
+            loadOutline(scratch, keyPath(sheetFile, sheet.to(frame.segment)), pair.EndX, pair.EndY);
+            last = toDeltas(pair);
+            const SheetKey& from = sheet.from(frame.segment);
+            way.frames = from.frames;
+            way.timing = timingFromName(from.timing).value_or(Timing::Linear);
+            way.motion = motionFromName(from.motion).value_or(Motion::Linear);
+            way.turns = from.turns;
+            loaded = frame.segment;
+        }
+        if (!(frame == drawn)) {
+            drawStep(pair, last, frame.step, way, canvas);
+            drawn = frame;
+        }
+        sink(index, sequence.size(), canvas);
+    }
+    return sequence.size();
+}
+
+std::string sequenceFrameName(std::size_t index, std::size_t count, std::string_view extension) {
+    std::size_t digits = 1;
+    for (std::size_t largest = count > 0 ? count - 1 : 0; largest >= 10; largest /= 10)
+        ++digits;
+    digits = std::max<std::size_t>(digits, 3);
+    std::string number = std::to_string(index);
+    if (number.size() < digits) number.insert(0, digits - number.size(), '0');
+    return number.append(extension);
+}
+
+} // namespace vellumo

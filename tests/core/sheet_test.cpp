@@ -1,0 +1,237 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "frames/FrameRun.h"
+#include "frames/Sheet.h"
+#include "outline/LineList.h"
+#include "outline/PointTables.h"
+#include "raster/RasterCanvas.h"
+
+namespace vellumo {
+namespace {
+
+using test::crlf;
+
+TEST(Sheet, ReadsKeysOptionsCommentsQuotesAndLineEnds) {
+    const std::string text = "\xEF\xBB\xBF# walk: paths are relative to the sheet\r\n"
+                             "square.dat   frames=12 timing=ease-out motion=rigid hold=2\r\n"
+                             "\n"
+                             "  \"my diamond.dat\" hold=03 # a comment after the key\n"
+                             "square.dat frames=099 turns=-1 motion=intrinsic\n"
+                             "cycle\n";
+    const Sheet sheet = parseSheet(text, "walk.sheet");
+    ASSERT_EQ(sheet.keys.size(), 3u);
+    EXPECT_TRUE(sheet.cycle);
+    EXPECT_TRUE(sheet.warnings.empty());
+    EXPECT_EQ(sheet.keys[0], (SheetKey{"square.dat", 12, "ease-out", "rigid", 0, 2, 2}));
+    EXPECT_EQ(sheet.keys[1], (SheetKey{"my diamond.dat", 10, "linear", "linear", 0, 3, 4}));
+    EXPECT_EQ(sheet.keys[2], (SheetKey{"square.dat", 99, "linear", "intrinsic", -1, 0, 5}));
+    EXPECT_EQ(sheet.segmentCount(), 3u);
+    EXPECT_EQ(sheet.to(2).file, "square.dat");
+}
+
+struct BadSheet {
+    std::string text;
+    int line;
+    std::string word;
+};
+
+TEST(Sheet, EveryErrorNamesTheSheetItsLineAndTheWord) {
+    const BadSheet cases[] = {
+        {"a.dat\nb.dat frames=9\n", 2, "frames=9"},
+        {"a.dat\nb.dat frames=100\n", 2, "frames=100"},
+        {"a.dat frames=0x0C\nb.dat\n", 1, "frames=0x0C"},
+        {"a.dat frames=1e1\nb.dat\n", 1, "frames=1e1"},
+        {"a.dat frames=\nb.dat\n", 1, "frames="},
+        {"a.dat hold=100\nb.dat\n", 1, "hold=100"},
+        {"a.dat hold=-1\nb.dat\n", 1, "hold=-1"},
+        {"a.dat\nb.dat timing=bouncy\n", 2, "timing=bouncy"},
+        {"a.dat motion=wobbly\nb.dat\n", 1, "motion=wobbly"},
+        {"a.dat speed=3\nb.dat\n", 1, "speed=3"},
+        {"a.dat fast\nb.dat\n", 1, "fast"},
+        {"a.dat frames=12 frames=13\nb.dat\n", 1, "frames=13"},
+        {"\"a.dat\nb.dat\n", 1, "\"a.dat"},
+        {"a.dat\ncycle\nb.dat\n", 3, "b.dat"},
+        {"a.dat\nb.dat\ncycle now\n", 3, "now"},
+        {"# only one\na.dat\n", 2, "a.dat"},
+    };
+    for (const BadSheet& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parseSheet(c.text, "walk.sheet");
+            ADD_FAILURE() << "accepted";
+        } catch (const SheetError& e) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.word(), c.word);
+            const std::string message = e.what();
+            EXPECT_NE(message.find("\"walk.sheet\", line " + std::to_string(c.line)),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find("\"" + c.word + "\""), std::string::npos) << message;
+        }
+    }
+    EXPECT_THROW(parseSheet("", "empty.sheet"), SheetError);
+}
+
+TEST(Sheet, TheLastKeysWayOptionsAreIgnoredWithAWarningUnlessTheSheetCycles) {
+    const Sheet open = parseSheet("a.dat\nb.dat frames=20 hold=4\n", "s.sheet");
+    ASSERT_EQ(open.warnings.size(), 1u);
+    EXPECT_NE(open.warnings[0].find("line 2"), std::string::npos);
+    EXPECT_TRUE(parseSheet("a.dat\nb.dat hold=4\n", "s.sheet").warnings.empty());
+    EXPECT_TRUE(parseSheet("a.dat\nb.dat frames=20\ncycle\n", "s.sheet").warnings.empty());
+}
+
+TEST(Sheet, TextReadsBackAsTheSameSheetAndIsStable) {
+    Sheet sheet;
+    sheet.keys = {{"square.dat", 12, "ease-in", "rigid", 2, 1, 0},
+                  {"with blank.dat", 10, "linear", "linear", 0, 0, 0},
+                  {"cycle", 30, "ease-in-out", "intrinsic", -3, 99, 0},
+                  {"#hash.dat", 10, "linear", "linear", 0, 5, 0}};
+    sheet.cycle = true;
+    const std::string text = sheetText(sheet);
+    const Sheet back = parseSheet(text, "s.sheet");
+    ASSERT_EQ(back.keys.size(), sheet.keys.size());
+    for (std::size_t i = 0; i < sheet.keys.size(); ++i) {
+        SheetKey expected = sheet.keys[i];
+        expected.line = static_cast<int>(i) + 1;
+        EXPECT_EQ(back.keys[i], expected);
+    }
+    EXPECT_TRUE(back.cycle);
+    EXPECT_EQ(sheetText(back), text);
+    EXPECT_EQ(sheetText(parseSheet("a.dat frames=12 hold=2\nb.dat\n", "s")),
+              "a.dat frames=12 hold=2\nb.dat\n");
+}
+
+std::vector<SheetFrame> frames(std::size_t segment, std::int32_t from, std::int32_t to) {
+    std::vector<SheetFrame> out;
+    for (std::int32_t i = from; i <= to; ++i)
+        out.push_back({segment, i});
+    return out;
+}
+
+void append(std::vector<SheetFrame>& to, const std::vector<SheetFrame>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+TEST(Sheet, SequenceWritesEachKeyOnceAtAJoinWithItsHolds) {
+    const Sheet sheet =
+        parseSheet("a.dat frames=10 hold=2\nb.dat frames=12 hold=1\nc.dat hold=3\n", "s");
+    std::vector<SheetFrame> expected;
+    append(expected, {{0, 0}, {0, 0}, {0, 0}}); // a, held twice more
+    append(expected, frames(0, 1, 9));
+    append(expected, {{1, 0}, {1, 0}}); // b at the join, held once more
+    append(expected, frames(1, 1, 12));
+    append(expected, {{1, 12}, {1, 12}, {1, 12}}); // c held three more times
+    EXPECT_EQ(sheetSequence(sheet), expected);
+}
+
+TEST(Sheet, ACycleGoesBackToTheFirstKeyWithoutRepeatingItsFrame) {
+    const Sheet sheet = parseSheet("a.dat hold=1\nb.dat frames=11\ncycle\n", "s");
+    std::vector<SheetFrame> expected;
+    append(expected, {{0, 0}, {0, 0}});
+    append(expected, frames(0, 1, 9));
+    append(expected, frames(1, 0, 10));
+    EXPECT_EQ(sheetSequence(sheet), expected);
+}
+
+TEST(Sheet, FrameNamesKeepOneWidthAndGrowPastAThousandFrames) {
+    EXPECT_EQ(sequenceFrameName(0, 11), "000.bmp");
+    EXPECT_EQ(sequenceFrameName(999, 1000), "999.bmp");
+    EXPECT_EQ(sequenceFrameName(0, 1001), "0000.bmp");
+    EXPECT_EQ(sequenceFrameName(1000, 1001), "1000.bmp");
+    EXPECT_EQ(sequenceFrameName(42, 10001, ".png"), "00042.png");
+
+    // 12 ways of 99 steps and a last frame: 1,189 frames, four digits.
+    std::string text;
+    for (int k = 0; k < 13; ++k)
+        text += (k % 2 ? "b.dat" : "a.dat") + std::string(" frames=99\n");
+    const Sheet sheet = parseSheet(text, "long.sheet");
+    const std::size_t count = sheetSequence(sheet).size();
+    EXPECT_EQ(count, 12u * 99 + 1);
+    EXPECT_EQ(sequenceFrameName(count - 1, count), "1188.bmp");
+}
+
+// Every frame a pair run hands to its sink, as pixels.
+std::vector<std::vector<Color>> pairRun(const std::filesystem::path& begin,
+                                        const std::filesystem::path& end, std::int32_t N,
+                                        Timing timing, int penWidth) {
+    PointTables tables;
+    LineList scratch;
+    loadOutline(scratch, begin, tables.BeginX, tables.BeginY);
+    loadOutline(scratch, end, tables.EndX, tables.EndY);
+    FrameRunSettings settings;
+    settings.frames = N;
+    settings.timing = timing;
+    RasterCanvas preview(160, 120);
+    preview.setPenWidth(penWidth);
+    LineList exportLines;
+    std::vector<std::vector<Color>> out;
+    runFrames(tables, settings, preview, exportLines,
+              [&](std::int32_t, const RasterCanvas& canvas) { out.push_back(canvas.pixels()); });
+    return out;
+}
+
+class SheetRun : public test::TempDirTest {};
+
+TEST_F(SheetRun, EachWayDrawsWhatThePairRunDrawsWithItsSettings) {
+    // Keys of different lengths, so a longer outline before a shorter one
+    // must leave nothing behind.
+    test::writeFile(dir / "square.dat",
+                    crlf({"40,30", "120,30", "120,90", "40,90", "40,30", "-1,-1", "80,60", "-3,-3"}));
+    test::writeFile(dir / "diamond.dat", crlf({"80,10", "150,60", "80,110", "10,60", "80,10",
+                                               "-1,-1", "80,40", "-3,-3"}));
+    test::writeFile(dir / "dot.dat", crlf({"10,10", "12,12", "-3,-3"}));
+    test::writeFile(dir / "dot2.dat", crlf({"100,100", "140,20", "-3,-3"}));
+    test::writeFile(dir / "walk.sheet", "square.dat frames=10 timing=ease-out hold=2\n"
+                                        "diamond.dat frames=12\n"
+                                        "square.dat frames=11 hold=1\n"
+                                        "dot.dat frames=10\n"
+                                        "dot2.dat\n");
+    const Sheet sheet = loadSheet(dir / "walk.sheet");
+    SheetRunSettings settings;
+    settings.lineWidth = 3;
+    std::vector<std::vector<Color>> got;
+    std::size_t seenCount = 0;
+    const std::size_t count =
+        runSheet(sheet, dir / "walk.sheet", settings,
+                 [&](std::size_t index, std::size_t n, const RasterCanvas& canvas) {
+                     EXPECT_EQ(index, got.size());
+                     seenCount = n;
+                     got.push_back(canvas.pixels());
+                 });
+    ASSERT_EQ(count, got.size());
+    EXPECT_EQ(seenCount, count);
+
+    const auto a = pairRun(dir / "square.dat", dir / "diamond.dat", 10, Timing::EaseOut, 3);
+    const auto b = pairRun(dir / "diamond.dat", dir / "square.dat", 12, Timing::Linear, 3);
+    const auto c = pairRun(dir / "square.dat", dir / "dot.dat", 11, Timing::Linear, 3);
+    const auto d = pairRun(dir / "dot.dat", dir / "dot2.dat", 10, Timing::Linear, 3);
+    std::vector<std::vector<Color>> expected;
+    expected.insert(expected.end(), 3, a[0]);
+    expected.insert(expected.end(), a.begin() + 1, a.end() - 1);
+    expected.insert(expected.end(), b.begin(), b.end() - 1);
+    expected.insert(expected.end(), 2, c[0]);
+    expected.insert(expected.end(), c.begin() + 1, c.end() - 1);
+    expected.insert(expected.end(), d.begin(), d.end());
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << "frame " << i;
+}
+
+TEST_F(SheetRun, AMissingKeyFileIsNamedWithItsSheetLine) {
+    test::writeFile(dir / "a.dat", crlf({"1,1", "-3,-3"}));
+    test::writeFile(dir / "s.sheet", "a.dat\n\nmissing.dat\n");
+    try {
+        loadSheet(dir / "s.sheet");
+        FAIL() << "accepted";
+    } catch (const SheetError& e) {
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_EQ(e.word(), "missing.dat");
+    }
+}
+
+} // namespace
+} // namespace vellumo

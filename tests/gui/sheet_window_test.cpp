@@ -1,0 +1,213 @@
+// The sheet window: opened as a user does, its table round-tripping a sheet
+// file, editing keys, errors naming the row, frames and GIF as the command
+// line writes them.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolButton>
+#include <sstream>
+
+#include "Cli.h"
+#include "WindowFixture.h"
+#include "sheet/SheetWindow.h"
+#include "widgets/Image.h"
+#include "widgets/SpinEdit.h"
+
+using namespace vellumo;
+
+namespace {
+
+const QByteArray kSquare =
+    crlfLines({"40,30", "120,30", "120,90", "40,90", "40,30", "-1,-1", "80,60", "-3,-3"});
+const QByteArray kDiamond =
+    crlfLines({"80,10", "150,60", "80,110", "10,60", "80,10", "-1,-1", "80,40", "-3,-3"});
+
+SheetWindow* sheet(TForm1& w) {
+    return w.findChild<SheetWindow*>("Sheet");
+}
+
+SheetWindow* pressF6(WindowFixture& f) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    return sheet(f.form());
+}
+
+QString cell(SheetWindow* s, int row, int column) {
+    return s->KeyTable->item(row, column)->text();
+}
+
+void setCell(SheetWindow* s, int row, int column, const QString& text) {
+    s->KeyTable->item(row, column)->setText(text);
+}
+
+int runCli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = cli::run(args, out, err);
+    if (status != 0) qWarning("%s", err.str().c_str());
+    return status;
+}
+
+} // namespace
+
+class SheetWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void f6ButtonAndMenuOpenIt();
+    void openAndSaveRoundTripTheFileByteForByte();
+    void editingKeysAddRemoveMoveAndChoose();
+    void errorsNameTheRow();
+    void writeFramesAndGifAreTheCommandLines();
+};
+
+void SheetWindowTest::f6ButtonAndMenuOpenIt() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    QVERIFY(!sheet(w));
+    SheetWindow* s = pressF6(f);
+    QVERIFY(s);
+    QVERIFY(s->isVisible());
+    QVERIFY(s->isWindow());
+    s->close();
+    f.click(w.findChild<QPushButton*>("SheetButton"));
+    QVERIFY(s->isVisible());
+    s->close();
+    w.findChild<QAction*>("SheetAction")->trigger();
+    QVERIFY(s->isVisible());
+    QCOMPARE(w.findChildren<SheetWindow*>().size(), 1);
+}
+
+void SheetWindowTest::openAndSaveRoundTripTheFileByteForByte() {
+    WindowFixture f;
+    QDir(f.path("")).mkdir("walk");
+    const QByteArray text = "a.dat frames=12 timing=ease-out hold=2\n"
+                            "\"b c.dat\" frames=30 motion=rigid turns=1\n"
+                            "a.dat\n"
+                            "cycle\n";
+    f.writeFile("walk/walk.sheet", text);
+    SheetWindow* s = pressF6(f);
+    f.dialogs.fileNames << f.path("walk/walk.sheet");
+    f.click(s->OpenButton);
+    QCOMPARE(f.dialogs.errors, QStringList());
+    QCOMPARE(s->KeyTable->rowCount(), 3);
+    QCOMPARE(cell(s, 1, SheetWindow::FileColumn), QString("b c.dat"));
+    QCOMPARE(cell(s, 0, SheetWindow::TimingColumn), QString("ease-out"));
+    QCOMPARE(cell(s, 1, SheetWindow::FramesColumn), QString("30"));
+    QVERIFY(s->CycleBox->isChecked());
+
+    // Saved elsewhere in the same folder: the same bytes.
+    f.dialogs.fileNames << f.path("walk/copy.sheet");
+    f.click(s->SaveButton);
+    QCOMPARE(f.dialogs.errors, QStringList());
+    QCOMPARE(f.readFile("walk/copy.sheet"), text);
+
+    // Saved into another folder: the names still lead to the same files.
+    f.dialogs.fileNames << f.path("moved.sheet");
+    f.click(s->SaveButton);
+    QCOMPARE(f.readFile("moved.sheet"),
+             QByteArray("walk/a.dat frames=12 timing=ease-out hold=2\n"
+                        "\"walk/b c.dat\" frames=30 motion=rigid turns=1\n"
+                        "walk/a.dat\n"
+                        "cycle\n"));
+}
+
+void SheetWindowTest::editingKeysAddRemoveMoveAndChoose() {
+    WindowFixture f;
+    f.writeFile("a.dat", kSquare);
+    f.writeFile("b.dat", kDiamond);
+    SheetWindow* s = pressF6(f);
+    QCOMPARE(s->KeyTable->rowCount(), 2);
+    // The per-row chooser fills the row's file.
+    f.dialogs.fileNames << f.path("a.dat") << f.path("b.dat");
+    auto* choose0 = qobject_cast<QToolButton*>(s->KeyTable->cellWidget(0, SheetWindow::ChooseColumn));
+    auto* choose1 = qobject_cast<QToolButton*>(s->KeyTable->cellWidget(1, SheetWindow::ChooseColumn));
+    QTest::mouseClick(choose0, Qt::LeftButton);
+    QTest::mouseClick(choose1, Qt::LeftButton);
+    QCOMPARE(cell(s, 0, SheetWindow::FileColumn), QString("a.dat"));
+    QCOMPARE(cell(s, 1, SheetWindow::FileColumn), QString("b.dat"));
+
+    s->KeyTable->setCurrentCell(1, 0);
+    f.click(s->AddButton);
+    QCOMPARE(s->KeyTable->rowCount(), 3);
+    QCOMPARE(s->KeyTable->currentRow(), 2);
+    setCell(s, 2, SheetWindow::FileColumn, "a.dat");
+    setCell(s, 2, SheetWindow::HoldColumn, "4");
+    f.click(s->UpButton);
+    QCOMPARE(s->KeyTable->currentRow(), 1);
+    QCOMPARE(cell(s, 1, SheetWindow::HoldColumn), QString("4"));
+    QCOMPARE(cell(s, 2, SheetWindow::FileColumn), QString("b.dat"));
+    f.click(s->DownButton);
+    QCOMPARE(cell(s, 2, SheetWindow::HoldColumn), QString("4"));
+    f.click(s->RemoveButton);
+    QCOMPARE(s->KeyTable->rowCount(), 2);
+    QCOMPARE(sheetText(s->sheet()), std::string("a.dat\nb.dat\n"));
+}
+
+void SheetWindowTest::errorsNameTheRow() {
+    WindowFixture f;
+    f.writeFile("a.dat", kSquare);
+    SheetWindow* s = pressF6(f);
+    setCell(s, 0, SheetWindow::FileColumn, "a.dat");
+    setCell(s, 1, SheetWindow::FileColumn, "missing.dat");
+    f.click(s->WriteFramesButton);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].contains("row 2: \"missing.dat\" is not found."),
+             qPrintable(f.dialogs.errors[0]));
+    QVERIFY(!f.exists("000.bmp"));
+
+    f.dialogs.reset();
+    setCell(s, 1, SheetWindow::FileColumn, "a.dat");
+    setCell(s, 0, SheetWindow::FramesColumn, "9");
+    f.click(s->WriteFramesButton);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].contains("row 1: \"frames=9\""), qPrintable(f.dialogs.errors[0]));
+
+    // A sheet file with an error names its line; the table stays as it was.
+    f.dialogs.reset();
+    f.writeFile("bad.sheet", "a.dat\nb.dat hold=100\n");
+    f.dialogs.fileNames << f.path("bad.sheet");
+    f.click(s->OpenButton);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].contains("line 2: \"hold=100\""), qPrintable(f.dialogs.errors[0]));
+    QCOMPARE(cell(s, 0, SheetWindow::FramesColumn), QString("9"));
+}
+
+void SheetWindowTest::writeFramesAndGifAreTheCommandLines() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    f.writeFile("a.dat", kSquare);
+    f.writeFile("b.dat", kDiamond);
+    const QByteArray text = "a.dat frames=10 hold=1\nb.dat frames=11\ncycle\n";
+    f.writeFile("loop.sheet", text);
+    w.SpinEdit3->setValue(3);
+    SheetWindow* s = pressF6(f);
+    f.dialogs.fileNames << f.path("loop.sheet");
+    f.click(s->OpenButton);
+    f.click(s->WriteFramesButton);
+    QCOMPARE(f.dialogs.errors, QStringList());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QCOMPARE(f.dialogs.messages[0], QString("Wrote 22 frames, 000.bmp to 021.bmp."));
+
+    s->FpsSpin->setValue(10);
+    f.dialogs.fileNames << f.path("loop"); // no extension given
+    f.click(s->SaveGifButton);
+    QCOMPARE(f.dialogs.errors, QStringList());
+    QCOMPARE(f.dialogs.messages.last(), QString("Wrote %1.gif.").arg(f.path("loop")));
+    QVERIFY(f.exists("loop.gif"));
+
+    QVERIFY(runCli({"sheet", f.path("loop.sheet").toStdString(), "--out",
+                    f.path("cli").toStdString(), "--line-width", "3", "--fps", "10", "--gif",
+                    f.path("cli.gif").toStdString()}) == 0);
+    for (int i = 0; i < 22; ++i) {
+        const QString name = QString("%1.bmp").arg(i, 3, 10, QChar('0'));
+        QVERIFY2(f.readFile(name) == f.readFile("cli/" + name), qPrintable(name));
+    }
+    QVERIFY(!f.exists("022.bmp"));
+    QCOMPARE(f.readFile("loop.gif"), f.readFile("cli.gif"));
+}
+
+QTEST_MAIN(SheetWindowTest)
+#include "sheet_window_test.moc"
