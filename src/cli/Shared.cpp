@@ -39,7 +39,6 @@ std::vector<std::string> namesOf(std::initializer_list<T> values, Name name) {
         names.emplace_back(name(v));
     return names;
 }
-}
 
 std::string shown(const std::string& text) {
     return "\"" + shownText(text) + "\"";

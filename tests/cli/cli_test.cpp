@@ -406,7 +406,9 @@ TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
     EXPECT_EQ(r.out, "");
     // The run is one commit: the GIF failing, no frame was replaced.
     EXPECT_EQ(files("o"), std::vector<std::string>{});
-    r = runIn({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "none/s.dat"}, dir.path());
+    // Missing folders are made, so a folder standing where the file goes.
+    fs::create_directory(dir / "s.dat");
+    r = runIn({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("s.dat"), std::string::npos) << r.err;
 }

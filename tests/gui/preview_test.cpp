@@ -160,8 +160,10 @@ void PreviewTest::f5ButtonAndMenuOpenIt() {
     p->close();
 
     QCOMPARE(w.Image1->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QCOMPARE(w.Image1->actions().size(), 1);
-    QAction* menu = w.Image1->actions().first();
+    // The sheet window has its entry in the same menu.
+    QCOMPARE(w.Image1->actions().size(), 2);
+    QAction* menu = w.findChild<QAction*>("PreviewAction");
+    QVERIFY(menu);
     QCOMPARE(menu->text(), QString("Preview…"));
     menu->trigger();
     QVERIFY(p->isVisible());

@@ -49,8 +49,6 @@ public:
     // change notification once, as one change.
     void assignLines(std::vector<std::string> lines, bool endsWithLineBreak);
 
-    // The lines themselves, without a copy.
-    const std::vector<std::string>& lines() const { return lines_; }
     // Lines at to at + count - 1 replaced by `with` (lines holding no line
     // break), the final break set as given; one change notification. Undo
     // uses it to put back only the lines a step changed.

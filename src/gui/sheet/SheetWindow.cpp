@@ -95,7 +95,6 @@ void SheetWindow::buildControls() {
     CycleBox->setObjectName(QStringLiteral("CycleBox"));
     OpenButton = button("OpenButton", QStringLiteral("Open…"), [this] { openSheet(); });
     SaveButton = button("SaveButton", QStringLiteral("Save…"), [this] { saveSheet(); });
-    PreviewButton = button("PreviewButton", QStringLiteral("Preview"), [this] { preview(); });
     WriteFramesButton =
         button("WriteFramesButton", QStringLiteral("Write frames"), [this] { writeFrames(); });
     SaveGifButton = button("SaveGifButton", QStringLiteral("Save GIF…"), [this] { saveGif(); });
@@ -115,7 +114,6 @@ void SheetWindow::buildControls() {
     files->addWidget(OpenButton);
     files->addWidget(SaveButton);
     files->addStretch();
-    files->addWidget(PreviewButton);
     files->addWidget(WriteFramesButton);
     files->addWidget(FpsSpin);
     files->addWidget(SaveGifButton);
@@ -308,10 +306,6 @@ void SheetWindow::saveGif() {
     commit.stage(fileName(chosen), gif.finish(), kRunOutput);
     commit.commit();
     ShowMessage(QStringLiteral("Wrote %1.").arg(chosen));
-}
-
-void SheetWindow::preview() {
-    runnableSheet();
 }
 
 SheetWindow& sheetWindow(TForm1& form) {

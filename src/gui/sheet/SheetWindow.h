@@ -1,7 +1,7 @@
 #pragma once
 // The sheet window: the keys of one animation in a table (file, frames,
-// timing, motion, turns, hold), opened from and saved to a sheet file, played in the
-// preview and written as one numbered sequence of frames or one GIF.
+// timing, motion, turns, hold), opened from and saved to a sheet file, and
+// written as one numbered sequence of frames or one GIF.
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -40,7 +40,6 @@ public:
     QCheckBox* CycleBox;
     QPushButton* OpenButton;
     QPushButton* SaveButton;
-    QPushButton* PreviewButton;
     QPushButton* WriteFramesButton;
     QPushButton* SaveGifButton;
     QSpinBox* FpsSpin;
@@ -63,7 +62,6 @@ public:
     // The sequence as 000.bmp ... in the working folder.
     void writeFrames();
     void saveGif();
-    void preview();
 
 private:
     void buildControls();
