@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Subcommand.h"
+#include "frames/Animation.h"
 #include "frames/FrameRun.h"
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
@@ -66,14 +67,14 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     RasterCanvas preview(settings.width, settings.height);
     preview.setPenWidth(o.frame.lineWidth);
     LineList exportLines;
-    std::optional<GifEncoder> gif;
+    std::optional<RunGif> gif;
     const int delay = gifDelayForRate(o.fps);
-    if (!o.gif.empty()) gif.emplace(delay);
+    if (!o.gif.empty()) gif.emplace(PlayMode::Loop, N, delay);
     const FrameSink bmp = bmpFileSink(dir);
     runFrames(tables, settings, preview, exportLines,
               [&](std::int32_t step, const RasterCanvas& canvas) {
                   bmp(step, canvas);
-                  if (gif) gif->addFrame(canvas);
+                  if (gif) gif->addStep(step, canvas);
               });
     if (gif) saveFile(o.gif, gif->finish(), kRunOutput);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "form/Unit1.h"
+#include "preview/PreviewInstall.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
     QApplication::setApplicationVersion(QStringLiteral("2.7.3.0"));
     TForm1 form;
+    vellumo::installPreview(form);
     const QRect desktop = form.screen()->availableGeometry();
     form.move(desktop.center() - QPoint(form.width() / 2, form.height() / 2));
     form.show();

@@ -129,17 +129,32 @@ TEST(PreviewRender, OnionStopsAtTheEndsOfTheRun) {
         EXPECT_NE(c, onionColor(false, 1));
 }
 
-TEST(OnionColor, RedBeforeBlueAfterPalerWithDistance) {
+// Earlier steps in the begin outline's colour, later ones in the end's, as
+// the match view draws the two outlines; paler further away, and never one
+// of the other colours of the picture.
+TEST(OnionColor, EarlierAndLaterInTheirOwnColoursPalerWithDistance) {
+    EXPECT_EQ(onionColor(true, 1), kEarlierColor);
+    EXPECT_EQ(onionColor(false, 1), kLaterColor);
+    auto channel = [](Color c, int shift) { return (c >> shift) & 0xFFu; };
     for (int d = 1; d <= kMaxOnion; ++d) {
-        const Color red = onionColor(true, d), blue = onionColor(false, d);
-        EXPECT_EQ(red >> 16, 0xFFu);
-        EXPECT_EQ(blue & 0xFF, 0xFFu);
-        if (d > 1) {
-            // Paler: closer to white in the other channels.
-            EXPECT_GT(red & 0xFF, onionColor(true, d - 1) & 0xFF);
-            EXPECT_GT(blue >> 16, onionColor(false, d - 1) >> 16);
+        for (bool earlier : {true, false}) {
+            const Color c = onionColor(earlier, d);
+            for (Color other : {kWhite, kBlack, kTravelLineColor, onionColor(!earlier, d)})
+                EXPECT_NE(c, other) << earlier << " " << d;
+            if (d == 1) continue;
+            // Paler: every channel nearer white, none further.
+            const Color nearer = onionColor(earlier, d - 1);
+            int whiter = 0;
+            for (int shift : {0, 8, 16}) {
+                EXPECT_GE(channel(c, shift), channel(nearer, shift)) << earlier << " " << d;
+                whiter += channel(c, shift) > channel(nearer, shift);
+            }
+            EXPECT_GT(whiter, 0) << earlier << " " << d;
         }
     }
+    EXPECT_EQ(paler(0x000000, 50), 0x7F7F7Fu);
+    EXPECT_EQ(paler(0x3C78E6, 0), 0x3C78E6u);
+    EXPECT_EQ(paler(0x3C78E6, 100), kWhite);
 }
 
 TEST(TravelLines, EveryPointFromBeginToEndMarkersLeftOut) {

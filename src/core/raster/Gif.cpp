@@ -47,7 +47,8 @@ int gifDelayForRate(int fps) {
     return delay < 1 ? 1 : delay;
 }
 
-GifEncoder::GifEncoder(int delayHundredths) : delay_(delayHundredths) {
+GifEncoder::GifEncoder(int delayHundredths, bool looping)
+    : delay_(delayHundredths), looping_(looping) {
     if (delay_ < 0 || delay_ > 0xFFFF)
         throw std::invalid_argument("a GIF frame delay is 0 to 65535 hundredths");
 }
@@ -75,13 +76,16 @@ void GifEncoder::addFrame(const RasterCanvas& frame) {
         const int put = EGifPutScreenDesc(gif, width_, height_, 1, kWhiteIndex, map);
         GifFreeMapObject(map);
         check(put, gif, "the screen");
-        // Loop forever: the application extension browsers know, count 0.
-        static const GifByteType kApp[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-        static const GifByteType kLoop[] = {1, 0, 0};
-        check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "the loop");
-        check(EGifPutExtensionBlock(gif, sizeof kApp, kApp), gif, "the loop");
-        check(EGifPutExtensionBlock(gif, sizeof kLoop, kLoop), gif, "the loop");
-        check(EGifPutExtensionTrailer(gif), gif, "the loop");
+        if (looping_) {
+            // Loop forever: the application extension browsers know, count 0.
+            static const GifByteType kApp[] = {'N', 'E', 'T', 'S', 'C', 'A',
+                                               'P', 'E', '2', '.', '0'};
+            static const GifByteType kLoop[] = {1, 0, 0};
+            check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "the loop");
+            check(EGifPutExtensionBlock(gif, sizeof kApp, kApp), gif, "the loop");
+            check(EGifPutExtensionBlock(gif, sizeof kLoop, kLoop), gif, "the loop");
+            check(EGifPutExtensionTrailer(gif), gif, "the loop");
+        }
     }
     if (frame.width() != width_ || frame.height() != height_)
         throw std::invalid_argument("every GIF frame must have the first frame's size");

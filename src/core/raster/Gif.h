@@ -1,6 +1,6 @@
 #pragma once
 // Frames as an animated GIF: a two-colour palette (white, black), one full
-// frame per step, the same delay after each, looping forever.
+// frame per step, the same delay after each, looping forever or played once.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -23,7 +23,8 @@ int gifDelayForRate(int fps);
 // std::invalid_argument. finish() without a frame throws std::logic_error.
 class GifEncoder {
 public:
-    explicit GifEncoder(int delayHundredths);
+    // Without looping the file has no loop block, which viewers play once.
+    explicit GifEncoder(int delayHundredths, bool looping = true);
     ~GifEncoder();
     GifEncoder(const GifEncoder&) = delete;
     GifEncoder& operator=(const GifEncoder&) = delete;
@@ -37,6 +38,7 @@ private:
     struct File;
     std::unique_ptr<File> file_;
     int delay_;
+    bool looping_;
     int frames_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -7,7 +7,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 
-#include "preview/PreviewWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/FileListBox.h"
 #include "widgets/Guard.h"
@@ -131,7 +130,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildAwasePage(Notebook1->addPage(QStringLiteral("awase")));
     Notebook1->setCurrentIndex(0);
     connectHandlers();
-    installPreview(*this);
     FormCreate(this);
 }
 
@@ -276,6 +274,10 @@ void TForm1::buildAwasePage(QWidget* page) {
     // Their captions are longer than the laid-out buttons'.
     smallFont(AutoMatchButton);
     smallFont(MatchViewButton);
+    // Tab reaches them after "Save" and before "Back", where they stand.
+    setTabOrder(Button19, AutoMatchButton);
+    setTabOrder(AutoMatchButton, MatchViewButton);
+    setTabOrder(MatchViewButton, Button21);
 }
 
 void TForm1::connectHandlers() {

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "widgets/Legend.h"
+
 namespace vellumo {
 
 using namespace matching;
@@ -82,11 +84,8 @@ MatchView::MatchView(QWidget* parent) : QWidget(parent, Qt::Window) {
     Report = text(this, "Report");
     Report->setWordWrap(true);
     Report->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    auto* legend = new QLabel(this);
-    legend->setText(QStringLiteral("<span style='color:%1'>&#9632; begin</span>&nbsp;&nbsp;"
-                                   "<span style='color:%2'>&#9632; end</span>&nbsp;&nbsp;"
-                                   "<span style='color:%3'>&#8212; moves to</span>")
-                        .arg(kBeginColour.name(), kEndColour.name(), kPairColour.name()));
+    QLabel* legend =
+        colourLegend(this, QStringLiteral("begin (earlier)"), QStringLiteral("end (later)"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(BeforeCaption, 0, 0);

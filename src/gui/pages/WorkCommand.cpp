@@ -59,17 +59,21 @@ void vellumo::runFrameRun(TForm1& form, Timing timing) {
               form.Memo2->Lines());
 }
 
+std::optional<QString> vellumo::loadNamedPair(const QString& begin, const QString& end,
+                                              PointTables& tables, LineList& scratch) {
+    if (!FileExists(fileName(begin))) return QStringLiteral("Begining data file is not found.");
+    loadOutline(scratch, fileName(begin), tables.BeginX, tables.BeginY);
+    if (!FileExists(fileName(end))) return QStringLiteral("Ending data file is not found.");
+    loadOutline(scratch, fileName(end), tables.EndX, tables.EndY);
+    return std::nullopt;
+}
+
 bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch) {
-    if (!FileExists(fileName(form.Edit1->text()))) {
-        ShowMessage(QStringLiteral("Begining data file is not found."));
+    if (const auto missing =
+            loadNamedPair(form.Edit1->text(), form.Edit2->text(), tables, scratch)) {
+        ShowMessage(*missing);
         return false;
     }
-    loadOutline(scratch, fileName(form.Edit1->text()), tables.BeginX, tables.BeginY);
-    if (!FileExists(fileName(form.Edit2->text()))) {
-        ShowMessage(QStringLiteral("Ending data file is not found."));
-        return false;
-    }
-    loadOutline(scratch, fileName(form.Edit2->text()), tables.EndX, tables.EndY);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 
+#include "preview/PreviewInstall.h"
+
 bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
     questions << text;
     if (answers.isEmpty()) {
@@ -12,9 +14,10 @@ bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
     return answers.takeFirst();
 }
 
-QString ScriptedDialogs::saveFileName(QWidget*, const QString& caption, const QString&,
+QString ScriptedDialogs::saveFileName(QWidget*, const QString& caption, const QString& suggested,
                                       const QString&) {
     fileQuestions << caption;
+    fileOffers << suggested;
     if (fileNames.isEmpty()) {
         qWarning("unexpected file name question: %s", qPrintable(caption));
         return {};
@@ -28,6 +31,7 @@ void ScriptedDialogs::reset() {
     questions.clear();
     answers.clear();
     fileQuestions.clear();
+    fileOffers.clear();
     fileNames.clear();
 }
 
@@ -35,6 +39,7 @@ WindowFixture::WindowFixture() : oldDir_(QDir::currentPath()) {
     QDir::setCurrent(dir_.path());
     vellumo::setDialogs(&dialogs);
     form_ = std::make_unique<TForm1>();
+    vellumo::installPreview(*form_, clock);
     form_->show();
     QApplication::setActiveWindow(form_.get());
     if (!QTest::qWaitForWindowActive(form_.get())) qWarning("window did not become active");
@@ -73,4 +78,11 @@ QByteArray crlfLines(const QStringList& lines) {
     for (const QString& l : lines)
         out += l.toLatin1() + "\r\n";
     return out;
+}
+
+void shoot(QWidget* window, const QString& name) {
+    const QString dir = qEnvironmentVariable("VELLUMO_SHOTS");
+    if (dir.isEmpty()) return;
+    QTest::qWait(200);
+    window->grab().save(dir + "/" + name + ".png");
 }
