@@ -129,6 +129,26 @@ TEST(PreviewRender, OnionStopsAtTheEndsOfTheRun) {
         EXPECT_NE(c, onionColor(false, 1));
 }
 
+// A frame count typed below zero reaches the renderer as it is read; the
+// run then has step 0 alone, and every step asked for is that one.
+TEST(PreviewRender, ARunWithoutStepsShowsStepZero) {
+    for (std::int32_t frames : {0, -1, -7}) {
+        LoadedRun run;
+        run.settings.frames = frames;
+        run.renderer.setRun(run.deltas, run.last, run.settings, 1);
+        PreviewLook look;
+        look.before = 3;
+        look.after = 3;
+        std::vector<Color> shown, zero;
+        run.renderer.render(0, look, {}, zero);
+        for (std::int32_t i : {-2, 0, 1, 5}) {
+            EXPECT_EQ(run.renderer.step(i).pixels(), run.renderer.step(0).pixels()) << frames;
+            run.renderer.render(i, look, {}, shown);
+            EXPECT_EQ(shown, zero) << frames << " step " << i;
+        }
+    }
+}
+
 // Earlier steps in the begin outline's colour, later ones in the end's, as
 // the match view draws the two outlines; paler further away, and never one
 // of the other colours of the picture.

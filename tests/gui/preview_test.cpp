@@ -175,6 +175,7 @@ private slots:
     void followsAFileChangedOnDisk_data();
     void followsAFileChangedOnDisk();
     void failedFollowMarksThePictureOutOfDate();
+    void aFrameCountBelowZeroLeavesNothingToSave();
     void playerKeysWhateverHasTheFocus_data();
     void playerKeysWhateverHasTheFocus();
     void spinFieldsKeepUpAndDown();
@@ -919,6 +920,27 @@ void PreviewTest::failedFollowMarksThePictureOutOfDate() {
     shoot(p, "preview-out-of-date");
     f.click(p->SaveGifButton);
     QVERIFY(f.dialogs.fileQuestions.isEmpty());
+}
+
+// "Work" makes no frames of it, so there is nothing true to show or save.
+void PreviewTest::aFrameCountBelowZeroLeavesNothingToSave() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f);
+    PreviewWindow* p = pressF5(f);
+    const QImage before = canvasShot(p);
+    w.SpinEdit4->setText("-5");
+    QVERIFY(settled(p));
+    QVERIFY(p->stale());
+    QCOMPARE(p->StaleBanner->text(), QString("Out of date: No. of frames -5 makes no frames."));
+    QVERIFY(!p->SaveGifButton->isEnabled());
+    QVERIFY(!p->WriteFramesButton->isEnabled());
+    QCOMPARE(canvasShot(p), before);
+    w.SpinEdit4->setText("0");
+    QVERIFY(settled(p));
+    QVERIFY(!p->stale());
+    QCOMPARE(p->StepLabel->text(), QString("0 / 0"));
+    QVERIFY(f.dialogs.messages.isEmpty());
 }
 
 void PreviewTest::playerKeysWhateverHasTheFocus_data() {
