@@ -48,30 +48,25 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
                          " is not below the frame count " + std::to_string(N) +
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
 
-    PointTables tables;
-    loadPair(o.begin, o.end, tables);
+    const OutlinePair pair = readPair(o.begin, o.end);
 
     const fs::path dir = o.out;
     makeFolder(dir);
-    FrameRunSettings settings;
+    FrameRunSettings settings = frameSettingsOf(o.frame);
     settings.frames = N;
     settings.exportStep = o.exportStep;
-    settings.width = o.frame.width;
-    settings.height = heightForWidth(o.frame.width);
     // Named from the files' own names, whatever folder they were given in.
     settings.exportPrefix =
         exportPrefix(fs::path(o.begin).filename().string(), fs::path(o.end).filename().string());
     settings.folder = dir;
-    settings.timing = timingOf(o.frame);
 
-    RasterCanvas preview(settings.width, settings.height);
-    preview.setPenWidth(o.frame.lineWidth);
+    RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;
     std::optional<RunGif> gif;
     const int delay = gifDelayForRate(o.fps);
     if (!o.gif.empty()) gif.emplace(PlayMode::Loop, N, delay);
     const FrameSink bmp = bmpFileSink(dir);
-    runFrames(tables, settings, preview, exportLines,
+    runFrames(pair.begin, pair.end, settings, preview, exportLines,
               [&](std::int32_t step, const RasterCanvas& canvas) {
                   bmp(step, canvas);
                   if (gif) gif->addStep(step, canvas);

@@ -61,16 +61,12 @@ Share parseShare(const std::string& text) {
 int runStepCommand(const StepOptions& o, std::ostream& out) {
     const Share share = parseShare(o.at);
 
+    const OutlinePair pair = readPair(o.begin, o.end);
     PointTables tables;
-    loadPair(o.begin, o.end, tables);
-    const int last = toDeltas(tables);
+    const int last = outlineDeltas(pair.begin, pair.end, tables);
 
-    FrameRunSettings settings;
-    settings.width = o.frame.width;
-    settings.height = heightForWidth(o.frame.width);
-    settings.timing = timingOf(o.frame);
-    RasterCanvas canvas(settings.width, settings.height);
-    canvas.setPenWidth(o.frame.lineWidth);
+    FrameRunSettings settings = frameSettingsOf(o.frame);
+    RasterCanvas canvas = frameCanvas(settings, o.frame);
     LineList lines;
     if (share.ofSteps) {
         settings.frames = share.N;

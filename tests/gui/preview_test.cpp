@@ -281,6 +281,7 @@ void PreviewTest::onionTintsOnlyTheNeighboursPixels() {
     p->OnionAfter->setValue(1);
     const QImage shown = reduced(canvasShot(p));
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages, QStringList{"Complete !"});
     const QImage own = bmp(f, 5), before1 = bmp(f, 4), before2 = bmp(f, 3), after1 = bmp(f, 6);
     int tints = 0;
     for (int y = 0; y < 120; ++y)
@@ -503,6 +504,8 @@ void PreviewTest::writeFramesAtLinearGivesWorksBytes() {
         QFile::remove(f.path(n));
     }
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     for (const QString& n : names)
         QVERIFY2(f.readFile(n) == fromPreview[n], qPrintable(n));
     QCOMPARE(written(f).size(), 16);
@@ -523,6 +526,8 @@ void PreviewTest::writeFramesWithTimingWritesWhatThePreviewShows() {
     }
     const QByteArray easeOut5 = f.readFile("005.bmp");
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     QVERIFY(f.readFile("005.bmp") != easeOut5);
     QCOMPARE(f.readFile("000.bmp").size(), easeOut5.size());
 }
@@ -552,6 +557,8 @@ void PreviewTest::saveGifWritesTheBitmapsFrameByFrame() {
     QVERIFY(f.dialogs.errors.isEmpty());
 
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.size(), 3);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     const struct {
         const char* name;
         QList<int> steps;
@@ -715,6 +722,7 @@ void PreviewTest::writeFramesLeavesTheEditorAlone() {
     // "Work" still takes the editor's lines for its export, as it always has.
     f.click(w.Button3);
     QCOMPARE(w.Memo2->Lines().count(), 0);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
 }
 
 void PreviewTest::gifLoopsAsItsModeSays_data() {
@@ -746,6 +754,7 @@ void PreviewTest::gifLoopsAsItsModeSays() {
     for (int d : gif.delays)
         QCOMPARE(d, 4);
     f.click(f.form().Button3);
+    QCOMPARE(f.dialogs.messages, (QStringList{"Wrote anim.gif.", "Complete !"}));
     QVERIFY(gif.frames.back().pixels == bmpPixels(f, mode == "Ping-pong" ? 1 : 10));
 }
 
@@ -777,6 +786,7 @@ void PreviewTest::followsTheEndFileChosenOnMain() {
 
     // "Work" on the same pair writes what the window showed and saved.
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages, (QStringList{"Wrote pair.gif.", "Complete !"}));
     QCOMPARE(shown, bmp(f, 4));
     const test::DecodedGif gif = readGif(f, "pair.gif");
     QCOMPARE(int(gif.frames.size()), 11);
@@ -834,6 +844,11 @@ void PreviewTest::followsTheSettingsOnMain() {
     QFile::remove(f.path(QString::asprintf("%03d.bmp", p->step())));
     f.click(p->WriteFramesButton);
     QCOMPARE(f.readFile(QString::asprintf("%03d.bmp", p->step())), fromWork);
+    const int frames = label.section(" / ", 1).toInt();
+    QCOMPARE(f.dialogs.messages,
+             (QStringList{"Complete !", QString("Wrote %1 frames, 000.bmp to %2.bmp (Linear).")
+                                            .arg(frames + 1)
+                                            .arg(frames, 3, 10, QChar('0'))}));
 }
 
 void PreviewTest::followsAFileChangedOnDisk_data() {

@@ -337,6 +337,7 @@ void WindowUseTest::decimalNumbersReadAsTheMinimum() {
     w.SpinEdit3->setValue(3);
     f.click(w.Button3);
     QVERIFY(f.readFile("005.bmp") != typed);
+    QCOMPARE(f.dialogs.messages, (QStringList{"Complete !", "Complete !", "Complete !"}));
 }
 
 void WindowUseTest::tabReachesTheAddedButtonsWhereTheyStand() {

@@ -1,7 +1,8 @@
 #include "frames/Animation.h"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "outline/Errors.h"
 
 namespace vellumo {
 
@@ -13,14 +14,14 @@ RunGif::RunGif(PlayMode mode, std::int32_t N, int delayHundredths)
     : mode_(mode), N_(std::max<std::int32_t>(N, 0)), gif_(delayHundredths, loops(mode)) {}
 
 void RunGif::addStep(std::int32_t step, const RasterCanvas& canvas) {
-    if (step != next_ || step > N_) throw std::logic_error("a run's steps come 0 to N in order");
+    if (step != next_ || step > N_) throw Error("a run's steps come 0 to N in order");
     gif_.addFrame(canvas);
     if (mode_ == PlayMode::PingPong && step > 0 && step < N_) back_.push_back(canvas);
     ++next_;
 }
 
 std::string RunGif::finish() {
-    if (next_ != N_ + 1) throw std::logic_error("the GIF of a run needs every step");
+    if (next_ != N_ + 1) throw Error("the GIF of a run needs every step");
     // The way back ends at step 1: the loop's next frame is step 0 again.
     for (auto c = back_.rbegin(); c != back_.rend(); ++c)
         gif_.addFrame(*c);

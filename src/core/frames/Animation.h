@@ -22,9 +22,9 @@ public:
     RunGif(PlayMode mode, std::int32_t N, int delayHundredths);
 
     // Step `step` of the run; the steps come 0, 1, ... N in order, anything
-    // else throws std::logic_error.
+    // else throws the core's Error.
     void addStep(std::int32_t step, const RasterCanvas& canvas);
-    // The whole file, once every step was added (std::logic_error before).
+    // The whole file, once every step was added (the core's Error before).
     std::string finish();
 
 private:

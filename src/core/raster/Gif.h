@@ -14,13 +14,14 @@ namespace vellumo {
 class RasterCanvas;
 
 // The delay between frames, in hundredths of a second, for a rate of fps
-// frames a second: 100 / fps rounded half to even, at least 1.
+// frames a second: 100 / fps rounded half to even, at least 1. Error for a rate
+// below 1.
 int gifDelayForRate(int fps);
 
 // Builds the file in memory, one frame at a time, so that a frame run's sink
 // can hand it each step as it is drawn. Every frame must have the first
-// frame's size and hold only white and black pixels; anything else throws
-// std::invalid_argument. finish() without a frame throws std::logic_error.
+// frame's size and hold only white and black pixels; anything else, a frame
+// after finish() and finish() without a frame throw the core's Error.
 class GifEncoder {
 public:
     // Without looping the file has no loop block, which viewers play once.
@@ -35,6 +36,10 @@ public:
     std::string finish();
 
 private:
+    void start(int width, int height);
+    void putDelay();
+    void putPixels(const RasterCanvas& frame);
+
     struct File;
     std::unique_ptr<File> file_;
     int delay_;

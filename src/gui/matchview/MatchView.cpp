@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "frames/FrameSize.h"
 #include "widgets/Legend.h"
 
 namespace vellumo {
@@ -12,9 +13,6 @@ namespace vellumo {
 using namespace matching;
 
 namespace {
-
-constexpr int kFrameWidth = 160;
-constexpr int kFrameHeight = 120;
 
 // The centre of the enlarged pixel.
 QPointF placed(const OutlineEntry& p) {

@@ -8,6 +8,7 @@
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
 #include "outline/Int32.h"
+#include "outline/Messages.h"
 #include "outline/PointTables.h"
 #include "outline/Strings.h"
 #include "raster/RasterCanvas.h"
@@ -39,16 +40,12 @@ void TForm1::Action1Execute(QObject*) {
     }
 }
 
-void TForm1::Action3Execute(QObject*) {
-    clearPreview(Image1->Canvas(), SpinEdit1->Value(), SpinEdit2->Value());
-}
-
 FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing) {
-    FrameRunSettings settings;
+    FrameRunSettings settings = frameSettingsForWidth(form.SpinEdit1->Value());
+    // The run takes the height from its own field, which follows the width.
+    settings.height = form.SpinEdit2->Value();
     settings.frames = form.SpinEdit4->Value();
     settings.exportStep = form.SpinEdit8->Value();
-    settings.width = form.SpinEdit1->Value();
-    settings.height = form.SpinEdit2->Value();
     settings.exportPrefix = form.Panel11->Caption().toStdString();
     settings.timing = timing;
     return settings;
@@ -61,9 +58,9 @@ void vellumo::runFrameRun(TForm1& form, Timing timing) {
 
 std::optional<QString> vellumo::loadNamedPair(const QString& begin, const QString& end,
                                               PointTables& tables, LineList& scratch) {
-    if (!FileExists(fileName(begin))) return QStringLiteral("Begining data file is not found.");
+    if (!FileExists(fileName(begin))) return qtext(messages::kBeginMissing);
     loadOutline(scratch, fileName(begin), tables.BeginX, tables.BeginY);
-    if (!FileExists(fileName(end))) return QStringLiteral("Ending data file is not found.");
+    if (!FileExists(fileName(end))) return qtext(messages::kEndMissing);
     loadOutline(scratch, fileName(end), tables.EndX, tables.EndY);
     return std::nullopt;
 }
@@ -77,6 +74,8 @@ bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scrat
     return true;
 }
 
+// The frame run over the process-wide tables; each step starts by whitening
+// the preview (clearPreview), the clearing no control is bound to.
 void TForm1::Action4Execute(QObject*) {
     runFrameRun(*this, Timing::Linear);
 }
@@ -103,9 +102,10 @@ void TForm1::SpinEdit4Change(QObject*) {
     SpinEdit8->setMaxValue(last);
 }
 
+// "Work"
 void TForm1::Button3Click(QObject*) {
     Action1Execute(this);
     if (!loadBeginAndEnd(*this, pointTables(), Memo1->Lines())) return;
     Action4Execute(this);
-    ShowMessage(QStringLiteral("Complete !"));
+    ShowMessage(qtext(messages::kComplete));
 }

@@ -36,8 +36,6 @@ namespace {
 constexpr int kScale = 3;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
-const char* const kTimingNames[] = {"Linear", "Ease in", "Ease out", "Ease in-out"};
-constexpr Timing kTimings[] = {Timing::Linear, Timing::EaseIn, Timing::EaseOut, Timing::EaseInOut};
 const char* const kModeNames[] = {"Loop", "Ping-pong", "Once"};
 constexpr PlayMode kModes[] = {PlayMode::Loop, PlayMode::PingPong, PlayMode::Once};
 
@@ -173,8 +171,8 @@ QHBoxLayout* PreviewWindow::buildPaceRow() {
     for (const char* m : kModeNames)
         ModeBox->addItem(QString::fromLatin1(m));
     TimingBox = named(new QComboBox(this), "TimingBox");
-    for (const char* t : kTimingNames)
-        TimingBox->addItem(QString::fromLatin1(t));
+    for (Timing t : namedTimings())
+        TimingBox->addItem(qtext(timingDisplayName(t)));
 
     auto* row = new QHBoxLayout;
     addLabelled(this, row, "Frames a second", FpsSpin);
@@ -294,7 +292,9 @@ void PreviewWindow::hideEvent(QHideEvent* event) {
 }
 
 Timing PreviewWindow::timing() const {
-    return kTimings[std::clamp(TimingBox->currentIndex(), 0, 3)];
+    const std::vector<Timing> timings = namedTimings();
+    const int last = static_cast<int>(timings.size()) - 1;
+    return timings[static_cast<std::size_t>(std::clamp(TimingBox->currentIndex(), 0, last))];
 }
 
 PlayMode PreviewWindow::mode() const {
