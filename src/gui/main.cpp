@@ -21,7 +21,8 @@ bool displayAvailable() {
 bool answeredHelpOrVersion(int argc, char** argv) {
     if (argc != 2) return false;
     if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("vellumo %s\n", VELLUMO_VERSION);
+        std::printf("vellumo %.*s\n", static_cast<int>(vellumo::kVersion.size()),
+                    vellumo::kVersion.data());
         return true;
     }
     if (std::strcmp(argv[1], "--help") == 0) {
