@@ -7,15 +7,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <unistd.h>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "PlainWrite.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "outline/Entry.h"
 #include "outline/FileIo.h"
@@ -73,6 +74,13 @@ struct Setup {
         LineList exportLines;
         runFrames(t, settings(), preview, exportLines);
     }
+    void run(int penWidth, const FrameLook& look) const {
+        PointTables t = tables;
+        RasterCanvas preview(160, 120);
+        preview.setPenWidth(penWidth);
+        LineList exportLines;
+        runFrames(t, settings(), preview, exportLines, frameFileSink(folder, look));
+    }
     // The files one run writes, name and bytes, in the order it writes them.
     std::vector<std::pair<fs::path, std::string>> filesOfRun(int penWidth) const {
         run(penWidth);
@@ -106,6 +114,28 @@ BENCHMARK(FrameRunN99)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The same run in other formats, beside the BMP run through the same
+// sink: 0 BMP, 1 PNG (1-bit), 2 PNG four times larger and smooth (8-bit
+// grey, drawn by Cairo), 3 SVG. Pen width 2, the window's default.
+void FrameRunN99Format(benchmark::State& state) {
+    static const FrameLook kLooks[] = {{FrameFormat::Bmp, 1, false},
+                                       {FrameFormat::Png, 1, false},
+                                       {FrameFormat::Png, 4, true},
+                                       {FrameFormat::Svg, 1, false}};
+    const FrameLook& look = kLooks[state.range(0)];
+    for (auto _ : state)
+        setup().run(2, look);
+    state.SetItemsProcessed(state.iterations() * (kFrames + 1));
+    state.SetLabel(std::string(formatName(look.format)) + " x" + std::to_string(look.scale) +
+                   (look.smooth ? " smooth" : ""));
+}
+BENCHMARK(FrameRunN99Format)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 void PlainWrites(benchmark::State& state) {
     const auto files = setup().filesOfRun(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -122,9 +152,9 @@ BENCHMARK(PlainWrites)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The two above, taken in turns within each iteration so that both see the
-// same load on the machine and the same state of the disk; "ratio" is the
-// goal's figure: run time over plain-write time, wall clock.
+// FrameRunN99 and PlainWrites, taken in turns within each iteration so that
+// both see the same load on the machine and the same state of the disk;
+// "ratio" is the goal's figure: run time over plain-write time, wall clock.
 void RunOverPlain(benchmark::State& state) {
     const int penWidth = static_cast<int>(state.range(0));
     const auto files = setup().filesOfRun(penWidth);

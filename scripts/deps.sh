@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [extra packages...]
 set -eu
 pkgs=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev libgif-dev libcli11-dev fonts-ipafont-gothic "$@")
+      qt6-base-dev libgif-dev libpng-dev libcairo2-dev libexpat1-dev libcli11-dev fonts-ipafont-gothic "$@")
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

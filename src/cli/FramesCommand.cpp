@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Subcommand.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
@@ -29,6 +30,7 @@ struct FramesOptions {
     std::string gif;
     int fps = 12;
     FrameOptions frame;
+    FormatOptions format;
 };
 
 void makeFolder(const fs::path& dir) {
@@ -47,16 +49,18 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
                          " is not below the frame count " + std::to_string(N) +
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
 
-    PointTables tables;
-    loadPair(o.begin, o.end, tables);
-
-    const fs::path dir = o.out;
-    makeFolder(dir);
     FrameRunSettings settings;
     settings.frames = N;
     settings.exportStep = o.exportStep;
     settings.width = o.frame.width;
     settings.height = heightForWidth(o.frame.width);
+    const FrameLook look = lookOf(o.format, settings.width, settings.height);
+
+    PointTables tables;
+    loadPair(o.begin, o.end, tables);
+
+    const fs::path dir = o.out;
+    makeFolder(dir);
     // Named from the files' own names, whatever folder they were given in.
     settings.exportPrefix =
         exportPrefix(fs::path(o.begin).filename().string(), fs::path(o.end).filename().string());
@@ -68,18 +72,21 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     LineList exportLines;
     std::optional<GifEncoder> gif;
     const int delay = gifDelayForRate(o.fps);
-    if (!o.gif.empty()) gif.emplace(delay);
-    const FrameSink bmp = bmpFileSink(dir);
+    if (!o.gif.empty())
+        gif.emplace(delay, look.smooth ? GifColours::Grey : GifColours::BlackAndWhite);
+    const FrameSink files = frameFileSink(dir, look);
+    const bool asDrawn = look.scale == 1 && !look.smooth;
     runFrames(tables, settings, preview, exportLines,
               [&](std::int32_t step, const RasterCanvas& canvas) {
-                  bmp(step, canvas);
-                  if (gif) gif->addFrame(canvas);
+                  files(step, canvas);
+                  if (gif) gif->addFrame(asDrawn ? canvas : lookRaster(canvas, look));
               });
     if (gif) saveFile(o.gif, gif->finish(), kRunOutput);
 
     std::ostringstream summary;
-    summary << "vellumo-cli frames: wrote " << N + 1 << " frames " << frameName(0) << " to "
-            << frameName(N) << " (" << settings.width << " x " << settings.height << ", "
+    summary << "vellumo-cli frames: wrote " << N + 1 << " frames " << frameName(0, look.format)
+            << " to " << frameName(N, look.format) << " ("
+            << lookSize(look, settings.width, settings.height) << ", "
             << timingName(settings.timing) << ") in " << dir.string();
     if (o.exportStep > 0)
         summary << ", the step " << o.exportStep << " outline "
@@ -95,7 +102,8 @@ Subcommand framesCommand(CLI::App& parent) {
     auto o = std::make_shared<FramesOptions>();
     CLI::App* sub = parent.add_subcommand(
         "frames", "Write the frames 000.bmp ... of the in-between from BEGIN to END, "
-                  "byte for byte as the window's \"Work\" writes them");
+                  "byte for byte as the window's \"Work\" writes them, or as PNG or SVG, "
+                  "larger, smooth");
     sub->add_option("BEGIN", o->begin, "begin outline file")->required();
     sub->add_option("END", o->end, "end outline file")->required();
     sub->add_option("--frames,-n", o->frames, "number of steps N, 10 to 99; writes N + 1 frames")
@@ -108,6 +116,7 @@ Subcommand framesCommand(CLI::App& parent) {
     sub->add_option("--out", o->out, "folder for the frames and the step outline")
         ->capture_default_str();
     addFrameOptions(*sub, o->frame);
+    addFormatOptions(*sub, o->format);
     sub->add_option("--gif", o->gif, "also write the steps 0 to N as an animated GIF");
     sub->add_option("--fps", o->fps, "GIF frames a second, 1 to 100")
         ->capture_default_str()

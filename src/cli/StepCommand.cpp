@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "Subcommand.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "outline/LineList.h"
-#include "raster/Bmp.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo::cli {
@@ -20,8 +20,11 @@ struct StepOptions {
     std::string end;
     std::string at;
     std::string out;
-    std::string bmp;
+    std::string frameFile; // --frame, or --bmp as it was first called
+    bool formatGiven = false;
+    bool bmpGiven = false;
     FrameOptions frame;
+    FormatOptions format;
 };
 
 // Where along the way: step i of N, computed as the frame run computes its
@@ -61,16 +64,23 @@ Share parseShare(const std::string& text) {
 int runStepCommand(const StepOptions& o, std::ostream& out) {
     const Share share = parseShare(o.at);
 
-    PointTables tables;
-    loadPair(o.begin, o.end, tables);
-    const int last = toDeltas(tables);
-
     FrameRunSettings settings;
     settings.width = o.frame.width;
     settings.height = heightForWidth(o.frame.width);
     settings.timing = timingOf(o.frame);
+    FrameLook look = lookOf(o.format, settings.width, settings.height);
+    // A frame named without --format takes the format its name ends in;
+    // --bmp keeps writing a BMP whatever the name.
+    if (!o.formatGiven && !o.bmpGiven)
+        look.format = formatOfFileName(o.frameFile).value_or(FrameFormat::Bmp);
+
+    PointTables tables;
+    loadPair(o.begin, o.end, tables);
+    const int last = toDeltas(tables);
+
     RasterCanvas canvas(settings.width, settings.height);
     canvas.setPenWidth(o.frame.lineWidth);
+    canvas.setRecording(true);
     LineList lines;
     if (share.ofSteps) {
         settings.frames = share.N;
@@ -79,14 +89,14 @@ int runStepCommand(const StepOptions& o, std::ostream& out) {
         drawAt(tables, last, share.t, settings, canvas, &lines);
     }
     lines.saveToFile(o.out);
-    if (!o.bmp.empty()) writeBmp(canvas, o.bmp);
+    if (!o.frameFile.empty()) writeFrame(canvas, look, o.frameFile);
 
     std::ostringstream summary;
     summary << "vellumo-cli step: wrote the outline at " << o.at << " ("
             << timingName(settings.timing) << ", " << lines.count() << " lines) to " << o.out;
-    if (!o.bmp.empty())
-        summary << " and its frame (" << settings.width << " x " << settings.height << ") to "
-                << o.bmp;
+    if (!o.frameFile.empty())
+        summary << " and its frame (" << lookSize(look, settings.width, settings.height) << ") to "
+                << o.frameFile;
     out << summary.str() << "\n";
     return 0;
 }
@@ -105,9 +115,22 @@ Subcommand stepCommand(CLI::App& parent) {
                     "as a run of N frames exports it")
         ->required();
     sub->add_option("--out", o->out, "the outline file to write")->required();
-    sub->add_option("--bmp", o->bmp, "also write the in-between's frame as a BMP");
+    CLI::Option* frame = sub->add_option(
+        "--frame", o->frameFile,
+        "also write the in-between's frame, in --format or else as FILE's name ends "
+        "(.bmp, .png, .svg; otherwise bmp)");
+    CLI::Option* bmp =
+        sub->add_option("--bmp", o->frameFile,
+                        "also write the in-between's frame, a BMP unless --format says otherwise")
+            ->excludes(frame);
     addFrameOptions(*sub, o->frame);
-    return {sub, [o](std::ostream& out) { return runStepCommand(*o, out); }};
+    CLI::Option* format = addFormatOptions(*sub, o->format);
+    return {sub, [o, format, bmp](std::ostream& out) {
+                // Whether the frame's name or --format chooses its format.
+                o->formatGiven = format->count() > 0;
+                o->bmpGiven = bmp->count() > 0;
+                return runStepCommand(*o, out);
+            }};
 }
 
 } // namespace vellumo::cli

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Cli.h"
+#include "frames/FrameFormat.h"
 #include "frames/Timing.h"
 #include "outline/PointTables.h"
 
@@ -55,6 +56,21 @@ struct FrameOptions {
 // --line-width, --width and --timing with their ranges.
 void addFrameOptions(CLI::App& sub, FrameOptions& options);
 Timing timingOf(const FrameOptions& options);
+
+// How frames are written: the format and the look.
+struct FormatOptions {
+    std::string format = "bmp";
+    std::int32_t scale = 1;
+    bool smooth = false;
+};
+// --format, --scale and --smooth with their ranges; returns --format, so a
+// subcommand can tell whether it was given.
+CLI::Option* addFormatOptions(CLI::App& sub, FormatOptions& options);
+// The look for frames of width x height; UsageError when the scaled frame
+// would be too large.
+FrameLook lookOf(const FormatOptions& options, std::int32_t width, std::int32_t height);
+// "W x H" of the written frame, and ", smooth" when it is.
+std::string lookSize(const FrameLook& look, std::int32_t width, std::int32_t height);
 
 // The begin file into BeginX/BeginY, then the end file into EndX/EndY, as
 // "Work" loads them: a missing file gives the window's message, named; a line

@@ -124,6 +124,9 @@ void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanv
     const FrameSink& write = sink ? sink : bmpFileSink(settings.folder);
 
     exportLines.clear();
+    // The sink may draw each step again from its strokes (larger, smooth,
+    // as vectors).
+    preview.setRecording(true);
     const int a = toDeltas(tables);
     for (std::int32_t i = 0; i <= N; ++i) {
         drawStep(tables, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr);

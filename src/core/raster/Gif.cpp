@@ -47,7 +47,8 @@ int gifDelayForRate(int fps) {
     return delay < 1 ? 1 : delay;
 }
 
-GifEncoder::GifEncoder(int delayHundredths) : delay_(delayHundredths) {
+GifEncoder::GifEncoder(int delayHundredths, GifColours colours)
+    : delay_(delayHundredths), colours_(colours) {
     if (delay_ < 0 || delay_ > 0xFFFF)
         throw std::invalid_argument("a GIF frame delay is 0 to 65535 hundredths");
 }
@@ -69,10 +70,25 @@ void GifEncoder::addFrame(const RasterCanvas& frame) {
         row_.resize(static_cast<std::size_t>(width_));
         GifFileType* gif = file_->gif;
         EGifSetGifVersion(gif, true); // the delay and the loop need GIF89a
-        const std::array<GifColorType, 2> colors{{{255, 255, 255}, {0, 0, 0}}};
-        ColorMapObject* map = GifMakeMapObject(2, colors.data());
+        ColorMapObject* map = nullptr;
+        int depth = 1;
+        GifPixelType background = kWhiteIndex;
+        if (colours_ == GifColours::Grey) {
+            // Index i is the grey i, so a pixel's index is its grey.
+            std::array<GifColorType, 256> greys{};
+            for (std::size_t i = 0; i < greys.size(); ++i) {
+                const auto g = static_cast<GifByteType>(i);
+                greys[i] = {g, g, g};
+            }
+            map = GifMakeMapObject(256, greys.data());
+            depth = 8;
+            background = 255;
+        } else {
+            const std::array<GifColorType, 2> colors{{{255, 255, 255}, {0, 0, 0}}};
+            map = GifMakeMapObject(2, colors.data());
+        }
         if (!map) throw std::bad_alloc();
-        const int put = EGifPutScreenDesc(gif, width_, height_, 1, kWhiteIndex, map);
+        const int put = EGifPutScreenDesc(gif, width_, height_, depth, background, map);
         GifFreeMapObject(map);
         check(put, gif, "the screen");
         // Loop forever: the application extension browsers know, count 0.
@@ -105,7 +121,12 @@ void GifEncoder::addFrame(const RasterCanvas& frame) {
         const Color* src =
             px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
         for (int x = 0; x < width_; ++x) {
-            if (src[x] == kWhite)
+            if (colours_ == GifColours::Grey) {
+                const auto grey = static_cast<GifPixelType>(src[x]);
+                if (src[x] != Color{grey} * 0x010101u)
+                    throw std::invalid_argument("a grey GIF frame may hold only greys");
+                row_[static_cast<std::size_t>(x)] = grey;
+            } else if (src[x] == kWhite)
                 row_[static_cast<std::size_t>(x)] = kWhiteIndex;
             else if (src[x] == kBlack)
                 row_[static_cast<std::size_t>(x)] = kBlackIndex;

@@ -1,6 +1,7 @@
 #pragma once
-// Frames as an animated GIF: a two-colour palette (white, black), one full
-// frame per step, the same delay after each, looping forever.
+// Frames as an animated GIF: a two-colour palette (white, black), or 256
+// greys for smooth frames, one full frame per step, the same delay after
+// each, looping forever.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -17,13 +18,18 @@ class RasterCanvas;
 // frames a second: 100 / fps rounded half to even, at least 1.
 int gifDelayForRate(int fps);
 
+enum class GifColours {
+    BlackAndWhite, // white and black only
+    Grey,          // every grey, 0 to 255 (red = green = blue)
+};
+
 // Builds the file in memory, one frame at a time, so that a frame run's sink
 // can hand it each step as it is drawn. Every frame must have the first
-// frame's size and hold only white and black pixels; anything else throws
+// frame's size and hold only colours of the palette; anything else throws
 // std::invalid_argument. finish() without a frame throws std::logic_error.
 class GifEncoder {
 public:
-    explicit GifEncoder(int delayHundredths);
+    explicit GifEncoder(int delayHundredths, GifColours colours = GifColours::BlackAndWhite);
     ~GifEncoder();
     GifEncoder(const GifEncoder&) = delete;
     GifEncoder& operator=(const GifEncoder&) = delete;
@@ -37,6 +43,7 @@ private:
     struct File;
     std::unique_ptr<File> file_;
     int delay_;
+    GifColours colours_;
     int frames_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -54,9 +54,11 @@ FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing) {
     return settings;
 }
 
-void vellumo::runFrameRun(TForm1& form, Timing timing) {
-    runFrames(pointTables(), frameRunSettings(form, timing), form.Image1->Canvas(),
-              form.Memo2->Lines());
+void vellumo::runFrameRun(TForm1& form, Timing timing, const FrameLook& look) {
+    const FrameRunSettings settings = frameRunSettings(form, timing);
+    checkFrameLook(settings.width, settings.height, look);
+    runFrames(pointTables(), settings, form.Image1->Canvas(), form.Memo2->Lines(),
+              frameFileSink(settings.folder, look));
 }
 
 bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch) {

@@ -1,6 +1,7 @@
 #pragma once
 // What "Work" shares with the preview window: the frame settings of page
 // "main" and the loading of the two named files with "Work"'s messages.
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 
 class TForm1;
@@ -21,7 +22,8 @@ FrameRunSettings frameRunSettings(TForm1& form, Timing timing = Timing::Linear);
 bool loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch);
 
 // The frame run of the loaded point tables into the preview, Image1, with
-// the given timing: the bitmaps and, for an export step, the step outline.
-void runFrameRun(TForm1& form, Timing timing);
+// the given timing: the frames in the look (by default the bitmaps "Work"
+// writes) and, for an export step, the step outline.
+void runFrameRun(TForm1& form, Timing timing, const FrameLook& look = {});
 
 } // namespace vellumo

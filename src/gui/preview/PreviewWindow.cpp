@@ -37,6 +37,8 @@ constexpr qint64 kNsPerSecond = 1'000'000'000;
 const char* const kTimingNames[] = {"Linear", "Ease in", "Ease out", "Ease in-out"};
 constexpr Timing kTimings[] = {Timing::Linear, Timing::EaseIn, Timing::EaseOut, Timing::EaseInOut};
 const char* const kModeNames[] = {"Loop", "Ping-pong", "Once"};
+const char* const kFormatNames[] = {"BMP", "PNG", "SVG"};
+constexpr FrameFormat kFormats[] = {FrameFormat::Bmp, FrameFormat::Png, FrameFormat::Svg};
 constexpr PlayMode kModes[] = {PlayMode::Loop, PlayMode::PingPong, PlayMode::Once};
 
 template <class W> W* named(W* w, const char* name) {
@@ -123,6 +125,15 @@ void PreviewWindow::buildControls() {
     for (const char* t : kTimingNames)
         TimingBox->addItem(QString::fromLatin1(t));
     ReloadButton = named(new QPushButton(QStringLiteral("Reload"), this), "ReloadButton");
+    FormatBox = named(new QComboBox(this), "FormatBox");
+    for (const char* f : kFormatNames)
+        FormatBox->addItem(QString::fromLatin1(f));
+    FormatBox->setToolTip(QStringLiteral("The frames' file format"));
+    ScaleSpin = spinBox(this, "ScaleSpin", 1, kMaxScale, 1);
+    ScaleSpin->setPrefix(QStringLiteral("×"));
+    ScaleSpin->setToolTip(QStringLiteral("Frames this many times larger"));
+    SmoothBox = named(new QCheckBox(QStringLiteral("Smooth"), this), "SmoothBox");
+    SmoothBox->setToolTip(QStringLiteral("Anti-aliased lines, in greys"));
     WriteFramesButton =
         named(new QPushButton(QStringLiteral("Write frames"), this), "WriteFramesButton");
     SaveGifButton = named(new QPushButton(QStringLiteral("Save GIF…"), this), "SaveGifButton");
@@ -164,6 +175,9 @@ void PreviewWindow::buildControls() {
     auto* commands = new QHBoxLayout;
     commands->addWidget(ReloadButton);
     commands->addStretch(1);
+    commands->addWidget(FormatBox);
+    commands->addWidget(ScaleSpin);
+    commands->addWidget(SmoothBox);
     commands->addWidget(WriteFramesButton);
     commands->addWidget(SaveGifButton);
 
@@ -220,6 +234,14 @@ Timing PreviewWindow::timing() const {
 
 PlayMode PreviewWindow::mode() const {
     return kModes[std::clamp(ModeBox->currentIndex(), 0, 2)];
+}
+
+FrameLook PreviewWindow::look() const {
+    FrameLook look;
+    look.format = kFormats[std::clamp(FormatBox->currentIndex(), 0, 2)];
+    look.scale = ScaleSpin->value();
+    look.smooth = SmoothBox->isChecked();
+    return look;
 }
 
 std::vector<TravelLine> PreviewWindow::pointLines() const {
@@ -341,19 +363,25 @@ void PreviewWindow::tick() {
 }
 
 void PreviewWindow::WriteFrames() {
+    // A frame too large to enlarge is refused before anything is loaded.
+    const FrameLook how = look();
+    checkFrameLook(form_.SpinEdit1->Value(), form_.SpinEdit2->Value(), how);
     form_.Action1Execute(&form_);
     PointTables& tables = pointTables();
     if (!loadBeginAndEnd(form_, tables, form_.Memo1->Lines())) return;
     const FrameRunSettings settings = frameRunSettings(form_, timing());
     // The window shows what is being written.
     adopt(tables, settings, form_.SpinEdit3->Value());
-    runFrameRun(form_, timing());
+    runFrameRun(form_, timing(), how);
 
+    QString what = TimingBox->currentText();
+    if (how.scale > 1) what += QStringLiteral(", ×%1").arg(how.scale);
+    if (how.smooth) what += QStringLiteral(", smooth");
     QString text = QStringLiteral("Wrote %1 frames, %2 to %3 (%4)")
                        .arg(settings.frames + 1)
-                       .arg(QString::fromStdString(frameName(0)))
-                       .arg(QString::fromStdString(frameName(settings.frames)))
-                       .arg(TimingBox->currentText());
+                       .arg(QString::fromStdString(frameName(0, how.format)))
+                       .arg(QString::fromStdString(frameName(settings.frames, how.format)))
+                       .arg(what);
     if (settings.exportStep > 0)
         text += QStringLiteral(", and %1")
                     .arg(QString::fromStdString(

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "frames/FrameFormat.h"
 #include "frames/Preview.h"
 
 class TForm1;
@@ -60,6 +61,9 @@ public:
     QCheckBox* PointsBox;
     QComboBox* TimingBox;
     QPushButton* ReloadButton;
+    QComboBox* FormatBox; // what "Write frames" writes: BMP, PNG or SVG
+    QSpinBox* ScaleSpin;  // how many times larger, 1 to 16
+    QCheckBox* SmoothBox; // anti-aliased, in greys
     QPushButton* WriteFramesButton;
     QPushButton* SaveGifButton;
 
@@ -67,7 +71,8 @@ public:
     // messages, and with its frame count and line width; when a file is
     // missing or fails, what the window showed stays.
     void Reload();
-    // "Work" with the chosen timing, then says what it wrote.
+    // "Work" with the chosen timing, in the chosen format, scale and
+    // smoothing, then says what it wrote.
     void WriteFrames();
     // Asks for a file name, then writes the animated GIF.
     void SaveGif();
@@ -82,6 +87,7 @@ public:
 
     Timing timing() const;
     PlayMode mode() const;
+    FrameLook look() const;
 
     // The lines the "Points" overlay draws: the one place they come from.
     std::vector<TravelLine> pointLines() const;
