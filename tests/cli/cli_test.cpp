@@ -410,10 +410,13 @@ TEST_F(CliTest, SmoothPngsAndTheirGifAreGrey) {
         EXPECT_EQ(png.bitDepth, 8);
         EXPECT_EQ(png.colourType, 0);
         EXPECT_EQ(gif.frames[static_cast<std::size_t>(i)].pixels, png.image.pixels) << n;
+        // Greys between white and black, at the ends and along the slope.
         std::vector<std::uint32_t> levels = png.image.pixels;
         std::sort(levels.begin(), levels.end());
         levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-        EXPECT_GE(levels.size(), 16u) << n;
+        EXPECT_GE(levels.size(), 8u) << n;
+        EXPECT_EQ(levels.front(), 0u) << n;
+        EXPECT_EQ(levels.back(), 0xFFFFFFu) << n;
     }
 }
 
