@@ -99,7 +99,9 @@ protected:
                     "-3,-3"}),
               begin.EndX, begin.EndY);
     }
-    fs::path run(const std::string& folder, const FrameLook& look, int pen = 2) {
+    // The run into a new folder, its steps handed to the sink (empty: the
+    // run's own BMP files).
+    fs::path runWith(const std::string& folder, int pen, const FrameSink& sink) {
         const fs::path out = dir / folder;
         fs::create_directory(out);
         PointTables t = begin;
@@ -108,8 +110,11 @@ protected:
         RasterCanvas preview(160, 120);
         preview.setPenWidth(pen);
         LineList exportLines;
-        runFrames(t, settings, preview, exportLines, frameFileSink(out, look));
+        runFrames(t, settings, preview, exportLines, sink);
         return out;
+    }
+    fs::path run(const std::string& folder, const FrameLook& look, int pen = 2) {
+        return runWith(folder, pen, frameFileSink(dir / folder, look));
     }
     // The entries of step i as the export writes them.
     std::vector<std::pair<int, int>> stepEntries(std::int32_t i) const {
@@ -133,15 +138,7 @@ protected:
 TEST_F(FormatRun, DefaultLookWritesTheBytesWorkWrites) {
     for (int pen = 1; pen <= 3; ++pen) {
         const fs::path looked = run("look" + std::to_string(pen), FrameLook{}, pen);
-        const fs::path work = dir / ("work" + std::to_string(pen));
-        fs::create_directory(work);
-        PointTables t = begin;
-        FrameRunSettings settings;
-        settings.folder = work;
-        RasterCanvas preview(160, 120);
-        preview.setPenWidth(pen);
-        LineList exportLines;
-        runFrames(t, settings, preview, exportLines); // the run's own BMP sink
+        const fs::path work = runWith("work" + std::to_string(pen), pen, {});
         ASSERT_EQ(test::listFolder(looked), test::listFolder(work));
         for (const std::string& name : test::listFolder(work))
             EXPECT_EQ(readFile(looked / name), readFile(work / name)) << name << " pen " << pen;
@@ -235,15 +232,9 @@ TEST_F(FormatRun, SmoothFramesAreTheSameGreysInEveryRasterFormat) {
     }
 
     // The GIF of the same frames: a grey palette, the same pixels.
-    PointTables t = begin;
-    FrameRunSettings settings;
-    settings.folder = dir / "png";
-    RasterCanvas preview(160, 120);
-    preview.setPenWidth(2);
-    LineList exportLines;
     GifEncoder gif(10, GifColours::Grey);
-    runFrames(t, settings, preview, exportLines,
-              [&](std::int32_t, const RasterCanvas& c) { gif.addFrame(lookRaster(c, png)); });
+    runWith("gif", 2,
+            [&](std::int32_t, const RasterCanvas& c) { gif.addFrame(lookRaster(c, png)); });
     const test::DecodedGif decoded = test::decodeGif(gif.finish());
     EXPECT_GE(decoded.paletteSize, 16);
     ASSERT_EQ(decoded.frames.size(), 11u);
