@@ -4,6 +4,8 @@
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - benchmarks (release build)
 # make fuzz  - both fuzzers, FUZZ_SECONDS (60) each (clang, libFuzzer)
+# make install PREFIX=/usr DESTDIR=... - the release build installed (both
+#              programs, manual pages, desktop entry and icon)
 
 JOBS ?= $(shell nproc)
 # A compiler cache, when the machine has one, shared by every checkout of the
@@ -15,9 +17,10 @@ export CCACHE_NOHASHDIR := 1
 LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 CMAKE_TEST = cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DVELLUMO_SANITIZE=ON $(LAUNCHER)
-CMAKE_REL = cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release $(LAUNCHER)
+# Release builds need none of the test libraries.
+CMAKE_REL = cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELLUMO_TESTS=OFF $(LAUNCHER)
 
-.PHONY: deps run test bench fuzz build release clean
+.PHONY: deps run test bench fuzz build release install clean
 
 deps:
 	@scripts/deps.sh
@@ -26,9 +29,17 @@ build: deps
 	@$(CMAKE_TEST) >/dev/null
 	@cmake --build build -j $(JOBS)
 
-release: deps
+release:
+	@scripts/deps.sh build run
 	@$(CMAKE_REL) >/dev/null
 	@cmake --build build-release -j $(JOBS) --target vellumo vellumo-cli
+
+PREFIX ?= /usr/local
+install:
+	@scripts/deps.sh build run
+	@$(CMAKE_REL) >/dev/null
+	@cmake --build build-release -j $(JOBS)
+	cmake --install build-release --prefix $(PREFIX)
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
@@ -37,7 +48,8 @@ run: release
 	@scripts/deps.sh xvfb xauth
 	@scripts/run.sh build-release/src/gui/vellumo build-release/src/cli/vellumo-cli
 
-bench: deps
+bench:
+	@scripts/deps.sh bench
 	@$(CMAKE_REL) -DVELLUMO_BENCH=ON >/dev/null
 	@cmake --build build-release -j $(JOBS) --target vellumo_bench vellumo_editor_bench \
 	    vellumo_preview_bench
@@ -47,8 +59,8 @@ bench: deps
 
 FUZZ_SECONDS ?= 60
 
-fuzz: deps
-	@scripts/deps.sh clang libclang-rt-14-dev
+fuzz:
+	@scripts/deps.sh fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	    -DVELLUMO_FUZZ=ON -DVELLUMO_WINDOW=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target text_fuzz step_fuzz

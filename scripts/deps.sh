@@ -1,14 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when they are missing.
-# Usage: scripts/deps.sh [extra packages...]
+# Installs the Debian packages that a use of the tree needs, when they are
+# missing. The one entry point for every make target.
+# Usage: scripts/deps.sh [GROUP|PACKAGE...]
+#   build  compile both programs and their manual pages
+#   run    what the built programs need to start (the window's platform
+#          plugin, the layout's font)
+#   test   build + run + what `make test` needs
+#   bench  build + Google Benchmark
+#   fuzz   build + clang with its libFuzzer runtime
+# Without arguments: test, what a fresh machine needs for `make test`.
+# Any other word is taken as a package name.
 set -eu
-pkgs=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev libgif-dev libpng-dev libcairo2-dev libexpat1-dev libcli11-dev fonts-ipafont-gothic "$@")
+build=(cmake make g++ pkg-config qt6-base-dev libgif-dev libpng-dev libcairo2-dev libcli11-dev
+       help2man)
+run=(libqt6widgets6 qt6-qpa-plugins libgif7 libpng16-16 libcairo2 fonts-ipafont-gothic)
+test=(libgtest-dev libgmock-dev libexpat1-dev strace desktop-file-utils)
+bench=(libbenchmark-dev)
+# The unversioned runtime package follows the distribution's clang.
+fuzz=(clang libclang-rt-dev)
+
+[ $# -eq 0 ] && set -- test
+pkgs=()
+for want in "$@"; do
+    case "$want" in
+        build) pkgs+=("${build[@]}") ;;
+        run) pkgs+=("${run[@]}") ;;
+        test) pkgs+=("${build[@]}" "${run[@]}" "${test[@]}") ;;
+        bench) pkgs+=("${build[@]}" "${bench[@]}") ;;
+        fuzz) pkgs+=("${build[@]}" "${fuzz[@]}") ;;
+        *) pkgs+=("$want") ;;
+    esac
+done
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive

@@ -5,7 +5,9 @@
 
 #include "Subcommand.h"
 #include "matching/AlignmentGrid.h"
+#include "outline/Errors.h"
 #include "outline/FileIo.h"
+#include "outline/Messages.h"
 
 namespace vellumo::cli {
 
@@ -20,8 +22,8 @@ int runCheckCommand(const CheckOptions& o, std::ostream& out) {
     // The page leaves the column of a missing file empty and reports every
     // marker of the other as an error; a script is better told the file is
     // not there.
-    if (!FileExists(o.begin)) throw CommandError(o.begin + ": Begining data file is not found.");
-    if (!FileExists(o.end)) throw CommandError(o.end + ": Ending data file is not found.");
+    if (!FileExists(o.begin)) throw MissingFileError(o.begin, messages::kBeginMissing);
+    if (!FileExists(o.end)) throw MissingFileError(o.end, messages::kEndMissing);
     bool errors = false;
     for (const std::string& line : matching::checkFiles(o.begin, o.end)) {
         out << line << "\n";

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "Subcommand.h"
+#include "Version.h"
 #include "outline/Errors.h"
 
 namespace vellumo::cli {
@@ -11,7 +12,7 @@ namespace vellumo::cli {
 namespace {
 
 constexpr const char* kProgram = "vellumo-cli";
-constexpr const char* kVersion = "vellumo-cli 2.7.3";
+const std::string kVersionLine = std::string(kProgram) + " " + std::string(kVersion);
 
 const std::array<SubcommandMaker, 4> kSubcommands{framesCommand, stepCommand, checkCommand,
                                                   matchCommand};
@@ -28,7 +29,7 @@ std::string commandName(const CLI::App& app) {
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{"Vellumo without its window: the in-between frames of two outline files.",
                  kProgram};
-    app.set_version_flag("--version", kVersion);
+    app.set_version_flag("--version", kVersionLine);
     app.require_subcommand(1);
     app.fallthrough(false);
 
@@ -48,7 +49,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << app.help("", CLI::AppFormatMode::All);
         return kExitOk;
     } catch (const CLI::CallForVersion&) {
-        out << kVersion << "\n";
+        out << kVersionLine << "\n";
         return kExitOk;
     } catch (const CLI::ParseError& e) {
         const std::string name = commandName(app);

@@ -1,8 +1,8 @@
 // The options that choose how frames are written, shared by frames and step.
-#include <stdexcept>
 #include <string>
 
 #include "Subcommand.h"
+#include "outline/Errors.h"
 
 namespace vellumo::cli {
 
@@ -31,7 +31,7 @@ FrameLook lookOf(const FormatOptions& options, std::int32_t width, std::int32_t 
     look.smooth = options.smooth;
     try {
         checkFrameLook(width, height, look);
-    } catch (const std::invalid_argument& e) {
+    } catch (const Error& e) {
         throw UsageError(std::string("--scale: ") + e.what());
     }
     return look;

@@ -49,15 +49,12 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
                          " is not below the frame count " + std::to_string(N) +
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
 
-    FrameRunSettings settings;
+    FrameRunSettings settings = frameSettingsOf(o.frame);
     settings.frames = N;
     settings.exportStep = o.exportStep;
-    settings.width = o.frame.width;
-    settings.height = heightForWidth(o.frame.width);
     const FrameLook look = lookOf(o.format, settings.width, settings.height);
 
-    PointTables tables;
-    loadPair(o.begin, o.end, tables);
+    const OutlinePair pair = readPair(o.begin, o.end);
 
     const fs::path dir = o.out;
     makeFolder(dir);
@@ -65,10 +62,8 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
     settings.exportPrefix =
         exportPrefix(fs::path(o.begin).filename().string(), fs::path(o.end).filename().string());
     settings.folder = dir;
-    settings.timing = timingOf(o.frame);
 
-    RasterCanvas preview(settings.width, settings.height);
-    preview.setPenWidth(o.frame.lineWidth);
+    RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;
     std::optional<GifEncoder> gif;
     const int delay = gifDelayForRate(o.fps);
@@ -76,7 +71,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out) {
         gif.emplace(delay, look.smooth ? GifColours::Grey : GifColours::BlackAndWhite);
     const FrameSink files = frameFileSink(dir, look);
     const bool asDrawn = look.scale == 1 && !look.smooth;
-    runFrames(tables, settings, preview, exportLines,
+    runFrames(pair.begin, pair.end, settings, preview, exportLines,
               [&](std::int32_t step, const RasterCanvas& canvas) {
                   files(step, canvas);
                   if (gif) gif->addFrame(asDrawn ? canvas : lookRaster(canvas, look));

@@ -7,8 +7,8 @@
 
 #include "Subcommand.h"
 #include "matching/Match.h"
-#include "outline/FileIo.h"
-#include "outline/LineList.h"
+#include "outline/Messages.h"
+#include "outline/Outline.h"
 
 namespace vellumo::cli {
 
@@ -22,27 +22,6 @@ struct MatchOptions {
     bool inPlace = false;
 };
 
-// The file as the alignment page takes it: whole, at most 200 lines, read
-// as outline entries up to the end marker; a line that does not convert is
-// named with its file and line.
-matching::Outline readOutline(const std::string& file, const char* missing) {
-    if (!FileExists(file)) throw CommandError(file + ": " + missing);
-    LineList lines;
-    lines.loadFromFile(file);
-    checkEntryLimit(lines.count(), file);
-    std::vector<std::string> text;
-    for (int i = 0; i < lines.count(); ++i) text.push_back(lines.line(i));
-    return matching::outlineFromLines(text, file);
-}
-
-// One line each, CR LF after every one, through the careful writer: as the
-// page's "Save" writes a column.
-void writeOutline(const matching::Outline& outline, const std::string& file) {
-    LineList lines;
-    for (const std::string& line : matching::outlineLines(outline)) lines.append(line);
-    lines.saveToFile(file);
-}
-
 int runMatchCommand(const MatchOptions& o, std::ostream& out) {
     if (!o.inPlace && (o.outBegin.empty() || o.outEnd.empty()))
         throw UsageError("give both --out-begin and --out-end, or --in-place");
@@ -51,14 +30,19 @@ int runMatchCommand(const MatchOptions& o, std::ostream& out) {
     if (toBegin == toEnd)
         throw UsageError("the begin and the end outline would both be written to " + toBegin);
 
-    const matching::Outline begin = readOutline(o.begin, "Begining data file is not found.");
-    const matching::Outline end = readOutline(o.end, "Ending data file is not found.");
+    // As the alignment page takes a file: whole, at most 200 lines, entries
+    // up to the end marker.
+    const Outline begin =
+        readNamedOutline(o.begin, messages::kBeginMissing, OutlineExtent::UpToEnd);
+    const Outline end = readNamedOutline(o.end, messages::kEndMissing, OutlineExtent::UpToEnd);
     const matching::MatchResult r = matching::matchOutlines(begin, end);
     for (const std::string& line : r.report()) out << line << "\n";
     if (!r.matched) return kExitFound;
 
-    writeOutline(r.begin, toBegin);
-    writeOutline(r.end, toEnd);
+    // One line each, CR LF after every one, as the page's "Save" writes a
+    // column.
+    writeOutlineFile(r.begin, toBegin);
+    writeOutlineFile(r.end, toEnd);
     std::ostringstream summary;
     summary << "vellumo-cli match: wrote the matched begin outline (" << r.begin.size()
             << " lines) to " << toBegin << " and the end outline (" << r.end.size()

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "Subcommand.h"
+#include "outline/Errors.h"
 #include "outline/FileIo.h"
-#include "outline/LineList.h"
+#include "outline/Messages.h"
 
 namespace vellumo::cli {
 
@@ -17,17 +18,9 @@ constexpr std::int32_t kMaxWidth = 4096;
 
 std::vector<std::string> timingNames() {
     std::vector<std::string> names;
-    for (Timing t : {Timing::Linear, Timing::EaseIn, Timing::EaseOut, Timing::EaseInOut})
+    for (Timing t : namedTimings())
         names.emplace_back(timingName(t));
     return names;
-}
-
-void loadOne(const std::string& file, const char* missing, Table& X, Table& Y) {
-    if (!FileExists(file)) throw CommandError(file + ": " + missing);
-    // A line that does not convert is named with its file and line by the
-    // loading itself.
-    LineList scratch;
-    loadOutline(scratch, file, X, Y);
 }
 
 } // namespace
@@ -48,13 +41,29 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options) {
         ->check(CLI::IsMember(timingNames()));
 }
 
-Timing timingOf(const FrameOptions& options) {
-    return timingFromName(options.timing).value_or(Timing::Linear);
+FrameRunSettings frameSettingsOf(const FrameOptions& options) {
+    FrameRunSettings settings = frameSettingsForWidth(options.width);
+    settings.timing = timingFromName(options.timing).value_or(Timing::Linear);
+    return settings;
 }
 
-void loadPair(const std::string& begin, const std::string& end, PointTables& tables) {
-    loadOne(begin, "Begining data file is not found.", tables.BeginX, tables.BeginY);
-    loadOne(end, "Ending data file is not found.", tables.EndX, tables.EndY);
+RasterCanvas frameCanvas(const FrameRunSettings& settings, const FrameOptions& options) {
+    RasterCanvas canvas(settings.width, settings.height);
+    canvas.setPenWidth(options.lineWidth);
+    return canvas;
+}
+
+Outline readNamedOutline(const std::string& file, std::string_view missing,
+                         OutlineExtent extent) {
+    if (!FileExists(file)) throw MissingFileError(file, missing);
+    return readOutlineFile(file, extent);
+}
+
+OutlinePair readPair(const std::string& begin, const std::string& end) {
+    OutlinePair pair;
+    pair.begin = readNamedOutline(begin, messages::kBeginMissing);
+    pair.end = readNamedOutline(end, messages::kEndMissing);
+    return pair;
 }
 
 } // namespace vellumo::cli

@@ -64,22 +64,18 @@ Share parseShare(const std::string& text) {
 int runStepCommand(const StepOptions& o, std::ostream& out) {
     const Share share = parseShare(o.at);
 
-    FrameRunSettings settings;
-    settings.width = o.frame.width;
-    settings.height = heightForWidth(o.frame.width);
-    settings.timing = timingOf(o.frame);
+    FrameRunSettings settings = frameSettingsOf(o.frame);
     FrameLook look = lookOf(o.format, settings.width, settings.height);
     // A frame named without --format takes the format its name ends in;
     // --bmp keeps writing a BMP whatever the name.
     if (!o.formatGiven && !o.bmpGiven)
         look.format = formatOfFileName(o.frameFile).value_or(FrameFormat::Bmp);
 
+    const OutlinePair pair = readPair(o.begin, o.end);
     PointTables tables;
-    loadPair(o.begin, o.end, tables);
-    const int last = toDeltas(tables);
+    const int last = outlineDeltas(pair.begin, pair.end, tables);
 
-    RasterCanvas canvas(settings.width, settings.height);
-    canvas.setPenWidth(o.frame.lineWidth);
+    RasterCanvas canvas = frameCanvas(settings, o.frame);
     canvas.setRecording(true);
     LineList lines;
     if (share.ofSteps) {

@@ -9,19 +9,21 @@
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "Cli.h"
 #include "frames/FrameFormat.h"
-#include "frames/Timing.h"
-#include "outline/PointTables.h"
+#include "frames/FrameRun.h"
+#include "outline/Outline.h"
+#include "raster/RasterCanvas.h"
 
 namespace vellumo::cli {
 
 // Declares the subcommand with its options on the app; returns its work,
 // which runs after a successful parse with the options filled in. The work
 // returns the exit status, writes its summary to out, and throws on failure:
-// UsageError for a bad combination of values, vellumo::Error (or anything
-// else) for trouble.
+// UsageError for a bad combination of values, the core's errors
+// (vellumo::Error: conversion, file, missing file) for trouble.
 using Work = std::function<int(std::ostream& out)>;
 struct Subcommand {
     CLI::App* app = nullptr;
@@ -41,21 +43,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Trouble that carries its own full message (the file named).
-class CommandError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The frame settings the window starts with, and what its fields allow.
 struct FrameOptions {
-    std::int32_t lineWidth = 2; // SpinEdit3, 1..3
-    std::int32_t width = 160;   // SpinEdit1; the height follows it
+    std::int32_t lineWidth = 2;       // SpinEdit3, 1..3
+    std::int32_t width = kFrameWidth; // SpinEdit1; the height follows it
     std::string timing = "linear";
 };
 // --line-width, --width and --timing with their ranges.
 void addFrameOptions(CLI::App& sub, FrameOptions& options);
-Timing timingOf(const FrameOptions& options);
+// The frame size and timing of the options, everything else as a run starts.
+FrameRunSettings frameSettingsOf(const FrameOptions& options);
+// A canvas of the settings' size drawing with the options' line width.
+RasterCanvas frameCanvas(const FrameRunSettings& settings, const FrameOptions& options);
 
 // How frames are written: the format and the look.
 struct FormatOptions {
@@ -72,9 +71,17 @@ FrameLook lookOf(const FormatOptions& options, std::int32_t width, std::int32_t 
 // "W x H" of the written frame, and ", smooth" when it is.
 std::string lookSize(const FrameLook& look, std::int32_t width, std::int32_t height);
 
-// The begin file into BeginX/BeginY, then the end file into EndX/EndY, as
-// "Work" loads them: a missing file gives the window's message, named; a line
-// that does not convert names the file and the line.
-void loadPair(const std::string& begin, const std::string& end, PointTables& tables);
+// The file as an outline: MissingFileError with the window's message when it
+// is not there, FileError when it cannot be read or has more than 200 lines,
+// ConversionError naming the file and the line.
+Outline readNamedOutline(const std::string& file, std::string_view missing,
+                         OutlineExtent extent = OutlineExtent::WholeFile);
+// The begin file, then the end file, as "Work" reads them, each with its
+// message when it is not there.
+struct OutlinePair {
+    Outline begin;
+    Outline end;
+};
+OutlinePair readPair(const std::string& begin, const std::string& end);
 
 } // namespace vellumo::cli

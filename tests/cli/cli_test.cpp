@@ -1,5 +1,6 @@
 // vellumo-cli: usage errors and their exit status, failures naming the file
-// (and line), frames, step outlines and the GIF against the BMPs.
+// (and line), frames, step outlines and the GIF against the BMPs. Called
+// in-process; the built executable is run only to show it ends the same way.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -67,6 +68,16 @@ Result runLib(const std::vector<std::string>& args) {
 // "007.png" for step 7.
 std::string numbered(int i, const std::string& ending) {
     return (i < 10 ? "00" : "0") + std::to_string(i) + ending;
+}
+
+// In-process from the folder `cwd`, for names given as a user types them.
+Result runIn(const std::vector<std::string>& args, const fs::path& cwd) {
+    struct Back {
+        fs::path to = fs::current_path();
+        ~Back() { fs::current_path(to); }
+    } back;
+    fs::current_path(cwd);
+    return runLib(args);
 }
 
 int lineCount(const std::string& s) {
@@ -144,7 +155,7 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndWriteNothing) {
         std::string shown;
         for (const auto& a : c.args)
             shown += a + " ";
-        const Result r = runBinary(c.args, dir.path());
+        const Result r = runIn(c.args, dir.path());
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(lineCount(r.err), 1) << shown << "\n" << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << shown << "\n" << r.err;
@@ -156,39 +167,66 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndWriteNothing) {
 
 TEST_F(CliTest, HelpForEachSubcommandAndVersion) {
     for (const std::string sub : {"frames", "step", "check"}) {
-        const Result r = runBinary({sub, "--help"}, dir.path());
+        const Result r = runIn({sub, "--help"}, dir.path());
         EXPECT_EQ(r.status, 0) << sub;
         EXPECT_NE(r.out.find(sub), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "") << sub;
     }
-    const Result frames = runBinary({"frames", "--help"}, dir.path());
+    const Result frames = runIn({"frames", "--help"}, dir.path());
     for (const char* option :
          {"--frames", "--line-width", "--width", "--export", "--out", "--timing", "--gif", "--fps"})
         EXPECT_NE(frames.out.find(option), std::string::npos) << option;
-    const Result top = runBinary({"--help"}, dir.path());
+    const Result top = runIn({"--help"}, dir.path());
     EXPECT_EQ(top.status, 0);
     for (const char* sub : {"frames", "step", "check"})
         EXPECT_NE(top.out.find(sub), std::string::npos) << sub;
-    const Result version = runBinary({"--version"}, dir.path());
+    const Result version = runIn({"--version"}, dir.path());
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "vellumo-cli 2.7.3\n");
+}
+
+// The executable is the library behind main(): the same status and the same
+// bytes on each of its two streams, for each kind of ending.
+TEST_F(CliTest, TheExecutableEndsAsTheLibraryDoes) {
+    writeFile(dir / "p5.dat", crlf({"1,1", "2,2", "3,3", "4,4", "-1,-1", "6,6", "-3,-3"}));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0},
+        {{"check", "cat.dat", "dog.dat"}, 0},
+        {{"check", "p5.dat", "cat.dat"}, 1},
+        {{"frames", "none.dat", "dog.dat"}, 2},
+        {{"frames", "cat.dat", "dog.dat", "--frames", "9"}, 2},
+    };
+    for (const Case& c : cases) {
+        const Result process = runBinary(c.args, dir.path());
+        const Result inside = runIn(c.args, dir.path());
+        EXPECT_EQ(process.status, c.status) << c.args[0] << " " << process.err;
+        EXPECT_EQ(process.status, inside.status);
+        EXPECT_EQ(process.out, inside.out);
+        EXPECT_EQ(process.err, inside.err);
+        EXPECT_NE(process.out + process.err, "");
+    }
+    EXPECT_EQ(files("."), (std::vector<std::string>{"cat.dat", "dog.dat", "p5.dat"}));
 }
 
 // ---- failures ---------------------------------------------------------------
 
 TEST_F(CliTest, MissingFilesAreNamedWithTheWindowsMessages) {
-    Result r = runBinary({"frames", "none.dat", "dog.dat"}, dir.path());
+    Result r = runIn({"frames", "none.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "vellumo-cli frames: none.dat: Begining data file is not found.\n");
     EXPECT_EQ(r.out, "");
-    r = runBinary({"step", "cat.dat", "none.dat", "--at", "1/2", "--out", "s.dat"}, dir.path());
+    r = runIn({"step", "cat.dat", "none.dat", "--at", "1/2", "--out", "s.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "vellumo-cli step: none.dat: Ending data file is not found.\n");
-    r = runBinary({"check", "cat.dat", "none.dat"}, dir.path());
+    r = runIn({"check", "cat.dat", "none.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "vellumo-cli check: none.dat: Ending data file is not found.\n");
     fs::create_directory(dir / "sub.dat");
-    r = runBinary({"frames", "sub.dat", "dog.dat"}, dir.path());
+    r = runIn({"frames", "sub.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "vellumo-cli frames: sub.dat: Begining data file is not found.\n");
     EXPECT_EQ(files("."), (std::vector<std::string>{"cat.dat", "dog.dat", "sub.dat"}));
@@ -199,7 +237,7 @@ TEST_F(CliTest, ConversionErrorNamesFileLineAndText) {
     for (const std::string sub : {"frames", "step"}) {
         std::vector<std::string> args{sub, "cat.dat", "bad.dat"};
         if (sub == "step") args.insert(args.end(), {"--at", "0.5", "--out", "s.dat"});
-        const Result r = runBinary(args, dir.path());
+        const Result r = runIn(args, dir.path());
         EXPECT_EQ(r.status, 2) << sub;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_EQ(r.err, "vellumo-cli " + sub +
@@ -212,24 +250,25 @@ TEST_F(CliTest, ConversionErrorNamesFileLineAndText) {
     writeFile(dir / "blank.dat", crlf({"10,20", "-3,-3", ""}));
     const Result r = runLib({"frames", at("blank.dat"), at("dog.dat"), "--out", at("o")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("blank.dat\", line 3 (\"\"): \"\" is not an integer."), std::string::npos)
+    EXPECT_NE(r.err.find("blank.dat\", line 3 (\"\"): \"\" is not an integer."),
+              std::string::npos)
         << r.err;
 }
 
 TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
     writeFile(dir / "taken", "a file");
-    Result r = runBinary({"frames", "cat.dat", "dog.dat", "--out", "taken"}, dir.path());
+    Result r = runIn({"frames", "cat.dat", "dog.dat", "--out", "taken"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("taken"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
-    r = runBinary({"frames", "cat.dat", "dog.dat", "--out", "o", "--gif", "no/such/a.gif"},
+    r = runIn({"frames", "cat.dat", "dog.dat", "--out", "o", "--gif", "no/such/a.gif"},
                   dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("no/such/a.gif"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(fs::exists(dir / "o" / "010.bmp")); // what was done before stays
-    r = runBinary({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "none/s.dat"}, dir.path());
+    r = runIn({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "none/s.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("none/s.dat"), std::string::npos) << r.err;
 }
@@ -237,7 +276,7 @@ TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
 // ---- frames -----------------------------------------------------------------
 
 TEST_F(CliTest, FramesWithTheWindowsDefaults) {
-    const Result r = runBinary({"frames", "cat.dat", "dog.dat"}, dir.path());
+    const Result r = runIn({"frames", "cat.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(lineCount(r.out), 1);
@@ -430,6 +469,30 @@ TEST_F(CliTest, AFrameThatCannotBeWrittenIsNamed) {
     EXPECT_EQ(r.out, "");
 }
 
+// The command line reads its two files as outline values: a begin outline
+// without an end marker is its own entries, not entries 0 to 99 of tables.
+TEST_F(CliTest, ABeginWithoutEndMarkerEndsAtItsLastEntry) {
+    writeFile(dir / "open.dat", crlf({"10,10", "20,10", "-1,-1", "50,50", "60,60"}));
+    writeFile(dir / "to.dat", crlf({"10,20", "40,10", "-1,-1", "70,50", "80,80"}));
+    ASSERT_EQ(runLib({"frames", at("open.dat"), at("to.dat"), "--export", "3", "--out", at("o")})
+                  .status,
+              0);
+    ASSERT_EQ(runLib({"frames", at("cat.dat"), at("dog.dat"), "--export", "3", "--out", at("c")})
+                  .status,
+              0);
+    for (int i = 0; i <= 10; ++i) {
+        const std::string name = (i < 10 ? "00" : "0") + std::to_string(i) + ".bmp";
+        EXPECT_EQ(readFile(dir / "o" / name), readFile(dir / "c" / name)) << name;
+    }
+    EXPECT_EQ(readFile(dir / "o" / "open-to003.dat"),
+              crlf({"10,13", "26,10", "-1,-1", "56,50", "66,66"}));
+
+    const Result r =
+        runLib({"step", at("open.dat"), at("to.dat"), "--at", "3/10", "--out", at("s.dat")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "s.dat"), readFile(dir / "o" / "open-to003.dat"));
+}
+
 // ---- step -------------------------------------------------------------------
 
 TEST_F(CliTest, StepFrameFormatFromFormatOrName) {
@@ -523,14 +586,14 @@ TEST_F(CliTest, StepAtAnyFraction) {
 TEST_F(CliTest, CheckReportsAsTheAlignmentPageWithDiffsStatus) {
     writeFile(dir / "p5.dat", crlf({"1,1", "2,2", "3,3", "4,4", "-1,-1", "6,6", "-3,-3"}));
     writeFile(dir / "p6.dat", crlf({"1,1", "2,2", "3,3", "4,4", "5,5", "-1,-1", "-3,-3"}));
-    Result r = runBinary({"check", "cat.dat", "dog.dat"}, dir.path());
+    Result r = runIn({"check", "cat.dat", "dog.dat"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Data No.3= OK\nEnd Data No.6= OK\n");
     EXPECT_EQ(r.err, "");
-    r = runBinary({"check", "p5.dat", "p6.dat"}, dir.path());
+    r = runIn({"check", "p5.dat", "p6.dat"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Data No.5= Error\nData No.6= Error\nEnd Data No.7= OK\n");
-    r = runBinary({"check", "p5.dat", "cat.dat"}, dir.path());
+    r = runIn({"check", "p5.dat", "cat.dat"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Data No.3= Error\nData No.5= Error\nEnd Data No.6= Error\n"
                      "End Data No.7= Error\n");
@@ -550,8 +613,7 @@ const std::vector<std::string> kSquareBack = {"30,30", "30,20", "30,10", "20,10"
 
 std::string crlfOf(const std::vector<std::string>& lines) {
     std::string s;
-    for (const std::string& l : lines)
-        s += l + "\r\n";
+    for (const std::string& l : lines) s += l + "\r\n";
     return s;
 }
 
@@ -567,13 +629,12 @@ protected:
 TEST_F(MatchCliTest, WritesThePairMatchedAndPrintsTheReport) {
     const matching::MatchResult expected = matching::matchOutlines(kSquare, kSquareBack);
     ASSERT_TRUE(expected.matched);
-    const Result r = runBinary(
+    const Result r = runIn(
         {"match", "sq.dat", "back.dat", "--out-begin", "a.dat", "--out-end", "b.dat"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::string report;
-    for (const std::string& line : expected.report())
-        report += line + "\n";
+    for (const std::string& line : expected.report()) report += line + "\n";
     EXPECT_EQ(r.out, report + "vellumo-cli match: wrote the matched begin outline (14 lines) to "
                               "a.dat and the end outline (14 lines) to b.dat\n");
     EXPECT_NE(r.out.find("stroke 1: reversed; start moved by 4\n"), std::string::npos) << r.out;
@@ -620,7 +681,7 @@ TEST_F(MatchCliTest, APairThatCannotBeMatchedSaysWhyAndWritesNothing) {
          "The begin outline has no end marker. Nothing was changed.\n"},
     };
     for (const Case& c : cases) {
-        const Result r = runBinary(c.args, dir.path());
+        const Result r = runIn(c.args, dir.path());
         EXPECT_EQ(r.status, 1) << c.says;
         EXPECT_EQ(r.out, c.says);
         EXPECT_EQ(r.err, "");
@@ -634,8 +695,7 @@ TEST_F(MatchCliTest, APairThatCannotBeMatchedSaysWhyAndWritesNothing) {
 TEST_F(MatchCliTest, UsageAndTroubleExitTwoWithOneLine) {
     writeFile(dir / "bad.dat", crlf({"10,20", "7 ,8", "-3,-3"}));
     std::vector<std::string> many;
-    for (int i = 0; i < 201; ++i)
-        many.push_back("1,1");
+    for (int i = 0; i < 201; ++i) many.push_back("1,1");
     writeFile(dir / "long.dat", crlfOf(many));
     const std::vector<UsageCase> cases = {
         {{"match", "sq.dat", "back.dat"}, "--in-place"},
@@ -651,9 +711,8 @@ TEST_F(MatchCliTest, UsageAndTroubleExitTwoWithOneLine) {
     };
     for (const UsageCase& c : cases) {
         std::string shown;
-        for (const auto& a : c.args)
-            shown += a + " ";
-        const Result r = runBinary(c.args, dir.path());
+        for (const auto& a : c.args) shown += a + " ";
+        const Result r = runIn(c.args, dir.path());
         EXPECT_EQ(r.status, 2) << shown;
         EXPECT_EQ(lineCount(r.err), 1) << shown << "\n" << r.err;
         EXPECT_EQ(r.err.rfind("vellumo-cli match: ", 0), 0u) << shown << "\n" << r.err;

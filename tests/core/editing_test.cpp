@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/Redraw.h"
 #include "editing/Shapes.h"
 #include "editing/Transforms.h"
 #include "outline/Errors.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
+#include "raster/RasterCanvas.h"
 
 namespace vellumo::editing {
 namespace {
@@ -218,6 +220,49 @@ TEST(Undivided, OnlyAnExactPenUpMarkerDivides) {
     EXPECT_TRUE(isUndivided(listOf({})));
     EXPECT_TRUE(isUndivided(listOf({"-1, -1", " -1,-1", "-3,-3"})));
     EXPECT_FALSE(isUndivided(listOf({"1,1", "-1,-1"})));
+}
+
+// The redraw, against the same strokes drawn by hand on a white canvas.
+struct RedrawCase {
+    const char* what;
+    Lines lines;
+    std::vector<std::vector<Point>> strokes;
+};
+
+TEST(Redraw, EveryLineBeginningWithAMinusLiftsThePen) {
+    const RedrawCase cases[] = {
+        {"one stroke", {"10,10", "50,10", "50,50"}, {{{10, 10}, {50, 10}, {50, 50}}}},
+        {"pen-up marker", {"10,10", "50,10", "-1,-1", "50,50", "90,50"},
+         {{{10, 10}, {50, 10}}, {{50, 50}, {90, 50}}}},
+        // Unlike the frame run, which joins across any other negative x.
+        {"another negative x", {"10,10", "50,10", "-2,7", "50,50", "90,50"},
+         {{{10, 10}, {50, 10}}, {{50, 50}, {90, 50}}}},
+        {"a point with a negative y draws and does not lift",
+         {"10,10", "30,-5", "60,60", "90,60"}, {{{10, 10}, {30, -5}, {60, 60}, {90, 60}}}},
+        {"a marker first", {"-3,-3", "20,20", "40,20"}, {{{20, 20}, {40, 20}}}},
+        {"a single point sets nothing at width 1", {"30,30"}, {{{30, 30}}}},
+    };
+    for (const RedrawCase& c : cases) {
+        RasterCanvas drawn(160, 120);
+        drawEditorLines(listOf(c.lines), drawn);
+        RasterCanvas expected(160, 120);
+        for (const auto& stroke : c.strokes) {
+            expected.MoveTo(stroke[0].x, stroke[0].y);
+            for (const Point& p : stroke)
+                expected.LineTo(p.x, p.y);
+        }
+        EXPECT_TRUE(drawn.pixels() == expected.pixels()) << c.what;
+    }
+}
+
+TEST(Redraw, ALineThatDoesNotConvertEndsItWithWhatCameBeforeDrawn) {
+    RasterCanvas drawn(160, 120);
+    EXPECT_THROW(drawEditorLines(listOf({"10,10", "50,10", "7;7", "50,50"}), drawn),
+                 ConversionError);
+    RasterCanvas expected(160, 120);
+    expected.MoveTo(10, 10);
+    expected.LineTo(50, 10);
+    EXPECT_TRUE(drawn.pixels() == expected.pixels());
 }
 
 } // namespace

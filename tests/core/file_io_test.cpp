@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -254,13 +255,10 @@ protected:
         ::chmod(d.c_str(), 0777);
         return d;
     }
-};
 
-// Saves that must fail: the message names the file and the reason, every
-// file keeps its earlier bytes and no temporary file is left.
-TEST_F(Saving, RefusedOrFailedSavesLeaveEveryFileAsItWas) {
-    const std::string text = crlfText(3);
-    struct Case {
+    // A save that must fail: the message names the file and the reason, every
+    // file keeps its earlier bytes and no temporary file is left.
+    struct Refusal {
         const char* what;
         std::function<fs::path(const fs::path&)> setup; // returns the name saved to
         std::string bytes;
@@ -268,7 +266,24 @@ TEST_F(Saving, RefusedOrFailedSavesLeaveEveryFileAsItWas) {
         Child how = {};
         SaveMode mode = SaveMode::Replace;
     };
-    const Case cases[] = {
+    void expectRefused(const Refusal& c, const std::string& folder) {
+        SCOPED_TRACE(c.what);
+        const fs::path d = caseFolder(folder);
+        const fs::path name = c.setup(d);
+        const auto before = filesUnder(d);
+        const std::string report =
+            inChild(c.how, [&] { saveFile(name, c.bytes, {c.mode}); });
+        EXPECT_EQ(report.rfind("\"" + name.string() + "\" ", 0), 0u) << report;
+        EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+        EXPECT_EQ(filesUnder(d), before);
+        EXPECT_EQ(temporariesUnder(d), std::vector<std::string>{});
+        ::chmod(d.c_str(), 0777);
+    }
+};
+
+TEST_F(Saving, RefusedOrFailedSavesLeaveEveryFileAsItWas) {
+    const std::string text = crlfText(3);
+    const Refusal cases[] = {
         {"read-only file", [](const fs::path& d) {
              writeFile(d / "a.dat", "1,1\r\n");
              ::chmod((d / "a.dat").c_str(), 0444);
@@ -278,12 +293,6 @@ TEST_F(Saving, RefusedOrFailedSavesLeaveEveryFileAsItWas) {
              writeFile(d / "a.dat", "1,1\r\n");
              ::chmod((d / "a.dat").c_str(), 0444);
              own(d / "a.dat", kUser, kGroup);
-             own(d, kUser, kGroup);
-             return d / "a.dat";
-         }, text, "cannot be written: Permission denied.", {true}},
-        {"another user's file in the user's folder", [](const fs::path& d) {
-             writeFile(d / "a.dat", "1,1\r\n");
-             ::chmod((d / "a.dat").c_str(), 0644);
              own(d, kUser, kGroup);
              return d / "a.dat";
          }, text, "cannot be written: Permission denied.", {true}},
@@ -334,19 +343,19 @@ TEST_F(Saving, RefusedOrFailedSavesLeaveEveryFileAsItWas) {
          }, std::string(100000, 'x'), "cannot be written: File too large.", {true, 4096}},
     };
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const fs::path d = caseFolder("case" + std::to_string(n++));
-        const fs::path name = c.setup(d);
-        const auto before = filesUnder(d);
-        const std::string report =
-            inChild(c.how, [&] { saveFile(name, c.bytes, {c.mode}); });
-        EXPECT_EQ(report.rfind("\"" + name.string() + "\" ", 0), 0u) << report;
-        EXPECT_NE(report.find(c.reason), std::string::npos) << report;
-        EXPECT_EQ(filesUnder(d), before);
-        EXPECT_EQ(temporariesUnder(d), std::vector<std::string>{});
-        ::chmod(d.c_str(), 0777);
-    }
+    for (const Refusal& c : cases)
+        expectRefused(c, "case" + std::to_string(n++));
+}
+
+TEST_F(Saving, UserCannotReplaceAnotherUsersFileInTheirOwnFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user";
+    expectRefused({"another user's file in the user's folder", [](const fs::path& d) {
+                       writeFile(d / "a.dat", "1,1\r\n");
+                       ::chmod((d / "a.dat").c_str(), 0644);
+                       own(d, kUser, kGroup);
+                       return d / "a.dat";
+                   }, crlfText(3), "cannot be written: Permission denied.", {true}},
+                  "other");
 }
 
 // Saves that must succeed where the plain replace-by-rename went wrong.
@@ -401,47 +410,52 @@ TEST_F(Saving, LinksOwnersAndLockedFoldersAreKept) {
         EXPECT_EQ(test::listFolder(d), std::vector<std::string>{"a.dat"});
         ::chmod(d.c_str(), 0777);
     }
-    {
-        SCOPED_TRACE("extended attributes stay with the file");
-        const fs::path d = caseFolder("xattr");
-        writeFile(d / "a.dat", "1,1\r\n");
-        if (::setxattr((d / "a.dat").c_str(), "user.vellumo", "kept", 4, 0) == 0) {
-            EXPECT_EQ(inChild({}, [&] { saveFile(d / "a.dat", text); }), "saved");
-            EXPECT_EQ(readFile(d / "a.dat"), text);
-            char value[16] = {};
-            EXPECT_EQ(::getxattr((d / "a.dat").c_str(), "user.vellumo", value, sizeof value), 4);
-            EXPECT_STREQ(value, "kept");
-        }
-    }
-    if (::geteuid() == 0) {
-        SCOPED_TRACE("root replacing another user's file keeps owner, group and mode");
-        const fs::path d = caseFolder("owner");
-        writeFile(d / "a.dat", "1,1\r\n");
-        own(d / "a.dat", 65534, 65534);
-        ::chmod((d / "a.dat").c_str(), 0640);
-        const ino_t ino = statOf(d / "a.dat").st_ino;
-        EXPECT_EQ(inChild({}, [&] { saveFile(d / "a.dat", text); }), "saved");
-        const struct stat st = statOf(d / "a.dat");
-        EXPECT_EQ(readFile(d / "a.dat"), text);
-        EXPECT_EQ(st.st_uid, 65534u);
-        EXPECT_EQ(st.st_gid, 65534u);
-        EXPECT_EQ(st.st_mode & 07777, 0640u);
-        EXPECT_NE(st.st_ino, ino) << "replaced whole by a renamed file";
-    }
-    if (::geteuid() == 0) {
-        SCOPED_TRACE("an ordinary user cannot give a file root's owner: written in place");
-        const fs::path d = caseFolder("rootfile");
-        writeFile(d / "a.dat", "1,1\r\n");
-        ::chmod((d / "a.dat").c_str(), 0666);
-        own(d, kUser, kGroup);
-        const ino_t ino = statOf(d / "a.dat").st_ino;
-        EXPECT_EQ(inChild({true}, [&] { saveFile(d / "a.dat", text); }), "saved");
-        const struct stat st = statOf(d / "a.dat");
-        EXPECT_EQ(readFile(d / "a.dat"), text);
-        EXPECT_EQ(st.st_uid, 0u);
-        EXPECT_EQ(st.st_ino, ino);
-        EXPECT_EQ(temporariesUnder(d), std::vector<std::string>{});
-    }
+}
+
+TEST_F(Saving, ExtendedAttributesStayWithTheFile) {
+    const fs::path d = caseFolder("xattr");
+    writeFile(d / "a.dat", "1,1\r\n");
+    if (::setxattr((d / "a.dat").c_str(), "user.vellumo", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "this file system takes no user attributes: " << std::strerror(errno);
+    EXPECT_EQ(inChild({}, [&] { saveFile(d / "a.dat", crlfText(4)); }), "saved");
+    EXPECT_EQ(readFile(d / "a.dat"), crlfText(4));
+    char value[16] = {};
+    EXPECT_EQ(::getxattr((d / "a.dat").c_str(), "user.vellumo", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+}
+
+TEST_F(Saving, RootReplacingAnotherUsersFileKeepsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const std::string text = crlfText(4);
+    const fs::path d = caseFolder("owner");
+    writeFile(d / "a.dat", "1,1\r\n");
+    own(d / "a.dat", 65534, 65534);
+    ::chmod((d / "a.dat").c_str(), 0640);
+    const ino_t ino = statOf(d / "a.dat").st_ino;
+    EXPECT_EQ(inChild({}, [&] { saveFile(d / "a.dat", text); }), "saved");
+    const struct stat st = statOf(d / "a.dat");
+    EXPECT_EQ(readFile(d / "a.dat"), text);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_NE(st.st_ino, ino) << "replaced whole by a renamed file";
+}
+
+// An ordinary user cannot give a file root's owner, so it is written in place.
+TEST_F(Saving, UserWritingRootsFileWritesInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to own the file and become another user";
+    const std::string text = crlfText(4);
+    const fs::path d = caseFolder("rootfile");
+    writeFile(d / "a.dat", "1,1\r\n");
+    ::chmod((d / "a.dat").c_str(), 0666);
+    own(d, kUser, kGroup);
+    const ino_t ino = statOf(d / "a.dat").st_ino;
+    EXPECT_EQ(inChild({true}, [&] { saveFile(d / "a.dat", text); }), "saved");
+    const struct stat st = statOf(d / "a.dat");
+    EXPECT_EQ(readFile(d / "a.dat"), text);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_ino, ino);
+    EXPECT_EQ(temporariesUnder(d), std::vector<std::string>{});
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // writes it; PNG with the BMP's pixels at any scale; SVG with the step's
 // points; smooth frames in greys, alike in every raster format.
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,7 +75,7 @@ TEST(FrameFormat, ScaleAndSizeLimits) {
         if (c.fits)
             EXPECT_NO_THROW(checkFrameLook(c.w, c.h, look)) << c.w << " x" << c.scale;
         else
-            EXPECT_THROW(checkFrameLook(c.w, c.h, look), std::invalid_argument)
+            EXPECT_THROW(checkFrameLook(c.w, c.h, look), Error)
                 << c.w << " x" << c.scale;
     }
 }
@@ -265,8 +264,8 @@ TEST(FrameFormat, StrokesAreNeededForSmoothAndSvg) {
     RasterCanvas c(20, 10); // not recording
     c.MoveTo(1, 1);
     c.LineTo(15, 8);
-    EXPECT_THROW(encodeFrame(c, FrameLook{FrameFormat::Svg, 1, false}), std::logic_error);
-    EXPECT_THROW(encodeFrame(c, FrameLook{FrameFormat::Png, 1, true}), std::logic_error);
+    EXPECT_THROW(encodeFrame(c, FrameLook{FrameFormat::Svg, 1, false}), Error);
+    EXPECT_THROW(encodeFrame(c, FrameLook{FrameFormat::Png, 1, true}), Error);
     EXPECT_NO_THROW(encodeFrame(c, FrameLook{FrameFormat::Png, 2, false}));
     EXPECT_EQ(encodeFrame(c, FrameLook{}), encodeBmp(c));
     EXPECT_FALSE(needsStrokes(FrameLook{FrameFormat::Png, 16, false}));

@@ -63,8 +63,8 @@ TEST(GifTest, DelayFollowsTheRate) {
     for (const Case c : {Case{12, 8}, Case{1, 100}, Case{8, 12}, Case{40, 2}, Case{100, 1},
                          Case{3, 33}, Case{25, 4}, Case{66, 2}})
         EXPECT_EQ(gifDelayForRate(c.fps), c.delay) << c.fps;
-    EXPECT_THROW(gifDelayForRate(0), std::invalid_argument);
-    EXPECT_THROW(gifDelayForRate(-5), std::invalid_argument);
+    EXPECT_THROW(gifDelayForRate(0), vellumo::Error);
+    EXPECT_THROW(gifDelayForRate(-5), vellumo::Error);
     const DecodedGif gif = decodeGif(encodeGif(someFrames(4, 3), 37));
     for (int d : gif.delays)
         EXPECT_EQ(d, 37);
@@ -75,19 +75,19 @@ TEST(GifTest, RefusesWhatItCannotShowExactly) {
     grey.setPenColor(0x808080);
     grey.MoveTo(0, 0);
     grey.LineTo(3, 3);
-    EXPECT_THROW(encodeGif({grey}, 8), std::invalid_argument);
-    EXPECT_THROW(encodeGif({RasterCanvas(4, 4), RasterCanvas(4, 5)}, 8), std::invalid_argument);
-    EXPECT_THROW(encodeGif({}, 8), std::logic_error);
-    EXPECT_THROW(encodeGif({RasterCanvas()}, 8), std::invalid_argument);
-    EXPECT_THROW(GifEncoder(-1), std::invalid_argument);
+    EXPECT_THROW(encodeGif({grey}, 8), vellumo::Error);
+    EXPECT_THROW(encodeGif({RasterCanvas(4, 4), RasterCanvas(4, 5)}, 8), vellumo::Error);
+    EXPECT_THROW(encodeGif({}, 8), vellumo::Error);
+    EXPECT_THROW(encodeGif({RasterCanvas()}, 8), vellumo::Error);
+    EXPECT_THROW(GifEncoder(-1), vellumo::Error);
 
     GifEncoder encoder(8);
     encoder.addFrame(RasterCanvas(2, 2));
     EXPECT_EQ(encoder.frameCount(), 1);
     const std::string bytes = encoder.finish();
     EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
-    EXPECT_THROW(encoder.addFrame(RasterCanvas(2, 2)), std::logic_error);
-    EXPECT_THROW(encoder.finish(), std::logic_error);
+    EXPECT_THROW(encoder.addFrame(RasterCanvas(2, 2)), vellumo::Error);
+    EXPECT_THROW(encoder.finish(), vellumo::Error);
 }
 
 class GifFileTest : public test::TempDirTest {};

@@ -1,6 +1,5 @@
 // PNG frames: decoded back with libpng they hold exactly the pixels of the
 // BMP of the same canvas, one bit a pixel; greys keep every level.
-#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -72,7 +71,7 @@ TEST(Png, RefusesWhatItsKindCannotHold) {
         {RasterCanvas(3, 0), PngPixels::Bilevel},
     };
     for (const Case& c : cases)
-        EXPECT_THROW(encodePng(c.canvas, c.pixels), std::invalid_argument)
+        EXPECT_THROW(encodePng(c.canvas, c.pixels), Error)
             << c.canvas.width() << "x" << c.canvas.height();
 }
 

@@ -2,7 +2,9 @@
 // chosen so that many of them land on a tie (x.5), which rounds to even.
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,6 +101,23 @@ TEST(TimingTest, NamesRoundTripAndNothingElseIsATiming) {
     EXPECT_EQ(timingName(Timing::EaseInOut), "ease-in-out");
     for (const char* bad : {"", "Linear", "ease_in", "ease-in ", "easein", "in-out"})
         EXPECT_FALSE(timingFromName(bad).has_value()) << '"' << bad << '"';
+}
+
+// The window offers the named timings by their display names; each is its own.
+TEST(TimingTest, EveryNamedTimingHasItsOwnNameAndDisplayName) {
+    const std::vector<Timing> all = namedTimings();
+    EXPECT_EQ(all.size(), 4u);
+    EXPECT_EQ(all.front(), Timing::Linear);
+    std::set<std::string_view> names, shown;
+    for (Timing t : all) {
+        EXPECT_EQ(timingFromName(timingName(t)), t);
+        names.insert(timingName(t));
+        shown.insert(timingDisplayName(t));
+    }
+    EXPECT_EQ(names.size(), all.size());
+    EXPECT_EQ(shown.size(), all.size());
+    EXPECT_EQ(timingDisplayName(Timing::Linear), "Linear");
+    EXPECT_EQ(timingDisplayName(Timing::EaseInOut), "Ease in-out");
 }
 
 TEST(TimingTest, ZeroStepsIsTheBegin) {

@@ -169,6 +169,8 @@ void AutoMatchTest::savingIsLeftToSave() {
     TForm1& w = f.form();
     fill(f, kBegin, kEnd);
     f.click(w.AutoMatchButton);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages.first().startsWith("Travel before: "));
     QCOMPARE(f.readFile("a.dat"), crlfLines(kBegin));
     QCOMPARE(f.readFile("b.dat"), crlfLines(kEnd));
     f.click(w.Button19);
@@ -212,6 +214,9 @@ void AutoMatchTest::rowsBelowTheMatchAndTheHiddenRowAreEmptied() {
     QCOMPARE(column(w.SG1, 1, 200, 201), (QStringList{"", ""}));
     QCOMPARE(column(w.SG1, 2, 200, 201), (QStringList{"", ""}));
     QCOMPARE(column(w.SG1, 2, 1, 198), QStringList(198, "1,1"));
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages.first().endsWith("\nstroke 1: 197 points inserted into the end"),
+             qPrintable(f.dialogs.messages.first()));
 }
 
 void AutoMatchTest::unmatchablePairChangesNothing_data() {
@@ -288,6 +293,8 @@ void AutoMatchTest::openViewFollowsAutoMatch() {
     const QString before = view->BeforeCaption->text();
     const QImage afterPicture = view->AfterPicture->pixmap().toImage();
     f.click(w.AutoMatchButton);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY(f.dialogs.messages.first().contains("\nstroke 1: "));
     // Still the pair as it was before the match, beside the match.
     QCOMPARE(view->BeforeCaption->text(), before);
     QCOMPARE(view->AfterPicture->pixmap().toImage(), afterPicture);

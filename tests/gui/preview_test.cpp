@@ -223,6 +223,7 @@ void PreviewTest::onionTintsOnlyTheNeighboursPixels() {
     p->OnionAfter->setValue(1);
     const QImage shown = reduced(canvasShot(p));
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages, QStringList{"Complete !"});
     const QImage own = bmp(f, 5), before1 = bmp(f, 4), before2 = bmp(f, 3), after1 = bmp(f, 6);
     int tints = 0;
     for (int y = 0; y < 120; ++y)
@@ -385,6 +386,8 @@ void PreviewTest::writeFramesAtLinearGivesWorksBytes() {
         QFile::remove(f.path(n));
     }
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     for (const QString& n : names)
         QVERIFY2(f.readFile(n) == fromPreview[n], qPrintable(n));
     QCOMPARE(written(f).size(), 16);
@@ -405,6 +408,8 @@ void PreviewTest::writeFramesWithTimingWritesWhatThePreviewShows() {
     }
     const QByteArray easeOut5 = f.readFile("005.bmp");
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.size(), 2);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     QVERIFY(f.readFile("005.bmp") != easeOut5);
     QCOMPARE(f.readFile("000.bmp").size(), easeOut5.size());
 }
@@ -433,6 +438,8 @@ void PreviewTest::saveGifWritesTheBitmapsFrameByFrame() {
     QVERIFY(f.dialogs.errors.isEmpty());
 
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.size(), 3);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     const struct {
         const char* name;
         QList<int> steps;
@@ -483,6 +490,7 @@ void PreviewTest::writeFramesInTheChosenFormat() {
     QCOMPARE(f.dialogs.messages, QStringList{"Wrote 11 frames, 000.png to 010.png (Linear, ×2)."});
     QVERIFY(f.dialogs.errors.isEmpty());
     f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     for (int i : {0, 4, 10}) {
         const QImage png =
             QImage(f.path(QString::asprintf("%03d.png", i))).convertToFormat(QImage::Format_RGB32);

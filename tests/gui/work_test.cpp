@@ -247,6 +247,7 @@ void WorkTest::lineWidthIsTheWidthOfEveryLine() {
         nameFiles(f, line, line);
         w.SpinEdit3->setValue(width);
         f.click(w.Button3);
+        QCOMPARE(f.dialogs.messages, QStringList{"Complete !"});
         for (const char* name : {"000.bmp", "010.bmp"}) {
             QImage img(name);
             QVERIFY(black(img, 50, 60));
@@ -264,6 +265,7 @@ void WorkTest::beginAndEndDataResetExportStep() {
         nameFiles(f, kBegin, kEnd);
         w.SpinEdit8->setValue(4);
         f.click(w.Button3);
+        QCOMPARE(f.dialogs.messages, QStringList{"Complete !"});
         QCOMPARE(w.Panel11->Caption(), QString("a-b"));
         f.click(end ? w.Button2 : w.Button1);
         QCOMPARE(w.Notebook1->ActivePage(), QString("file"));

@@ -6,17 +6,16 @@
 #include <random>
 #include <vector>
 
+#include "outline/Outline.h"
+
 namespace vellumo {
 
 class LineList;
 
 namespace editing {
 
-struct Point {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
+// A point of a generated outline: an entry of the core's outline value.
+using Point = OutlineEntry;
 
 // 31 points on radius 50 about (80, 60), 12 degrees apart, from the
 // rightmost point clockwise on the canvas (y grows downward) back to it.

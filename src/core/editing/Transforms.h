@@ -4,6 +4,7 @@
 // ("Around").
 #include <cstdint>
 
+#include "frames/FrameSize.h"
 #include "outline/PointTables.h"
 
 namespace vellumo {
@@ -12,9 +13,9 @@ class LineList;
 
 namespace editing {
 
-// The editor canvas is 160 x 120 whatever the frame size is set to.
-inline constexpr std::int32_t kCanvasLastX = 159;
-inline constexpr std::int32_t kCanvasLastY = 119;
+// The editor canvas is the frame size, whatever the size fields are set to.
+inline constexpr std::int32_t kCanvasLastX = kFrameWidth - 1;
+inline constexpr std::int32_t kCanvasLastY = kFrameHeight - 1;
 
 enum class Axis { X, Y };
 

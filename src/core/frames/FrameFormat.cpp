@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 #include "outline/Errors.h"
 #include "outline/Strings.h"
@@ -29,7 +28,7 @@ std::string pngBytes(const RasterCanvas& frame, const FrameLook& look) {
 }
 
 std::string svgBytes(const RasterCanvas& frame, const FrameLook& look) {
-    if (!frame.recording()) throw std::logic_error("an SVG frame needs the strokes recorded");
+    if (!frame.recording()) throw Error("an SVG frame needs the strokes recorded");
     return encodeSvg(frame.width(), frame.height(), frame.strokes(), look.scale);
 }
 
@@ -49,7 +48,7 @@ constexpr std::array<FormatEntry, 3> kFormats{{
 const FormatEntry& entry(FrameFormat format) {
     for (const FormatEntry& e : kFormats)
         if (e.format == format) return e;
-    throw std::invalid_argument("no such frame format");
+    throw Error("no such frame format");
 }
 
 } // namespace
@@ -90,20 +89,20 @@ bool needsStrokes(const FrameLook& look) {
 
 void checkFrameLook(std::int32_t width, std::int32_t height, const FrameLook& look) {
     if (look.scale < 1 || look.scale > kMaxScale)
-        throw std::invalid_argument("the scale is 1 to " + std::to_string(kMaxScale) + ", not " +
-                                    std::to_string(look.scale));
+        throw Error("the scale is 1 to " + std::to_string(kMaxScale) + ", not " +
+                    std::to_string(look.scale));
     const std::int64_t side = std::max<std::int64_t>(width, height) * look.scale;
     // At scale 1 the frame is the raster the run draws anyway.
     if (look.scale > 1 && side > kMaxFramePixels)
-        throw std::invalid_argument(
-            "a frame of " + std::to_string(width) + " x " + std::to_string(height) + " at scale " +
-            std::to_string(look.scale) + " would be " + std::to_string(side) +
-            " pixels across, more than " + std::to_string(kMaxFramePixels));
+        throw Error("a frame of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " at scale " + std::to_string(look.scale) + " would be " +
+                    std::to_string(side) + " pixels across, more than " +
+                    std::to_string(kMaxFramePixels));
 }
 
 RasterCanvas lookRaster(const RasterCanvas& frame, const FrameLook& look) {
     if (!look.smooth) return enlarge(frame, look.scale);
-    if (!frame.recording()) throw std::logic_error("a smooth frame needs the strokes recorded");
+    if (!frame.recording()) throw Error("a smooth frame needs the strokes recorded");
     return drawSmooth(frame.width(), frame.height(), frame.strokes(), look.scale);
 }
 

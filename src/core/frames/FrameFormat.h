@@ -42,13 +42,13 @@ std::string frameName(std::int32_t step, FrameFormat format);
 // Whether the look's frames need the strokes the canvas records (smooth
 // drawing, SVG) rather than its pixels alone.
 bool needsStrokes(const FrameLook& look);
-// Throws std::invalid_argument, saying why, for a scale out of 1..kMaxScale
+// Throws the core's Error, saying why, for a scale out of 1..kMaxScale
 // or a frame that would pass kMaxFramePixels on a side once enlarged.
 void checkFrameLook(std::int32_t width, std::int32_t height, const FrameLook& look);
 
 // The pixels a step gives in the look (for the BMP, the PNG or a GIF): the
 // raster enlarged, or its strokes drawn smooth. Smooth needs the strokes
-// recorded (std::logic_error otherwise).
+// recorded (Error otherwise).
 RasterCanvas lookRaster(const RasterCanvas& frame, const FrameLook& look);
 // The file's bytes. A look at scale 1, not smooth, in BMP gives exactly
 // what "Work" writes.

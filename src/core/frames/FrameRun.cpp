@@ -1,6 +1,7 @@
 #include "frames/FrameRun.h"
 
 #include "outline/Entry.h"
+#include "outline/Errors.h"
 #include "outline/Int32.h"
 #include "outline/LineList.h"
 #include "outline/Strings.h"
@@ -33,6 +34,13 @@ std::int32_t heightForWidth(std::int32_t W) {
     return roundHalfEven(static_cast<double>(wrapMul(W, 3)) / 4);
 }
 
+FrameRunSettings frameSettingsForWidth(std::int32_t W) {
+    FrameRunSettings settings;
+    settings.width = W;
+    settings.height = heightForWidth(W);
+    return settings;
+}
+
 void clearPreview(RasterCanvas& preview, std::int32_t W, std::int32_t H) {
     preview.setPenColor(kWhite);
     preview.setBrushColor(kWhite);
@@ -40,16 +48,46 @@ void clearPreview(RasterCanvas& preview, std::int32_t W, std::int32_t H) {
     preview.setPenColor(kBlack);
 }
 
-int toDeltas(PointTables& tables) {
+namespace {
+
+// The deltas of the points among entries 0..last.
+void deltasUpTo(PointTables& tables, int last) {
     auto& [BeginX, BeginY, EndX, EndY] = tables;
-    const int a = lastIndex(BeginX);
-    for (std::size_t j = 0; j <= static_cast<std::size_t>(a); ++j) {
+    for (int i = 0; i <= last; ++i) {
+        const auto j = static_cast<std::size_t>(i);
         if (BeginX[j] >= 0) {
             EndX[j] = wrapSub(EndX[j], BeginX[j]);
             EndY[j] = wrapSub(EndY[j], BeginY[j]);
         }
     }
+}
+
+void storeEntries(const Outline& outline, Table& X, Table& Y) {
+    if (outline.size() > static_cast<std::size_t>(kTableSize))
+        throw Error("An outline has " + std::to_string(outline.size()) +
+                    " entries; it can have at most " + std::to_string(kTableSize) + ".");
+    for (std::size_t j = 0; j < outline.size(); ++j) {
+        X[j] = outline[j].x;
+        Y[j] = outline[j].y;
+    }
+}
+
+} // namespace
+
+int toDeltas(PointTables& tables) {
+    const int a = lastIndex(tables.BeginX);
+    deltasUpTo(tables, a);
     return a;
+}
+
+int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas) {
+    deltas = PointTables{};
+    storeEntries(begin, deltas.BeginX, deltas.BeginY);
+    storeEntries(end, deltas.EndX, deltas.EndY);
+    const bool ended = endOf(begin) < begin.size();
+    const int last = ended ? lastIndex(deltas.BeginX) : static_cast<int>(begin.size()) - 1;
+    deltasUpTo(deltas, last);
+    return last;
 }
 
 void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::int32_t N,
@@ -71,7 +109,8 @@ void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& se
                  RasterCanvas& canvas, LineList* gather, Place place) {
     const Table& BeginX = deltas.BeginX;
     clearPreview(canvas, settings.width, settings.height);
-    for (std::size_t j = 0; j <= static_cast<std::size_t>(last); ++j) {
+    for (int i = 0; i <= last; ++i) {
+        const auto j = static_cast<std::size_t>(i);
         std::int32_t x, y;
         place(j, x, y);
         if (gather) gather->append(entryLine(x, y));
@@ -117,19 +156,21 @@ FrameSink bmpFileSink(const std::filesystem::path& folder) {
     };
 }
 
-void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
-               LineList& exportLines, const FrameSink& sink) {
+namespace {
+
+// Every step 0..N of the deltas drawn and handed to the sink, step k
+// gathered and, after the last step, saved.
+void runSteps(const PointTables& deltas, int a, const FrameRunSettings& settings,
+              RasterCanvas& preview, LineList& exportLines, const FrameSink& sink) {
     const std::int32_t N = settings.frames;
     const std::int32_t k = settings.exportStep;
     const FrameSink& write = sink ? sink : bmpFileSink(settings.folder);
 
-    exportLines.clear();
     // The sink may draw each step again from its strokes (larger, smooth,
     // as vectors).
     preview.setRecording(true);
-    const int a = toDeltas(tables);
     for (std::int32_t i = 0; i <= N; ++i) {
-        drawStep(tables, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr);
+        drawStep(deltas, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr);
         write(i, preview);
     }
 
@@ -137,6 +178,23 @@ void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanv
         exportLines.saveToFile(settings.folder / exportName(settings.exportPrefix, k), kRunOutput);
         exportLines.clear();
     }
+}
+
+} // namespace
+
+void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
+               LineList& exportLines, const FrameSink& sink) {
+    exportLines.clear();
+    const int a = toDeltas(tables);
+    runSteps(tables, a, settings, preview, exportLines, sink);
+}
+
+void runFrames(const Outline& begin, const Outline& end, const FrameRunSettings& settings,
+               RasterCanvas& preview, LineList& exportLines, const FrameSink& sink) {
+    PointTables deltas;
+    const int a = outlineDeltas(begin, end, deltas);
+    exportLines.clear();
+    runSteps(deltas, a, settings, preview, exportLines, sink);
 }
 
 } // namespace vellumo

@@ -6,8 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "frames/FrameSize.h"
 #include "frames/Timing.h"
 #include "outline/FileIo.h"
+#include "outline/Outline.h"
 #include "outline/PointTables.h"
 
 namespace vellumo {
@@ -18,8 +20,8 @@ class RasterCanvas;
 struct FrameRunSettings {
     std::int32_t frames = 10;     // N, 10..99
     std::int32_t exportStep = 0;  // k; only k > 0 exports
-    std::int32_t width = 160;     // W
-    std::int32_t height = 120;    // H
+    std::int32_t width = kFrameWidth;   // W
+    std::int32_t height = kFrameHeight; // H
     std::string exportPrefix;     // the two file names cut at the first "."
     std::filesystem::path folder; // where files go; empty: the working directory
     Timing timing = Timing::Linear;
@@ -38,6 +40,9 @@ std::string exportPrefix(const std::string& beginName, const std::string& endNam
 // The frame height that follows a width: W x 3 / 4, the product in 32 bits,
 // the division in floating point, rounded half to even (160 gives 120).
 std::int32_t heightForWidth(std::int32_t W);
+// The settings of frames W pixels wide: W x heightForWidth(W), everything
+// else as a run starts.
+FrameRunSettings frameSettingsForWidth(std::int32_t W);
 
 // Whitens the W x H canvas (pen and brush white) and leaves the pen black.
 void clearPreview(RasterCanvas& preview, std::int32_t W, std::int32_t H);
@@ -75,6 +80,14 @@ inline constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
 using FrameSink = std::function<void(std::int32_t step, const RasterCanvas& canvas)>;
 FrameSink bmpFileSink(const std::filesystem::path& folder);
 
+// The tables a run of two outline values works on: entry j of each outline
+// at index j, every other entry 0 (as in tables fresh at start), the end
+// tables turned into deltas. Returns the last entry the run covers: the
+// highest index of an end marker in begin, as lastIndex gives it; without
+// one, begin's own last entry (-1 for an empty begin: nothing is drawn).
+// Outlines of more than 200 entries are refused with Error.
+int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas);
+
 // Empties exportLines, turns EndX/EndY into deltas, then for every step
 // 0..N draws the step into the preview and hands it to the sink (by default
 // the BMP files); gathers step k in exportLines and, after the last step,
@@ -82,5 +95,12 @@ FrameSink bmpFileSink(const std::filesystem::path& folder);
 // that cannot be written ends the run there with FileError.
 void runFrames(PointTables& tables, const FrameRunSettings& settings, RasterCanvas& preview,
                LineList& exportLines, const FrameSink& sink = {});
+
+// The frame run over two outline values, without the process-wide tables:
+// what runFrames above writes for tables fresh at start filled with the two
+// outlines. A begin outline without an end marker is drawn and exported up
+// to its own last entry, where the tables would add their entries up to 99.
+void runFrames(const Outline& begin, const Outline& end, const FrameRunSettings& settings,
+               RasterCanvas& preview, LineList& exportLines, const FrameSink& sink = {});
 
 } // namespace vellumo

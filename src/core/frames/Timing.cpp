@@ -11,11 +11,12 @@ namespace {
 struct Named {
     Timing timing;
     std::string_view name;
+    std::string_view displayName;
 };
-constexpr std::array<Named, 4> kNames{{{Timing::Linear, "linear"},
-                                       {Timing::EaseIn, "ease-in"},
-                                       {Timing::EaseOut, "ease-out"},
-                                       {Timing::EaseInOut, "ease-in-out"}}};
+constexpr std::array<Named, 4> kNames{{{Timing::Linear, "linear", "Linear"},
+                                       {Timing::EaseIn, "ease-in", "Ease in"},
+                                       {Timing::EaseOut, "ease-out", "Ease out"},
+                                       {Timing::EaseInOut, "ease-in-out", "Ease in-out"}}};
 
 } // namespace
 
@@ -43,6 +44,19 @@ std::optional<Timing> timingFromName(std::string_view name) {
     for (const Named& n : kNames)
         if (n.name == name) return n.timing;
     return std::nullopt;
+}
+
+std::string_view timingDisplayName(Timing timing) {
+    for (const Named& n : kNames)
+        if (n.timing == timing) return n.displayName;
+    return kNames[0].displayName;
+}
+
+std::vector<Timing> namedTimings() {
+    std::vector<Timing> all;
+    for (const Named& n : kNames)
+        all.push_back(n.timing);
+    return all;
 }
 
 std::int32_t stepPosition(std::int32_t begin, std::int32_t delta, std::int32_t i, std::int32_t N,

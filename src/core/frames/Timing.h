@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace vellumo {
 
@@ -12,9 +13,14 @@ enum class Timing { Linear, EaseIn, EaseOut, EaseInOut };
 // 1 - 2(1 - t)².
 double timingCurve(Timing timing, double t);
 
-// "linear", "ease-in", "ease-out", "ease-in-out".
+// "linear", "ease-in", "ease-out", "ease-in-out": the names the command
+// line takes.
 std::string_view timingName(Timing timing);
 std::optional<Timing> timingFromName(std::string_view name);
+// "Linear", "Ease in", "Ease out", "Ease in-out": the names the window shows.
+std::string_view timingDisplayName(Timing timing);
+// Every named timing, in the order they are offered.
+std::vector<Timing> namedTimings();
 
 // The position of an entry at step i of N: begin + R(delta × f(i/N)), R
 // rounding half to even, the sum wrapping in 32 bits. Linear is computed as

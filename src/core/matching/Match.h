@@ -10,16 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "outline/Outline.h"
+
 namespace vellumo::matching {
 
 class AlignmentGrid;
 
-struct OutlineEntry {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    friend bool operator==(const OutlineEntry&, const OutlineEntry&) = default;
-};
-using Outline = std::vector<OutlineEntry>;
+// The core's outline value, under the names matching has always used.
+using vellumo::Outline;
+using vellumo::OutlineEntry;
 
 // Reads each line as an entry (ConversionError for one that is no entry,
 // placed on its line when the lines are those of a named file), stopping

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "outline/Errors.h"
 #include "outline/IntText.h"
 #include "outline/LineList.h"
 #include "outline/Strings.h"
@@ -19,6 +20,16 @@ std::int32_t entryY(std::string_view line) {
 void readEntry(std::string_view line, std::int32_t& x, std::int32_t& y) {
     x = entryX(line);
     y = entryY(line);
+}
+
+void readEntry(std::string_view line, const std::string& file, int number, std::int32_t& x,
+               std::int32_t& y) {
+    try {
+        readEntry(line, x, y);
+    } catch (const ConversionError& e) {
+        if (file.empty()) throw;
+        throw ConversionError(e, file, number, std::string(line));
+    }
 }
 
 std::string entryLine(std::int32_t x, std::int32_t y) {

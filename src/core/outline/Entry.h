@@ -21,6 +21,10 @@ std::int32_t entryY(std::string_view line);
 // Reads the entry of a line into x and y: x is stored before y is
 // converted, so when only y fails x keeps its new value.
 void readEntry(std::string_view line, std::int32_t& x, std::int32_t& y);
+// The same for line `number` (from 1) of a file: a failure is placed on the
+// file and the line, unless no file is named.
+void readEntry(std::string_view line, const std::string& file, int number, std::int32_t& x,
+               std::int32_t& y);
 
 // "x,y" in the written form.
 std::string entryLine(std::int32_t x, std::int32_t y);

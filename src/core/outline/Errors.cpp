@@ -115,4 +115,10 @@ ConversionError::ConversionError(const ConversionError& cause, const std::string
 FileError::FileError(const std::string& file, const std::string& reason)
     : Error(quoted(file, reason)), file_(file) {}
 
+FileError::FileError(Worded, const std::string& file, const std::string& message)
+    : Error(message), file_(file) {}
+
+MissingFileError::MissingFileError(const std::string& file, std::string_view message)
+    : FileError(Worded{}, file, file + ": " + std::string(message)) {}
+
 } // namespace vellumo

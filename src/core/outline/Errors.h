@@ -1,8 +1,11 @@
 #pragma once
-// The two failures a command can end with: a text that is no integer, and a
-// file that cannot be read or written. The window shows both in its error box.
+// The failures a command of the core can end with: a text that is no integer,
+// a file that cannot be read or written (or is not there), and a value that a
+// routine refuses. The window shows them in its error box, the command line
+// as its one line of trouble.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vellumo {
 
@@ -39,8 +42,20 @@ public:
     FileError(const std::string& file, const std::string& reason);
     const std::string& file() const { return file_; }
 
+protected:
+    struct Worded {};
+    // The message as given, already naming the file.
+    FileError(Worded, const std::string& file, const std::string& message);
+
 private:
     std::string file_;
+};
+
+// A file that was to be read and is not there, reported as "name: message"
+// with the window's own message for it ("Begining data file is not found.").
+class MissingFileError : public FileError {
+public:
+    MissingFileError(const std::string& file, std::string_view message);
 };
 
 } // namespace vellumo

@@ -22,12 +22,7 @@ void storeOutline(const LineList& lines, const std::string& file, Table& X, Tabl
     checkEntryLimit(lines.count(), file);
     for (int i = 0; i < lines.count(); ++i) {
         const auto at = static_cast<std::size_t>(i);
-        const std::string line = lines.line(i);
-        try {
-            readEntry(line, X[at], Y[at]);
-        } catch (const ConversionError& e) {
-            throw ConversionError(e, file, i + 1, line);
-        }
+        readEntry(lines.line(i), file, i + 1, X[at], Y[at]);
     }
 }
 

@@ -14,8 +14,9 @@ std::string SplitPart(std::string_view Data, std::string_view Sep, std::string_v
 // Replaces the first occurrence of Old (none when Old is empty).
 std::string ReplaceFirst(std::string_view Data, std::string_view Old, std::string_view New);
 
-// Replaces Old until none is left, each search from the start. New must not
-// contain Old; an empty Old changes nothing.
+// Replaces Old until none is left, each search from the start; an empty Old
+// changes nothing. When New contains Old, repeating would never end, so each
+// occurrence of the text as given is replaced once, from left to right.
 std::string ReplaceAll(std::string_view Data, std::string_view Old, std::string_view New);
 
 // Written form of Number with zeros before it up to Width characters (at

@@ -3,7 +3,7 @@
 #include <gif_lib.h>
 
 #include <array>
-#include <stdexcept>
+#include <new>
 
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
@@ -42,15 +42,14 @@ struct GifEncoder::File {
 };
 
 int gifDelayForRate(int fps) {
-    if (fps <= 0) throw std::invalid_argument("frames a second must be above 0");
+    if (fps <= 0) throw Error("frames a second must be above 0");
     const std::int32_t delay = roundHalfEven(100.0 / fps);
     return delay < 1 ? 1 : delay;
 }
 
 GifEncoder::GifEncoder(int delayHundredths, GifColours colours)
     : delay_(delayHundredths), colours_(colours) {
-    if (delay_ < 0 || delay_ > 0xFFFF)
-        throw std::invalid_argument("a GIF frame delay is 0 to 65535 hundredths");
+    if (delay_ < 0 || delay_ > 0xFFFF) throw Error("a GIF frame delay is 0 to 65535 hundredths");
 }
 
 GifEncoder::~GifEncoder() = default;
@@ -58,50 +57,59 @@ GifEncoder::~GifEncoder() = default;
 void GifEncoder::addFrame(const RasterCanvas& frame) {
     if (frame.width() < 1 || frame.height() < 1 || frame.width() > 0xFFFF ||
         frame.height() > 0xFFFF)
-        throw std::invalid_argument("a GIF frame is 1 to 65535 pixels each way");
-    if (!file_) {
-        if (frames_ > 0) throw std::logic_error("the GIF is finished");
-        file_ = std::make_unique<File>();
-        int error = 0;
-        file_->gif = EGifOpen(&file_->bytes, appendBytes, &error);
-        if (!file_->gif) throw Error("GIF encoder could not start");
-        width_ = frame.width();
-        height_ = frame.height();
-        row_.resize(static_cast<std::size_t>(width_));
-        GifFileType* gif = file_->gif;
-        EGifSetGifVersion(gif, true); // the delay and the loop need GIF89a
-        ColorMapObject* map = nullptr;
-        int depth = 1;
-        GifPixelType background = kWhiteIndex;
-        if (colours_ == GifColours::Grey) {
-            // Index i is the grey i, so a pixel's index is its grey.
-            std::array<GifColorType, 256> greys{};
-            for (std::size_t i = 0; i < greys.size(); ++i) {
-                const auto g = static_cast<GifByteType>(i);
-                greys[i] = {g, g, g};
-            }
-            map = GifMakeMapObject(256, greys.data());
-            depth = 8;
-            background = 255;
-        } else {
-            const std::array<GifColorType, 2> colors{{{255, 255, 255}, {0, 0, 0}}};
-            map = GifMakeMapObject(2, colors.data());
-        }
-        if (!map) throw std::bad_alloc();
-        const int put = EGifPutScreenDesc(gif, width_, height_, depth, background, map);
-        GifFreeMapObject(map);
-        check(put, gif, "the screen");
-        // Loop forever: the application extension browsers know, count 0.
-        static const GifByteType kApp[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-        static const GifByteType kLoop[] = {1, 0, 0};
-        check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "the loop");
-        check(EGifPutExtensionBlock(gif, sizeof kApp, kApp), gif, "the loop");
-        check(EGifPutExtensionBlock(gif, sizeof kLoop, kLoop), gif, "the loop");
-        check(EGifPutExtensionTrailer(gif), gif, "the loop");
-    }
+        throw Error("a GIF frame is 1 to 65535 pixels each way");
+    if (!file_) start(frame.width(), frame.height());
     if (frame.width() != width_ || frame.height() != height_)
-        throw std::invalid_argument("every GIF frame must have the first frame's size");
+        throw Error("every GIF frame must have the first frame's size");
+    putDelay();
+    putPixels(frame);
+    ++frames_;
+}
 
+// The header, the palette and the loop, sized by the first frame.
+void GifEncoder::start(int width, int height) {
+    if (frames_ > 0) throw Error("the GIF is finished");
+    file_ = std::make_unique<File>();
+    int error = 0;
+    file_->gif = EGifOpen(&file_->bytes, appendBytes, &error);
+    if (!file_->gif) throw Error("GIF encoder could not start");
+    width_ = width;
+    height_ = height;
+    row_.resize(static_cast<std::size_t>(width_));
+    GifFileType* gif = file_->gif;
+    EGifSetGifVersion(gif, true); // the delay and the loop need GIF89a
+    ColorMapObject* map = nullptr;
+    int depth = 1;
+    GifPixelType background = kWhiteIndex;
+    if (colours_ == GifColours::Grey) {
+        // Index i is the grey i, so a pixel's index is its grey.
+        std::array<GifColorType, 256> greys{};
+        for (std::size_t i = 0; i < greys.size(); ++i) {
+            const auto g = static_cast<GifByteType>(i);
+            greys[i] = {g, g, g};
+        }
+        map = GifMakeMapObject(256, greys.data());
+        depth = 8;
+        background = 255;
+    } else {
+        const std::array<GifColorType, 2> colors{{{255, 255, 255}, {0, 0, 0}}};
+        map = GifMakeMapObject(2, colors.data());
+    }
+    if (!map) throw std::bad_alloc();
+    const int put = EGifPutScreenDesc(gif, width_, height_, depth, background, map);
+    GifFreeMapObject(map);
+    check(put, gif, "the screen");
+    // Loop forever: the application extension browsers know, count 0.
+    static const GifByteType kApp[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType kLoop[] = {1, 0, 0};
+    check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "the loop");
+    check(EGifPutExtensionBlock(gif, sizeof kApp, kApp), gif, "the loop");
+    check(EGifPutExtensionBlock(gif, sizeof kLoop, kLoop), gif, "the loop");
+    check(EGifPutExtensionTrailer(gif), gif, "the loop");
+}
+
+// How long the frame that follows stays.
+void GifEncoder::putDelay() {
     GifFileType* gif = file_->gif;
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
@@ -113,8 +121,12 @@ void GifEncoder::addFrame(const RasterCanvas& frame) {
     check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlLength),
                            controlBytes),
           gif, "a frame delay");
-    // The whole frame each time: every frame then decodes to its own pixels
-    // alone, whatever the viewer does with the one before.
+}
+
+// The whole frame each time: every frame then decodes to its own pixels
+// alone, whatever the viewer does with the one before.
+void GifEncoder::putPixels(const RasterCanvas& frame) {
+    GifFileType* gif = file_->gif;
     check(EGifPutImageDesc(gif, 0, 0, width_, height_, false, nullptr), gif, "a frame");
     const std::vector<Color>& px = frame.pixels();
     for (int y = 0; y < height_; ++y) {
@@ -124,22 +136,21 @@ void GifEncoder::addFrame(const RasterCanvas& frame) {
             if (colours_ == GifColours::Grey) {
                 const auto grey = static_cast<GifPixelType>(src[x]);
                 if (src[x] != Color{grey} * 0x010101u)
-                    throw std::invalid_argument("a grey GIF frame may hold only greys");
+                    throw Error("a grey GIF frame may hold only greys");
                 row_[static_cast<std::size_t>(x)] = grey;
             } else if (src[x] == kWhite)
                 row_[static_cast<std::size_t>(x)] = kWhiteIndex;
             else if (src[x] == kBlack)
                 row_[static_cast<std::size_t>(x)] = kBlackIndex;
             else
-                throw std::invalid_argument("a GIF frame may hold only white and black pixels");
+                throw Error("a GIF frame may hold only white and black pixels");
         }
         check(EGifPutLine(gif, row_.data(), width_), gif, "a frame row");
     }
-    ++frames_;
 }
 
 std::string GifEncoder::finish() {
-    if (!file_) throw std::logic_error(frames_ ? "the GIF is finished" : "a GIF needs a frame");
+    if (!file_) throw Error(frames_ ? "the GIF is finished" : "a GIF needs a frame");
     int error = 0;
     GifFileType* gif = file_->gif;
     file_->gif = nullptr;

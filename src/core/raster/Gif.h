@@ -15,7 +15,8 @@ namespace vellumo {
 class RasterCanvas;
 
 // The delay between frames, in hundredths of a second, for a rate of fps
-// frames a second: 100 / fps rounded half to even, at least 1.
+// frames a second: 100 / fps rounded half to even, at least 1. Error for a rate
+// below 1.
 int gifDelayForRate(int fps);
 
 enum class GifColours {
@@ -25,8 +26,8 @@ enum class GifColours {
 
 // Builds the file in memory, one frame at a time, so that a frame run's sink
 // can hand it each step as it is drawn. Every frame must have the first
-// frame's size and hold only colours of the palette; anything else throws
-// std::invalid_argument. finish() without a frame throws std::logic_error.
+// frame's size and hold only colours of the palette; anything else, a frame
+// after finish() and finish() without a frame throw the core's Error.
 class GifEncoder {
 public:
     explicit GifEncoder(int delayHundredths, GifColours colours = GifColours::BlackAndWhite);
@@ -40,6 +41,10 @@ public:
     std::string finish();
 
 private:
+    void start(int width, int height);
+    void putDelay();
+    void putPixels(const RasterCanvas& frame);
+
     struct File;
     std::unique_ptr<File> file_;
     int delay_;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 #include <vector>
 
 #include "outline/Errors.h"
@@ -81,7 +80,7 @@ bool encodeRows(std::string& out, const std::uint8_t* rows, std::size_t rowBytes
 std::string encodePng(const RasterCanvas& canvas, PngPixels pixels) {
     const auto w = static_cast<std::uint32_t>(canvas.width());
     const auto h = static_cast<std::uint32_t>(canvas.height());
-    if (w == 0 || h == 0) throw std::invalid_argument("a PNG frame needs at least one pixel");
+    if (w == 0 || h == 0) throw Error("a PNG frame needs at least one pixel");
     const bool bilevel = pixels == PngPixels::Bilevel;
     // One bit a pixel, the first pixel in the high bit, 1 for white.
     const std::size_t rowBytes = bilevel ? (w + 7) / 8 : w;
@@ -95,11 +94,11 @@ std::string encodePng(const RasterCanvas& canvas, PngPixels pixels) {
                 if (c == kWhite)
                     row[x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
                 else if (c != kBlack)
-                    throw std::invalid_argument("a bilevel PNG frame holds only white and black");
+                    throw Error("a bilevel PNG frame holds only white and black");
             } else {
                 const auto grey = static_cast<std::uint8_t>(c);
                 if (c != (Color{grey} * 0x010101u))
-                    throw std::invalid_argument("a greyscale PNG frame holds only greys");
+                    throw Error("a greyscale PNG frame holds only greys");
                 row[x] = grey;
             }
         }

@@ -16,7 +16,7 @@ enum class PngPixels {
 };
 
 // The whole file, at 96 dots per inch as the BMP. A pixel the kind cannot
-// hold, or a raster with no pixels, throws std::invalid_argument.
+// hold, or a raster with no pixels, throws the core's Error.
 std::string encodePng(const RasterCanvas& canvas, PngPixels pixels);
 // Encodes and saves the file (FileIo's saveFile); FileError on failure.
 void writePng(const RasterCanvas& canvas, PngPixels pixels, const std::filesystem::path& name,

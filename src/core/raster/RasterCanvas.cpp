@@ -1,8 +1,9 @@
 #include "raster/RasterCanvas.h"
 
+#include "outline/Errors.h"
+
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <utility>
 
 namespace vellumo {
@@ -92,7 +93,7 @@ RasterCanvas::RasterCanvas(int w, int h)
 RasterCanvas::RasterCanvas(int w, int h, std::vector<Color> pixels)
     : width_(std::max(w, 0)), height_(std::max(h, 0)), pixels_(std::move(pixels)) {
     if (pixels_.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
-        throw std::invalid_argument("a raster needs width x height pixels");
+        throw Error("a raster needs width x height pixels");
 }
 
 void RasterCanvas::setRecording(bool on) {

@@ -28,7 +28,7 @@ public:
     // A raster of w x h pixels, all white.
     RasterCanvas(int w, int h);
     // A raster of w x h pixels given row by row, top row first; the count
-    // must be w x h (std::invalid_argument otherwise).
+    // must be w x h (Error otherwise).
     RasterCanvas(int w, int h, std::vector<Color> pixels);
 
     int width() const { return width_; }

@@ -6,19 +6,21 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <string>
 
+#include "Version.h"
+#include "frames/FrameSize.h"
 #include "preview/PreviewWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/FileListBox.h"
 #include "widgets/Guard.h"
 #include "widgets/Image.h"
 #include "widgets/Memo.h"
+#include "widgets/Names.h"
 #include "widgets/SpinEdit.h"
 #include "widgets/StringGrid.h"
 
 using namespace vellumo;
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -112,7 +114,6 @@ void smallFont(QWidget* w) {
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-    Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vellumo"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -148,14 +149,13 @@ TForm1::~TForm1() {
     }
     SG1->onSelectCell = nullptr;
     SG1->onMouseMove = nullptr;
-    if (Form1 == this) Form1 = nullptr;
 }
 
 void TForm1::buildMainPage(QWidget* page) {
     Panel1 = panel(page, "Panel1", 0, 0, 201, 414);
     Label5 = label(Panel1, "Label5", 8, 8, "Frame Size");
-    Label1 = label(Panel1, "Label1", 16, 32, "x=160");
-    Label2 = label(Panel1, "Label2", 16, 56, "y=120");
+    Label1 = label(Panel1, "Label1", 16, 32, ("x=" + std::to_string(kFrameWidth)).c_str());
+    Label2 = label(Panel1, "Label2", 16, 56, ("y=" + std::to_string(kFrameHeight)).c_str());
     Label3 = label(Panel1, "Label3", 8, 80, "Line Width");
     Label4 = label(Panel1, "Label4", 8, 112, "No. of frames");
     Edit1 = edit(Panel1, "Edit1", 8, 148, 97, 24);
@@ -166,9 +166,9 @@ void TForm1::buildMainPage(QWidget* page) {
     Button3 = button(Panel1, "Button3", 112, 272, 81, 25, "Work");
     Button6 = button(Panel1, "Button6", 112, 312, 81, 25, "Edit Data");
     Button4 = button(Panel1, "Button4", 112, 384, 83, 25, "Exit");
-    SpinEdit1 = spin(Panel1, "SpinEdit1", 88, 16, 65, 26, 160, 0, 0);
+    SpinEdit1 = spin(Panel1, "SpinEdit1", 88, 16, 65, 26, kFrameWidth, 0, 0);
     SpinEdit1->hide();
-    SpinEdit2 = spin(Panel1, "SpinEdit2", 88, 48, 65, 26, 120, 0, 0);
+    SpinEdit2 = spin(Panel1, "SpinEdit2", 88, 48, 65, 26, kFrameHeight, 0, 0);
     SpinEdit2->hide();
     SpinEdit3 = spin(Panel1, "SpinEdit3", 104, 80, 57, 26, 2, 1, 3);
     SpinEdit3->setTabStop(false);
@@ -250,8 +250,8 @@ void TForm1::buildEditPage(QWidget* page) {
     Label8 = label(page, "Label8", 176, 8, "x,y inc.");
     Label7 = label(page, "Label7", 176, 40, "x , y data");
     Label9 = label(page, "Label9", 160, 136, "Label9");
-    Image2 = image(page, "Image2", 152, 152, 160, 120);
-    Image3 = image(page, "Image3", 152, 152, 160, 120);
+    Image2 = image(page, "Image2", 152, 152, kFrameWidth, kFrameHeight);
+    Image3 = image(page, "Image3", 152, 152, kFrameWidth, kFrameHeight);
 }
 
 void TForm1::buildAwasePage(QWidget* page) {
@@ -319,7 +319,7 @@ void TForm1::FormCreate(QObject*) {
     Notebook1->setActivePage(QStringLiteral("main"));
     Action1Execute(this);
     Button13Click(this);
-    setWindowTitle(windowTitle() + QStringLiteral(" Version") + QStringLiteral("2.73"));
+    setWindowTitle(windowTitle() + QStringLiteral(" Version") + qtext(kTitleVersion));
 }
 
 // The file page's caption records which of the two names "OK" fills.
@@ -330,20 +330,24 @@ void TForm1::openFilePage(QPushButton* opener) {
     Action5Execute(this);
 }
 
+// "Begin Data"
 void TForm1::Button1Click(QObject*) {
     openFilePage(Button1);
 }
 
+// "End Data"
 void TForm1::Button2Click(QObject*) {
     openFilePage(Button2);
 }
 
+// "OK"
 void TForm1::Button5Click(QObject*) {
     if (Panel2->Caption() == Button2->text()) Edit2->setText(Edit3->text());
     if (Panel2->Caption() == Button1->text()) Edit1->setText(Edit3->text());
     Notebook1->setActivePage(QStringLiteral("main"));
 }
 
+// "Edit Data"
 void TForm1::Button6Click(QObject*) {
     FileListBox2->Update();
     Notebook1->setActivePage(QStringLiteral("edit"));
@@ -351,14 +355,17 @@ void TForm1::Button6Click(QObject*) {
     SpinEdit6->setMaxValue(SpinEdit2->Value());
 }
 
+// "Back"
 void TForm1::Button9Click(QObject*) {
     Notebook1->setActivePage(QStringLiteral("main"));
 }
 
+// "Back"
 void TForm1::Button21Click(QObject*) {
     Notebook1->setActivePage(QStringLiteral("main"));
 }
 
+// "Exit"
 void TForm1::Button4Click(QObject*) {
     close();
 }

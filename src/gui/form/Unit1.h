@@ -1,8 +1,9 @@
 #pragma once
 // The program's one window: every control of the five pages and every
-// handler. The handlers are defined in the folder of their subsystem
-// (frames/, editor/, alignment/); this unit holds the layout, start-up and
-// page navigation.
+// handler. The handlers are defined in pages/, one file per command group
+// (WorkCommand, EditorCanvas, Shapes, Transforms, FileCommands,
+// AlignmentCheck, AlignmentEdits, AutoMatch); this unit holds the layout,
+// start-up and page navigation.
 #include <QWidget>
 #include <cstdint>
 
@@ -139,7 +140,6 @@ public:
 
     // Frame settings and the frame run.
     void Action1Execute(QObject* Sender);
-    void Action3Execute(QObject* Sender);
     void Action4Execute(QObject* Sender);
     void Action5Execute(QObject* Sender);
     void SpinEdit1Change(QObject* Sender);
@@ -210,5 +210,3 @@ private:
     void buildAwasePage(QWidget* page);
     void connectHandlers();
 };
-
-extern TForm1* Form1;

@@ -5,14 +5,13 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "frames/FrameSize.h"
+
 namespace vellumo {
 
 using namespace matching;
 
 namespace {
-
-constexpr int kFrameWidth = 160;
-constexpr int kFrameHeight = 120;
 
 // The centre of the enlarged pixel.
 QPointF placed(const OutlineEntry& p) {

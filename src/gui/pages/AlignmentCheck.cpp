@@ -9,6 +9,7 @@
 using namespace vellumo;
 using namespace vellumo::alignment;
 
+// "Check"
 void TForm1::Button16Click(QObject*) {
     for (int r = 1; r <= kLastRow; ++r)
         SG1->setCells(0, r, decimal(r));
@@ -25,6 +26,7 @@ void TForm1::Button16Click(QObject*) {
     Notebook1->setActivePage(QStringLiteral("awase"));
 }
 
+// "Check"
 void TForm1::Button22Click(QObject*) {
     std::string text;
     for (const std::string& line : matching::markerReport(gridOf(*SG1)))

@@ -8,6 +8,7 @@
 using namespace vellumo;
 using namespace vellumo::alignment;
 
+// "copy"
 void TForm1::Button17Click(QObject*) {
     matching::AlignmentGrid grid = gridOf(*SG1);
     matching::copyEntry(grid, integer(Panel4->Caption()), integer(Panel5->Caption()));
@@ -15,6 +16,7 @@ void TForm1::Button17Click(QObject*) {
     Button22Click(this);
 }
 
+// "-1,-1"
 void TForm1::Button18Click(QObject*) {
     matching::AlignmentGrid grid = gridOf(*SG1);
     matching::insertPenUp(grid, integer(Panel4->Caption()), integer(Panel5->Caption()));
@@ -22,6 +24,7 @@ void TForm1::Button18Click(QObject*) {
     Button22Click(this);
 }
 
+// "Save"
 void TForm1::Button19Click(QObject*) {
     SaveGridColumn(1);
     SaveGridColumn(2);

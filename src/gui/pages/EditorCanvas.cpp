@@ -3,13 +3,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "editing/Redraw.h"
 #include "form/Unit1.h"
+#include "frames/FrameRun.h"
 #include "outline/Entry.h"
 #include "outline/Int32.h"
+#include "outline/Messages.h"
 #include "raster/RasterCanvas.h"
 #include "widgets/Controls.h"
 #include "widgets/Image.h"
 #include "widgets/Memo.h"
+#include "widgets/Names.h"
 #include "widgets/SpinEdit.h"
 
 using namespace vellumo;
@@ -30,6 +34,7 @@ void TForm1::Action2Execute(QObject*) {
     cleanLines(Memo2->Lines());
 }
 
+// "x , y"
 void TForm1::Button10Click(QObject*) {
     if (RadioGroup1->ItemIndex() == 1) {
         roundToTens(SpinEdit5);
@@ -38,10 +43,12 @@ void TForm1::Button10Click(QObject*) {
     Memo2->Lines().append(entryLine(SpinEdit5->Value(), SpinEdit6->Value()));
 }
 
+// "-1,-1"
 void TForm1::Button11Click(QObject*) {
     Memo2->Lines().append(Button11->text().toStdString());
 }
 
+// "-3,-3"
 void TForm1::Button12Click(QObject*) {
     Memo2->Lines().append(Button12->text().toStdString());
 }
@@ -64,37 +71,25 @@ void TForm1::Image3Click(QObject*) {
     Button15Click(this);
 }
 
+// "Reset": the canvas whitened, over the frame size the fields hold.
 void TForm1::Button14Click(QObject*) {
-    RasterCanvas& canvas = Image3->Canvas();
-    canvas.setPenColor(kWhite);
-    canvas.setBrushColor(kWhite);
-    canvas.Rectangle(0, 0, SpinEdit1->Value(), SpinEdit2->Value());
-    canvas.setPenColor(kBlack);
+    clearPreview(Image3->Canvas(), SpinEdit1->Value(), SpinEdit2->Value());
 }
 
-// A point after a line beginning with "-" starts a new stroke.
+// "ReWrite": the lines cleaned, the canvas whitened, the outline drawn.
 void TForm1::Button15Click(QObject*) {
     Action2Execute(this);
     Button14Click(this);
-    RasterCanvas& canvas = Image3->Canvas();
-    const LineList& lines = Memo2->Lines();
-    const int n = lines.count();
-    for (int i = 0; i < n; ++i) {
-        const std::string line = lines.line(i);
-        const std::int32_t x = entryX(line);
-        const std::int32_t y = entryY(line);
-        if (x < 0) continue;
-        if (i == 0 || lines.line(i - 1).starts_with('-')) canvas.MoveTo(x, y);
-        canvas.LineTo(x, y);
-    }
+    editing::drawEditorLines(Memo2->Lines(), Image3->Canvas());
 }
 
 void TForm1::Memo2Change(QObject*) {
-    Label9->setCaption(QStringLiteral("No. of data=") + QString::number(Memo2->Lines().count()));
+    Label9->setCaption(qtext(messages::kEntryCount) + QString::number(Memo2->Lines().count()));
 }
 
+// "Clear File"
 void TForm1::Button13Click(QObject*) {
-    Label9->setCaption(QStringLiteral("No. fo data=0"));
+    Label9->setCaption(qtext(messages::kEntryCountCleared));
     Memo2->Lines().clear();
     Edit4->setText(QStringLiteral("*.dat"));
     Button14Click(this);

@@ -4,6 +4,7 @@
 #include "form/Unit1.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
+#include "outline/Messages.h"
 #include "outline/Strings.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FileListBox.h"
@@ -24,18 +25,18 @@ QString stem(const QString& name) {
 void saveUnderCompletedName(TForm1& w) {
     QLineEdit* box = w.Edit4;
     if (box->text().isEmpty()) {
-        ShowMessage(QStringLiteral("input file name."));
+        ShowMessage(qtext(messages::kInputFileName));
         return;
     }
     if (!box->text().contains(QLatin1Char('.'))) box->setText(box->text() + QStringLiteral(".dat"));
     box->setText(stem(box->text()) + QStringLiteral(".dat"));
     // Still the list's mask: no name was given.
     if (box->text() == w.FileListBox2->Mask()) {
-        ShowMessage(QStringLiteral("input file name."));
+        ShowMessage(qtext(messages::kInputFileName));
         return;
     }
     const bool exists = FileExists(fileName(box->text()));
-    if (exists && !ConfirmOkCancel(QStringLiteral("File exists, Over Write ?"))) {
+    if (exists && !ConfirmOkCancel(qtext(messages::kOverwrite))) {
         box->setText(stem(box->text()) + QStringLiteral("-2.dat"));
         box->setFocus();
         return;
@@ -48,7 +49,7 @@ void saveUnderCompletedName(TForm1& w) {
 
 } // namespace
 
-// Re-reading the list writes its mask into the box, so the box is set again
+// "Load". Re-reading the list writes its mask into the box, so the box is set again
 // afterwards: to the loaded name, or empty when nothing was loaded. A failed
 // read ends here before the list is touched, so the box keeps the name.
 void TForm1::Button7Click(QObject*) {
@@ -59,14 +60,14 @@ void TForm1::Button7Click(QObject*) {
         Memo2->Lines().loadFromFile(fileName(Edit4->text()));
         held = Edit4->text();
     } else {
-        ShowMessage(QStringLiteral("File Not found!"));
+        ShowMessage(qtext(messages::kFileNotFound));
     }
     FileListBox2->Update();
     Edit4->setText(held);
     Button15Click(this);
 }
 
-// The name always gets the extension ".dat". An existing file is replaced
+// "Save". The name always gets the extension ".dat". An existing file is replaced
 // only when the user agrees; otherwise a new name is offered in the box for
 // the next press. A failed write ends the command, with the completed name
 // shown and the list as it was.

@@ -24,19 +24,22 @@ void makeShape(TForm1& form, const QPushButton* own, const std::vector<editing::
 
 } // namespace
 
+// "Circle"
 void TForm1::Button20Click(QObject*) {
     makeShape(*this, Button20, editing::circlePoints());
 }
 
+// "Square"
 void TForm1::Button23Click(QObject*) {
     makeShape(*this, Button23, editing::squarePoints());
 }
 
+// "Star"
 void TForm1::Button24Click(QObject*) {
     makeShape(*this, Button24, editing::starPoints());
 }
 
-// Reseeded from the clock at every press, so each press gives a new outline.
+// "Random". Reseeded from the clock at every press, so each press gives a new outline.
 void TForm1::Button29Click(QObject*) {
     std::mt19937 source = editing::clockSeededSource();
     makeShape(*this, Button29, editing::randomPoints(source));

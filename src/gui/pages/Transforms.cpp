@@ -1,12 +1,15 @@
 // One-pixel moves, closing the outline and rotating its starting point.
 #include "editing/Transforms.h"
 #include "form/Unit1.h"
+#include "outline/Messages.h"
 #include "outline/PointTables.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Memo.h"
+#include "widgets/Names.h"
 
 using namespace vellumo;
 
+// 0: the editor's lines into BeginX/BeginY; 1: the tables back as lines.
 void TForm1::TransferPoints(std::int32_t Direction) {
     PointTables& t = pointTables();
     if (Direction == 0)
@@ -29,16 +32,18 @@ bool TForm1::HasY(std::int32_t v) {
 // edge it would move towards.
 void TForm1::ShiftX(std::int32_t s) {
     LineList::Batch once(Memo2->Lines());
-    PointTables& t = pointTables();
-    if (!editing::shiftOutline(Memo2->Lines(), t.BeginX, t.BeginY, editing::Axis::X, s)) return;
+    if (HasX(editing::edgeFor(editing::Axis::X, s))) return;
+    editing::shiftTable(pointTables().BeginX, s);
+    TransferPoints(1);
     Button15Click(this);
 }
 
 // s = 1 moves up, -1 down.
 void TForm1::ShiftY(std::int32_t s) {
     LineList::Batch once(Memo2->Lines());
-    PointTables& t = pointTables();
-    if (!editing::shiftOutline(Memo2->Lines(), t.BeginX, t.BeginY, editing::Axis::Y, s)) return;
+    if (HasY(editing::edgeFor(editing::Axis::Y, s))) return;
+    editing::shiftTable(pointTables().BeginY, s);
+    TransferPoints(1);
     Button15Click(this);
 }
 
@@ -46,30 +51,35 @@ bool TForm1::IsUndivided() {
     return editing::isUndivided(Memo2->Lines());
 }
 
+// "Up"
 void TForm1::Button25Click(QObject*) {
     ShiftY(1);
 }
+// "Down"
 void TForm1::Button26Click(QObject*) {
     ShiftY(-1);
 }
+// "Left"
 void TForm1::Button27Click(QObject*) {
     ShiftX(1);
 }
+// "Right"
 void TForm1::Button28Click(QObject*) {
     ShiftX(-1);
 }
 
+// "1st Dat"
 void TForm1::Button30Click(QObject*) {
     LineList::Batch once(Memo2->Lines());
     editing::closeOutline(Memo2->Lines());
     Button15Click(this);
 }
 
-// No redraw: a closed outline looks the same.
+// "Around". No redraw: a closed outline looks the same.
 void TForm1::Button31Click(QObject*) {
     LineList::Batch once(Memo2->Lines());
     if (editing::around(Memo2->Lines()) == editing::AroundResult::Divided) {
         once.flush();
-        ShowMessage(QStringLiteral("Unable with Devided Lines."));
+        ShowMessage(qtext(messages::kDividedLines));
     }
 }

@@ -8,6 +8,7 @@
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
 #include "outline/Int32.h"
+#include "outline/Messages.h"
 #include "outline/PointTables.h"
 #include "outline/Strings.h"
 #include "raster/RasterCanvas.h"
@@ -39,16 +40,12 @@ void TForm1::Action1Execute(QObject*) {
     }
 }
 
-void TForm1::Action3Execute(QObject*) {
-    clearPreview(Image1->Canvas(), SpinEdit1->Value(), SpinEdit2->Value());
-}
-
 FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing) {
-    FrameRunSettings settings;
+    FrameRunSettings settings = frameSettingsForWidth(form.SpinEdit1->Value());
+    // The run takes the height from its own field, which follows the width.
+    settings.height = form.SpinEdit2->Value();
     settings.frames = form.SpinEdit4->Value();
     settings.exportStep = form.SpinEdit8->Value();
-    settings.width = form.SpinEdit1->Value();
-    settings.height = form.SpinEdit2->Value();
     settings.exportPrefix = form.Panel11->Caption().toStdString();
     settings.timing = timing;
     return settings;
@@ -63,18 +60,20 @@ void vellumo::runFrameRun(TForm1& form, Timing timing, const FrameLook& look) {
 
 bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch) {
     if (!FileExists(fileName(form.Edit1->text()))) {
-        ShowMessage(QStringLiteral("Begining data file is not found."));
+        ShowMessage(qtext(messages::kBeginMissing));
         return false;
     }
     loadOutline(scratch, fileName(form.Edit1->text()), tables.BeginX, tables.BeginY);
     if (!FileExists(fileName(form.Edit2->text()))) {
-        ShowMessage(QStringLiteral("Ending data file is not found."));
+        ShowMessage(qtext(messages::kEndMissing));
         return false;
     }
     loadOutline(scratch, fileName(form.Edit2->text()), tables.EndX, tables.EndY);
     return true;
 }
 
+// The frame run over the process-wide tables; each step starts by whitening
+// the preview (clearPreview), the clearing no control is bound to.
 void TForm1::Action4Execute(QObject*) {
     runFrameRun(*this, Timing::Linear);
 }
@@ -101,9 +100,10 @@ void TForm1::SpinEdit4Change(QObject*) {
     SpinEdit8->setMaxValue(last);
 }
 
+// "Work"
 void TForm1::Button3Click(QObject*) {
     Action1Execute(this);
     if (!loadBeginAndEnd(*this, pointTables(), Memo1->Lines())) return;
     Action4Execute(this);
-    ShowMessage(QStringLiteral("Complete !"));
+    ShowMessage(qtext(messages::kComplete));
 }

@@ -34,8 +34,6 @@ namespace {
 constexpr int kScale = 3;
 constexpr qint64 kNsPerSecond = 1'000'000'000;
 
-const char* const kTimingNames[] = {"Linear", "Ease in", "Ease out", "Ease in-out"};
-constexpr Timing kTimings[] = {Timing::Linear, Timing::EaseIn, Timing::EaseOut, Timing::EaseInOut};
 const char* const kModeNames[] = {"Loop", "Ping-pong", "Once"};
 const char* const kFormatNames[] = {"BMP", "PNG", "SVG"};
 constexpr FrameFormat kFormats[] = {FrameFormat::Bmp, FrameFormat::Png, FrameFormat::Svg};
@@ -122,8 +120,8 @@ void PreviewWindow::buildControls() {
     OnionAfter = spinBox(this, "OnionAfter", 0, kMaxOnion, 0);
     PointsBox = named(new QCheckBox(QStringLiteral("Points"), this), "PointsBox");
     TimingBox = named(new QComboBox(this), "TimingBox");
-    for (const char* t : kTimingNames)
-        TimingBox->addItem(QString::fromLatin1(t));
+    for (Timing t : namedTimings())
+        TimingBox->addItem(qtext(timingDisplayName(t)));
     ReloadButton = named(new QPushButton(QStringLiteral("Reload"), this), "ReloadButton");
     FormatBox = named(new QComboBox(this), "FormatBox");
     for (const char* f : kFormatNames)
@@ -229,7 +227,9 @@ void PreviewWindow::buildControls() {
 }
 
 Timing PreviewWindow::timing() const {
-    return kTimings[std::clamp(TimingBox->currentIndex(), 0, 3)];
+    const std::vector<Timing> timings = namedTimings();
+    const int last = static_cast<int>(timings.size()) - 1;
+    return timings[static_cast<std::size_t>(std::clamp(TimingBox->currentIndex(), 0, last))];
 }
 
 PlayMode PreviewWindow::mode() const {

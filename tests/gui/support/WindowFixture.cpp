@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
     questions << text;
@@ -22,6 +23,27 @@ QString ScriptedDialogs::saveFileName(QWidget*, const QString& caption, const QS
     return fileNames.takeFirst();
 }
 
+QStringList ScriptedDialogs::surprises() const {
+    QStringList out;
+    for (const QString& m : messages.unseen())
+        out << "message nobody looked at: " + m;
+    for (const QString& e : errors.unseen())
+        out << "error box nobody looked at: " + e;
+    for (bool a : answers)
+        out << QString("answer %1 scripted but never asked for").arg(a ? "OK" : "Cancel");
+    for (const QString& n : fileNames)
+        out << "file name \"" + n + "\" scripted but never asked for";
+    return out;
+}
+
+bool operator==(const BoxLog& log, const QStringList& texts) {
+    return log.all() == texts;
+}
+
+QDebug operator<<(QDebug debug, const BoxLog& log) {
+    return debug << log.all();
+}
+
 void ScriptedDialogs::reset() {
     messages.clear();
     errors.clear();
@@ -32,6 +54,11 @@ void ScriptedDialogs::reset() {
 }
 
 WindowFixture::WindowFixture() : oldDir_(QDir::currentPath()) {
+    // Qt forgets this at the end of each test function, so every test that
+    // has a window gets it. A test that expects a warning says so with
+    // QTest::ignoreMessage, which is checked first. The offscreen platform
+    // says, by design, which window requests it leaves undone.
+    QTest::failOnWarning(QRegularExpression("^(?!This plugin does not support )"));
     QDir::setCurrent(dir_.path());
     vellumo::setDialogs(&dialogs);
     form_ = std::make_unique<TForm1>();
@@ -42,6 +69,12 @@ WindowFixture::WindowFixture() : oldDir_(QDir::currentPath()) {
 
 WindowFixture::~WindowFixture() {
     form_.reset();
+    // A test that already failed stopped before looking at what came after.
+    if (!QTest::currentTestFailed()) {
+        const QStringList surprises = dialogs.surprises();
+        if (!surprises.isEmpty())
+            QTest::qFail(qPrintable(surprises.join("\n")), __FILE__, __LINE__);
+    }
     vellumo::setDialogs(nullptr);
     QDir::setCurrent(oldDir_);
 }

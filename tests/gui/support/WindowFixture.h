@@ -1,7 +1,9 @@
 #pragma once
 // What every window test needs: a scripted stand-in for the message boxes,
-// a fresh working directory, and the window itself, shown and active.
+// a fresh working directory, and the window itself, shown and active. A Qt
+// warning, or a box the test did not expect, fails the test.
 #include <QByteArray>
+#include <QDebug>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,22 +15,61 @@
 #include "form/Unit1.h"
 #include "widgets/Dialogs.h"
 
+// The texts of the boxes of one kind, in order. Reading them marks them seen:
+// a box the test never looked at fails the test when its window closes, so a
+// message or an error nobody expected cannot pass silently.
+class BoxLog {
+public:
+    void add(const QString& text) { texts_ << text; }
+    const QStringList& all() const {
+        seen_ = texts_.size();
+        return texts_;
+    }
+    operator const QStringList&() const { return all(); }
+    bool isEmpty() const { return all().isEmpty(); }
+    qsizetype size() const { return all().size(); }
+    const QString& first() const { return all().first(); }
+    const QString& last() const { return all().last(); }
+    const QString& operator[](qsizetype i) const { return all()[i]; }
+    const QString& at(qsizetype i) const { return all().at(i); }
+    qsizetype count() const { return all().count(); }
+    bool contains(const QString& text) const { return all().contains(text); }
+    QString join(const QString& separator) const { return all().join(separator); }
+    QStringList::const_iterator begin() const { return all().begin(); }
+    QStringList::const_iterator end() const { return texts_.end(); }
+    // The boxes shown since the test last looked.
+    QStringList unseen() const { return texts_.mid(seen_); }
+    void clear() {
+        texts_.clear();
+        seen_ = 0;
+    }
+
+private:
+    QStringList texts_;
+    mutable qsizetype seen_ = 0;
+};
+bool operator==(const BoxLog& log, const QStringList& texts);
+QDebug operator<<(QDebug debug, const BoxLog& log);
+
 class ScriptedDialogs : public vellumo::Dialogs {
 public:
-    QStringList messages;  // every ShowMessage text, in order
-    QStringList errors;    // every error box text
+    BoxLog messages;       // every ShowMessage text, in order
+    BoxLog errors;         // every error box text
     QStringList questions; // every confirmation asked
     QList<bool> answers;   // the answers to give, first first (OK = true)
 
     QStringList fileQuestions; // the caption of every file name asked for
     QStringList fileNames;     // the names to answer, first first ("" = cancel)
 
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    void showMessage(QWidget*, const QString& text) override { messages.add(text); }
     bool confirm(QWidget*, const QString& text) override;
-    void showError(QWidget*, const QString& text) override { errors << text; }
+    void showError(QWidget*, const QString& text) override { errors.add(text); }
     QString saveFileName(QWidget*, const QString& caption, const QString& suggested,
                          const QString& filter) override;
     void reset();
+    // What the test did not expect: boxes it never looked at, and scripted
+    // answers no box asked for. Empty when all went as scripted.
+    QStringList surprises() const;
 };
 
 class WindowFixture {
