@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Subcommand.h"
+#include "frames/Animation.h"
 #include "frames/FrameRun.h"
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
@@ -62,12 +63,12 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
 
     RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;
-    std::optional<GifEncoder> gif;
-    if (!o.gif.empty()) gif.emplace(GifRate{o.fps});
+    std::optional<RunGif> gif;
+    if (!o.gif.empty()) gif.emplace(PlayMode::Loop, N, GifRate{o.fps});
     const std::vector<StrokeFallback> fallbacks =
         runFrames(pair.begin, pair.end, settings, preview, exportLines, commit,
-                  [&](std::int32_t, const RasterCanvas& canvas) {
-                      if (gif) gif->addFrame(canvas);
+                  [&](std::int32_t step, const RasterCanvas& canvas) {
+                      if (gif) gif->addStep(step, canvas);
                   });
     if (gif) commit.stage(o.gif, gif->finish(), kRunOutput);
     commit.commit();

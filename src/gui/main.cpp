@@ -6,6 +6,7 @@
 
 #include "Version.h"
 #include "form/Unit1.h"
+#include "preview/PreviewInstall.h"
 #include "widgets/Names.h"
 
 namespace {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
     QApplication::setApplicationVersion(vellumo::qtext(vellumo::kVersion));
     TForm1 form;
+    vellumo::installPreview(form);
     const QRect desktop = form.screen()->availableGeometry();
     form.move(desktop.center() - QPoint(form.width() / 2, form.height() / 2));
     form.show();

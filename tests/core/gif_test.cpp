@@ -1,5 +1,6 @@
 // The animated GIF: decoded back with giflib, every frame is the canvas it
-// was made from; the delay, the loop and the palette are as asked.
+// was made from; the delay, the loop and the palette are as asked. A run's
+// GIF in each play mode: its steps in order and whether it loops.
 #include <stdexcept>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "GifDecode.h"
 #include "TestSupport.h"
+#include "frames/Animation.h"
 #include "outline/Errors.h"
 #include "raster/Bmp.h"
 #include "raster/Gif.h"
@@ -19,6 +21,13 @@ using test::Bitmap;
 using test::decodeBmp;
 using test::DecodedGif;
 using test::decodeGif;
+
+std::string encodeLooping(const std::vector<RasterCanvas>& frames, bool looping) {
+    GifEncoder encoder(4, looping);
+    for (const RasterCanvas& f : frames)
+        encoder.addFrame(f);
+    return encoder.finish();
+}
 
 // A few different frames: a line that grows, at every pen width, with
 // pixels on every edge so that row order and width are both seen.
@@ -112,6 +121,84 @@ TEST(GifTest, RefusesWhatItCannotShowExactly) {
     EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
     EXPECT_THROW(encoder.addFrame(RasterCanvas(2, 2)), vellumo::Error);
     EXPECT_THROW(encoder.finish(), vellumo::Error);
+}
+
+TEST(GifTest, WithoutLoopingThereIsNoLoopBlock) {
+    const std::vector<RasterCanvas> frames = someFrames(5, 4);
+    const DecodedGif once = decodeGif(encodeLooping(frames, false));
+    EXPECT_EQ(once.loopCount, -1);
+    ASSERT_EQ(once.frames.size(), frames.size());
+    EXPECT_EQ(once.frames.back().pixels, decodeBmp(encodeBmp(frames.back())).pixels);
+    EXPECT_EQ(decodeGif(encodeLooping(frames, true)).loopCount, 0);
+}
+
+// Step i of a small run: a line as long as i, so that every step differs.
+RasterCanvas runStep(std::int32_t i) {
+    RasterCanvas c(12, 6);
+    c.MoveTo(0, 2);
+    c.LineTo(i + 1, 2);
+    return c;
+}
+
+TEST(RunGifTest, StepsAndLoopOfEachMode) {
+    struct Case {
+        PlayMode mode;
+        std::int32_t N;
+        std::vector<std::int32_t> steps;
+        int loopCount; // -1: no loop block, played once
+    };
+    const Case cases[] = {
+        {PlayMode::Loop, 4, {0, 1, 2, 3, 4}, 0},
+        {PlayMode::PingPong, 4, {0, 1, 2, 3, 4, 3, 2, 1}, 0},
+        {PlayMode::Once, 4, {0, 1, 2, 3, 4}, -1},
+        {PlayMode::PingPong, 1, {0, 1}, 0},
+        {PlayMode::PingPong, 0, {0}, 0},
+        {PlayMode::Once, 0, {0}, -1},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = runGif(c.mode, c.N, 7, runStep);
+        const DecodedGif gif = decodeGif(bytes);
+        EXPECT_EQ(gif.loopCount, c.loopCount) << int(c.mode) << " N " << c.N;
+        ASSERT_EQ(gif.frames.size(), c.steps.size()) << int(c.mode) << " N " << c.N;
+        for (std::size_t f = 0; f < c.steps.size(); ++f) {
+            EXPECT_EQ(gif.frames[f].pixels, decodeBmp(encodeBmp(runStep(c.steps[f]))).pixels)
+                << int(c.mode) << " frame " << f;
+            EXPECT_EQ(gif.delays[f], 7);
+        }
+        // Fed step by step, as a run's sink feeds it: the same file.
+        RunGif fed(c.mode, c.N, 7);
+        for (std::int32_t i = 0; i <= c.N; ++i)
+            fed.addStep(i, runStep(i));
+        EXPECT_EQ(fed.finish(), bytes);
+    }
+}
+
+TEST(RunGifTest, RefusesStepsOutOfOrderOrMissing) {
+    RunGif skipped(PlayMode::Loop, 3, 5);
+    skipped.addStep(0, runStep(0));
+    EXPECT_THROW(skipped.addStep(2, runStep(2)), Error);
+    EXPECT_THROW(skipped.finish(), Error);
+
+    RunGif past(PlayMode::PingPong, 1, 5);
+    past.addStep(0, runStep(0));
+    past.addStep(1, runStep(1));
+    EXPECT_THROW(past.addStep(2, runStep(2)), Error);
+    EXPECT_EQ(decodeGif(past.finish()).frames.size(), 2u);
+}
+
+TEST(RunGifTest, NameWithoutExtensionGetsGif) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"anim", "anim.gif"},
+        {"anim.gif", "anim.gif"},
+        {"anim.GIF", "anim.GIF"},
+        {"anim.png", "anim.png"}, // a different extension is the user's choice
+        {"out/anim", "out/anim.gif"},
+        {"dir.v2/anim", "dir.v2/anim.gif"},
+        {"/tmp/a.b/c", "/tmp/a.b/c.gif"},
+        {"out/", "out/"}, // no file name to give one to
+    };
+    for (const auto& [typed, saved] : cases)
+        EXPECT_EQ(gifFileName(typed), saved) << typed;
 }
 
 class GifFileTest : public test::TempDirTest {};

@@ -129,17 +129,52 @@ TEST(PreviewRender, OnionStopsAtTheEndsOfTheRun) {
         EXPECT_NE(c, onionColor(false, 1));
 }
 
-TEST(OnionColor, RedBeforeBlueAfterPalerWithDistance) {
-    for (int d = 1; d <= kMaxOnion; ++d) {
-        const Color red = onionColor(true, d), blue = onionColor(false, d);
-        EXPECT_EQ(red >> 16, 0xFFu);
-        EXPECT_EQ(blue & 0xFF, 0xFFu);
-        if (d > 1) {
-            // Paler: closer to white in the other channels.
-            EXPECT_GT(red & 0xFF, onionColor(true, d - 1) & 0xFF);
-            EXPECT_GT(blue >> 16, onionColor(false, d - 1) >> 16);
+// A frame count typed below zero reaches the renderer as it is read; the
+// run then has step 0 alone, and every step asked for is that one.
+TEST(PreviewRender, ARunWithoutStepsShowsStepZero) {
+    for (std::int32_t frames : {0, -1, -7}) {
+        LoadedRun run;
+        run.settings.frames = frames;
+        run.renderer.setRun(run.deltas, run.last, run.settings, 1);
+        PreviewLook look;
+        look.before = 3;
+        look.after = 3;
+        std::vector<Color> shown, zero;
+        run.renderer.render(0, look, {}, zero);
+        for (std::int32_t i : {-2, 0, 1, 5}) {
+            EXPECT_EQ(run.renderer.step(i).pixels(), run.renderer.step(0).pixels()) << frames;
+            run.renderer.render(i, look, {}, shown);
+            EXPECT_EQ(shown, zero) << frames << " step " << i;
         }
     }
+}
+
+// Earlier steps in the begin outline's colour, later ones in the end's, as
+// the match view draws the two outlines; paler further away, and never one
+// of the other colours of the picture.
+TEST(OnionColor, EarlierAndLaterInTheirOwnColoursPalerWithDistance) {
+    EXPECT_EQ(onionColor(true, 1), kEarlierColor);
+    EXPECT_EQ(onionColor(false, 1), kLaterColor);
+    auto channel = [](Color c, int shift) { return (c >> shift) & 0xFFu; };
+    for (int d = 1; d <= kMaxOnion; ++d) {
+        for (bool earlier : {true, false}) {
+            const Color c = onionColor(earlier, d);
+            for (Color other : {kWhite, kBlack, kTravelLineColor, onionColor(!earlier, d)})
+                EXPECT_NE(c, other) << earlier << " " << d;
+            if (d == 1) continue;
+            // Paler: every channel nearer white, none further.
+            const Color nearer = onionColor(earlier, d - 1);
+            int whiter = 0;
+            for (int shift : {0, 8, 16}) {
+                EXPECT_GE(channel(c, shift), channel(nearer, shift)) << earlier << " " << d;
+                whiter += channel(c, shift) > channel(nearer, shift);
+            }
+            EXPECT_GT(whiter, 0) << earlier << " " << d;
+        }
+    }
+    EXPECT_EQ(paler(0x000000, 50), 0x7F7F7Fu);
+    EXPECT_EQ(paler(0x3C78E6, 0), 0x3C78E6u);
+    EXPECT_EQ(paler(0x3C78E6, 100), kWhite);
 }
 
 TEST(TravelLines, EveryPointFromBeginToEndMarkersLeftOut) {

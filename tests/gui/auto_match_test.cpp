@@ -77,14 +77,6 @@ MatchView* openView() {
     return nullptr;
 }
 
-// With VELLUMO_SHOTS naming a folder, the view is saved there as seen.
-void shoot(QWidget* view, const QString& name) {
-    const QString dir = qEnvironmentVariable("VELLUMO_SHOTS");
-    if (dir.isEmpty()) return;
-    QTest::qWait(200);
-    view->grab().save(dir + "/" + name + ".png");
-}
-
 } // namespace
 
 class AutoMatchTest : public QObject {

@@ -1,27 +1,38 @@
 // The preview window: the ways to open it, the step it shows against the
-// frames "Work" writes, onion skin, timing, playing, writing and reloading.
+// frames "Work" writes, onion skin, timing, playing, writing and reloading;
+// following the files and settings it shows, and saying when it cannot;
+// its keys, its colours and their legend.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
+#include <cstdio>
 
 #include <cmath>
 #include <sstream>
 
 #include "Cli.h"
+#include "EditorLines.h"
+#include "GifDecode.h"
 #include "WindowFixture.h"
 #include "frames/Preview.h"
+#include "matchview/MatchView.h"
 #include "outline/PointTables.h"
+#include "preview/PlayClock.h"
 #include "preview/PreviewWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/Image.h"
+#include "widgets/Legend.h"
 #include "widgets/Memo.h"
 #include "widgets/SpinEdit.h"
 
@@ -99,6 +110,42 @@ bool black(const QImage& img, int x, int y) {
     return img.pixel(x, y) == qRgb(0, 0, 0);
 }
 
+// Back to a window as the window system does it: after any activation
+// still on its way.
+bool activate(QWidget* window) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) return false;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    return QApplication::activeWindow() == window;
+}
+
+// The reloads that changes asked for are done.
+bool settled(PreviewWindow* p) {
+    for (int i = 0; i < 100 && p->reloadPending(); ++i)
+        QCoreApplication::processEvents();
+    return !p->reloadPending();
+}
+
+// The bytes of a GIF the preview wrote, read back by giflib.
+test::DecodedGif readGif(const WindowFixture& f, const QString& name) {
+    const QByteArray bytes = f.readFile(name);
+    return test::decodeGif(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+// A frame that "Work" wrote, as the GIF decoder gives pixels.
+std::vector<std::uint32_t> bmpPixels(const WindowFixture& f, int step) {
+    const QImage img = bmp(f, step);
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            px.push_back(img.pixel(x, y) & 0xFFFFFFu);
+    return px;
+}
+
+// Another end: both strokes elsewhere.
+const QByteArray kOtherEnd = crlfLines({"20,70", "20,90", "-1,-1", "100,20", "130,20", "-3,-3"});
+
 } // namespace
 
 class PreviewTest : public QObject {
@@ -112,12 +159,17 @@ private slots:
     void timingMovesPointsAsTheCurvesSay();
     void pointsOverlayUnderTheStep();
     void pausedRunsNoTimerPlayingOneShotPerFrame();
+    void lateFramesAreLeftOut();
     void onceStopsAtTheLastStep();
+    void systemClockWakesOnce();
     void writeFramesAtLinearGivesWorksBytes();
     void writeFramesWithTimingWritesWhatThePreviewShows();
+    void writeFramesLeavesTheEditorAlone();
     void saveGifWritesTheBitmapsFrameByFrame();
     void saveGifOverAnInputIsRefused_data();
     void saveGifOverAnInputIsRefused();
+    void gifLoopsAsItsModeSays_data();
+    void gifLoopsAsItsModeSays();
     void failedLoadKeepsTheWindowAsItWas_data();
     void failedLoadKeepsTheWindowAsItWas();
     void firstLoadFailingLeavesAnEmptyWindow();
@@ -127,6 +179,17 @@ private slots:
     void pathsOverlayDrawsTheArcsInGreyUnderTheStep();
     void strokesThatCannotTurnAreNamed();
     void writeFramesWithMotionWritesWhatThePreviewAndTheCliShow();
+    void followsTheEndFileChosenOnMain();
+    void followsTheSettingsOnMain_data();
+    void followsTheSettingsOnMain();
+    void followsAFileChangedOnDisk_data();
+    void followsAFileChangedOnDisk();
+    void failedFollowMarksThePictureOutOfDate();
+    void aFrameCountBelowZeroLeavesNothingToSave();
+    void playerKeysWhateverHasTheFocus_data();
+    void playerKeysWhateverHasTheFocus();
+    void spinFieldsKeepUpAndDown();
+    void coloursAreTheMatchViewsAndTheLegendSaysSo();
 };
 
 void PreviewTest::f5ButtonAndMenuOpenIt() {
@@ -320,10 +383,9 @@ void PreviewTest::pointsOverlayUnderTheStep() {
 void PreviewTest::pausedRunsNoTimerPlayingOneShotPerFrame() {
     WindowFixture f;
     nameFiles(f);
+    ManualClock& clock = *f.clock;
     PreviewWindow* p = pressF5(f);
-    auto* timer = p->findChild<QTimer*>();
-    QVERIFY(timer);
-    QVERIFY(!timer->isActive());
+    QVERIFY(!clock.waiting());
     QCOMPARE(p->FpsSpin->value(), 12);
     QCOMPARE(p->FpsSpin->minimum(), 1);
     QCOMPARE(p->FpsSpin->maximum(), 50); // what a GIF holds for common viewers
@@ -333,43 +395,104 @@ void PreviewTest::pausedRunsNoTimerPlayingOneShotPerFrame() {
     key(p, Qt::Key_Space);
     QVERIFY(p->playing());
     QCOMPARE(p->PlayButton->text(), QString("Pause"));
-    QVERIFY(timer->isActive());
-    QVERIFY(timer->isSingleShot());
-    QVERIFY(timer->interval() <= 20);
-    QTRY_VERIFY_WITH_TIMEOUT(p->step() >= 3, 2000);
+    // One wake at a time, for the next frame: 20 ms at 50 a second.
+    QVERIFY(clock.waiting());
+    QCOMPARE(clock.due(), clock.now() + 20 * ManualClock::kMs);
+    clock.advance(19 * ManualClock::kMs);
+    QCOMPARE(p->step(), 0);
+    clock.advance(1 * ManualClock::kMs);
+    QCOMPARE(p->step(), 1);
+    clock.advance(40 * ManualClock::kMs);
+    QCOMPARE(p->step(), 3);
 
     key(p, Qt::Key_Space);
     QVERIFY(!p->playing());
-    QVERIFY(!timer->isActive());
-    const int stopped = p->step();
-    QTest::qWait(100);
-    QCOMPARE(p->step(), stopped);
+    QVERIFY(!clock.waiting());
+    clock.advance(1000 * ManualClock::kMs);
+    QCOMPARE(p->step(), 3);
     QCOMPARE(p->PlayButton->text(), QString("Play"));
 
     // Looping comes round past the last step.
     f.click(p->PlayButton);
-    QTRY_VERIFY_WITH_TIMEOUT(p->step() == 10, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(p->step() < 10, 2000);
+    clock.advance(7 * 20 * ManualClock::kMs);
+    QCOMPARE(p->step(), 10);
+    clock.advance(20 * ManualClock::kMs);
+    QCOMPARE(p->step(), 0);
+    // Stepping by hand while playing goes on from the step chosen.
+    key(p, Qt::Key_End);
+    QCOMPARE(p->step(), 10);
+    clock.advance(20 * ManualClock::kMs);
+    QCOMPARE(p->step(), 0);
     f.click(p->PlayButton);
-    QVERIFY(!timer->isActive());
+    QVERIFY(!clock.waiting());
+    // A closed window does not play on.
+    f.click(p->PlayButton);
+    p->close();
+    QVERIFY(!p->playing());
+    QVERIFY(!clock.waiting());
+}
+
+void PreviewTest::lateFramesAreLeftOut() {
+    WindowFixture f;
+    nameFiles(f);
+    ManualClock& clock = *f.clock;
+    PreviewWindow* p = pressF5(f);
+    p->FpsSpin->setValue(10);
+    key(p, Qt::Key_Space);
+    // Woken 350 ms late: the frame due then is shown, not the one after the
+    // last, and the next comes when it is due.
+    clock.jump(450 * ManualClock::kMs);
+    QCOMPARE(p->step(), 4);
+    QCOMPARE(clock.due(), 500 * ManualClock::kMs);
+    clock.advance(50 * ManualClock::kMs);
+    QCOMPARE(p->step(), 5);
+    key(p, Qt::Key_Space);
 }
 
 void PreviewTest::onceStopsAtTheLastStep() {
     WindowFixture f;
     nameFiles(f);
+    ManualClock& clock = *f.clock;
     PreviewWindow* p = pressF5(f);
     p->ModeBox->setCurrentText("Once");
-    p->FpsSpin->setValue(60);
+    p->FpsSpin->setValue(50);
     p->setStep(7);
     key(p, Qt::Key_Space);
-    QTRY_VERIFY_WITH_TIMEOUT(!p->playing(), 2000);
+    clock.advance(2 * 1000 * ManualClock::kMs / 50);
+    QVERIFY(p->playing());
+    QCOMPARE(p->step(), 9);
+    clock.advance(1000 * ManualClock::kMs / 50 + 1);
+    QVERIFY(!p->playing());
     QCOMPARE(p->step(), 10);
-    QVERIFY(!p->findChild<QTimer*>()->isActive());
+    QVERIFY(!clock.waiting());
+    QCOMPARE(p->PlayButton->text(), QString("Play"));
     // From the last step, playing once starts over.
     key(p, Qt::Key_Space);
     QVERIFY(p->playing());
-    QVERIFY(p->step() < 10);
+    QCOMPARE(p->step(), 0);
     key(p, Qt::Key_Space);
+}
+
+// The window's own clock: a wake comes once, and a cancelled one never.
+void PreviewTest::systemClockWakesOnce() {
+    SystemPlayClock clock;
+    int woken = 0, cancelled = 0;
+    clock.wakeAt(clock.now() + 1'000'000, [&] { ++cancelled; });
+    clock.cancel();
+    QVERIFY(!clock.waiting());
+    const std::int64_t asked = clock.now() + 2'000'000;
+    std::int64_t at = 0;
+    clock.wakeAt(asked, [&] {
+        ++woken;
+        at = clock.now();
+    });
+    QVERIFY(clock.waiting());
+    QTRY_COMPARE(woken, 1);
+    QVERIFY(at >= asked);
+    QVERIFY(!clock.waiting());
+    QTest::qWait(5);
+    QCOMPARE(woken, 1);
+    QCOMPARE(cancelled, 0);
 }
 
 void PreviewTest::writeFramesAtLinearGivesWorksBytes() {
@@ -433,6 +556,7 @@ void PreviewTest::saveGifWritesTheBitmapsFrameByFrame() {
     f.dialogs.fileNames << "";
     f.click(p->SaveGifButton);
     QCOMPARE(f.dialogs.fileQuestions, QStringList{"Save GIF"});
+    QCOMPARE(f.dialogs.fileOffers, QStringList{"a-b.gif"});
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(written(f), (QStringList{"a.dat", "b.dat"}));
 
@@ -542,6 +666,23 @@ void PreviewTest::failedLoadKeepsTheWindowAsItWas() {
     QCOMPARE(p->StepLabel->text(), QString("4 / 10"));
     QCOMPARE(p->StepSlider->maximum(), 10);
     QCOMPARE(written(f), (QStringList{"a.dat", "b.dat", "bad.dat"}));
+    // The picture says it is out of date, and why; it cannot be saved.
+    QVERIFY(p->stale());
+    QVERIFY(p->StaleBanner->isVisible());
+    QVERIFY2(p->StaleBanner->text().contains(message.isEmpty() ? error : message),
+             qPrintable(p->StaleBanner->text()));
+    QVERIFY(!p->WriteFramesButton->isEnabled());
+    QVERIFY(!p->SaveGifButton->isEnabled());
+
+    // Named right again, it loads, and the banner goes.
+    w.Edit1->setText("a.dat");
+    w.Edit2->setText("b.dat");
+    f.click(p->ReloadButton);
+    QVERIFY(!p->stale());
+    QVERIFY(!p->StaleBanner->isVisible());
+    QVERIFY(p->WriteFramesButton->isEnabled());
+    QVERIFY(p->SaveGifButton->isEnabled());
+    QCOMPARE(p->StepLabel->text(), QString("4 / 20"));
 }
 
 void PreviewTest::firstLoadFailingLeavesAnEmptyWindow() {
@@ -553,6 +694,9 @@ void PreviewTest::firstLoadFailingLeavesAnEmptyWindow() {
     QVERIFY(!p->hasRun());
     QCOMPARE(p->StepLabel->text(), QString("0 / 0"));
     QVERIFY(!p->SaveGifButton->isEnabled());
+    QVERIFY(!p->WriteFramesButton->isEnabled());
+    QVERIFY(p->StaleBanner->isVisible());
+    QVERIFY(p->StaleBanner->text().contains("Begining data file is not found."));
     key(p, Qt::Key_Space);
     QVERIFY(!p->playing());
     key(p, Qt::Key_End);
@@ -714,6 +858,380 @@ void PreviewTest::writeFramesWithMotionWritesWhatThePreviewAndTheCliShow() {
     QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
     QVERIFY(f.readFile("005.bmp") != rigid5);
     QVERIFY(!black(bmp(f, 5), 80, 30));
+}
+
+void PreviewTest::writeFramesLeavesTheEditorAlone() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f);
+    w.SpinEdit8->setValue(3);
+    const QStringList unsaved{"1,2", "3,4", "-3,-3"};
+    setLines(w.Memo2, unsaved);
+    pointTables().BeginX[7] = 77;
+    const PointTables tables = pointTables();
+    PreviewWindow* p = pressF5(f);
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages,
+             QStringList{"Wrote 11 frames, 000.bmp to 010.bmp (Linear), and a-b003.dat."});
+    QVERIFY(f.exists("a-b003.dat"));
+    QCOMPARE(lines(w.Memo2->Lines()), unsaved);
+    QCOMPARE(shownLines(w.Memo2), unsaved);
+    QCOMPARE(pointTables().BeginX, tables.BeginX);
+    QCOMPARE(pointTables().EndX, tables.EndX);
+    QCOMPARE(w.Memo1->Lines().count(), 0);
+    // "Work" still takes the editor's lines for its export, as it always has.
+    f.click(w.Button3);
+    QCOMPARE(w.Memo2->Lines().count(), 0);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
+}
+
+void PreviewTest::gifLoopsAsItsModeSays_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("loopCount"); // -1: no loop block, played once
+    QTest::addColumn<int>("frames");
+    QTest::newRow("loop") << "Loop" << 0 << 11;
+    QTest::newRow("ping-pong") << "Ping-pong" << 0 << 20;
+    QTest::newRow("once") << "Once" << -1 << 11;
+}
+
+void PreviewTest::gifLoopsAsItsModeSays() {
+    QFETCH(QString, mode);
+    QFETCH(int, loopCount);
+    QFETCH(int, frames);
+    WindowFixture f;
+    nameFiles(f);
+    PreviewWindow* p = pressF5(f);
+    p->ModeBox->setCurrentText(mode);
+    p->FpsSpin->setValue(25);
+    // A name typed without extension gets ".gif".
+    f.dialogs.fileNames << "anim";
+    f.click(p->SaveGifButton);
+    QCOMPARE(f.dialogs.messages, QStringList{"Wrote anim.gif."});
+    QVERIFY(!f.exists("anim"));
+    const test::DecodedGif gif = readGif(f, "anim.gif");
+    QCOMPARE(gif.loopCount, loopCount);
+    QCOMPARE(int(gif.frames.size()), frames);
+    for (int d : gif.delays)
+        QCOMPARE(d, 4);
+    f.click(f.form().Button3);
+    QCOMPARE(f.dialogs.messages, (QStringList{"Wrote anim.gif.", "Complete !"}));
+    QVERIFY(gif.frames.back().pixels == bmpPixels(f, mode == "Ping-pong" ? 1 : 10));
+}
+
+void PreviewTest::followsTheEndFileChosenOnMain() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f);
+    f.writeFile("c.dat", kOtherEnd);
+    PreviewWindow* p = pressF5(f);
+    p->setStep(4);
+    const QImage toB = reduced(canvasShot(p));
+
+    // "End Data", the name typed, "OK": as a user changes the end file.
+    QVERIFY(activate(&w));
+    f.click(w.Button2);
+    f.typeOver(w.Edit3, "c.dat");
+    f.click(w.Button5);
+    QCOMPARE(w.Edit2->text(), QString("c.dat"));
+    QVERIFY(settled(p));
+    QCOMPARE(p->step(), 4);
+    const QImage shown = reduced(canvasShot(p));
+    QVERIFY(shown != toB);
+
+    f.dialogs.fileNames << "pair.gif";
+    f.click(p->SaveGifButton);
+    QCOMPARE(f.dialogs.fileOffers, QStringList{"a-c.gif"});
+    QCOMPARE(f.dialogs.messages, QStringList{"Wrote pair.gif."});
+    QVERIFY(f.dialogs.errors.isEmpty());
+
+    // "Work" on the same pair writes what the window showed and saved.
+    f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages, (QStringList{"Wrote pair.gif.", "Complete !"}));
+    QCOMPARE(shown, bmp(f, 4));
+    const test::DecodedGif gif = readGif(f, "pair.gif");
+    QCOMPARE(int(gif.frames.size()), 11);
+    for (int i = 0; i <= 10; ++i)
+        QVERIFY2(gif.frames[std::size_t(i)].pixels == bmpPixels(f, i),
+                 qPrintable(QString::number(i)));
+}
+
+void PreviewTest::followsTheSettingsOnMain_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stepBefore");
+    QTest::addColumn<QString>("label"); // after the change
+    QTest::newRow("more frames") << "SpinEdit4"
+                                 << "20" << 6 << "6 / 20";
+    QTest::newRow("fewer frames, the step kept") << "SpinEdit4"
+                                                 << "12" << 11 << "11 / 12";
+    QTest::newRow("fewer frames, the step past them") << "SpinEdit4"
+                                                      << "10" << 13 << "10 / 10";
+    QTest::newRow("line width 3") << "SpinEdit3"
+                                  << "3" << 5 << "5 / 15";
+    QTest::newRow("line width 1") << "SpinEdit3"
+                                  << "1" << 5 << "5 / 15";
+}
+
+void PreviewTest::followsTheSettingsOnMain() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, stepBefore);
+    QFETCH(QString, label);
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f);
+    w.SpinEdit4->setValue(15);
+    PreviewWindow* p = pressF5(f);
+    p->setStep(stepBefore);
+    QVERIFY(activate(&w));
+    // Digit by digit, the window catching up after each as it would when
+    // the user types slowly.
+    SpinEdit* spin = w.findChild<SpinEdit*>(field);
+    f.typeOver(spin->lineEdit(), typed.left(1));
+    QVERIFY(settled(p));
+    for (const QChar c : typed.mid(1)) {
+        QTest::keyClick(spin->lineEdit(), c.toLatin1());
+        QVERIFY(settled(p));
+    }
+    QCOMPARE(spin->text(), typed);
+    QCOMPARE(p->StepLabel->text(), label);
+    QCOMPARE(p->StepSlider->maximum(), label.section(" / ", 1).toInt());
+    const QImage shown = reduced(canvasShot(p));
+    f.click(w.Button3);
+    QCOMPARE(shown, bmp(f, p->step()));
+    // "Write frames" writes what is shown: the same bytes as "Work".
+    const QByteArray fromWork = f.readFile(QString::asprintf("%03d.bmp", p->step()));
+    QFile::remove(f.path(QString::asprintf("%03d.bmp", p->step())));
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.readFile(QString::asprintf("%03d.bmp", p->step())), fromWork);
+    const int frames = label.section(" / ", 1).toInt();
+    QCOMPARE(f.dialogs.messages,
+             (QStringList{"Complete !", QString("Wrote %1 frames, 000.bmp to %2.bmp (Linear).")
+                                            .arg(frames + 1)
+                                            .arg(frames, 3, 10, QChar('0'))}));
+}
+
+void PreviewTest::followsAFileChangedOnDisk_data() {
+    // How the end file is rewritten, twice: in place, or as a careful save
+    // replaces a file, by renaming a new one over it. A file replaced once
+    // must still be followed when it is next written in place.
+    QTest::addColumn<bool>("firstByRename");
+    QTest::addColumn<bool>("thenByRename");
+    QTest::newRow("in place, in place") << false << false;
+    QTest::newRow("renamed, in place") << true << false;
+    QTest::newRow("renamed, renamed") << true << true;
+    QTest::newRow("in place, renamed") << false << true;
+}
+
+void PreviewTest::followsAFileChangedOnDisk() {
+    QFETCH(bool, firstByRename);
+    QFETCH(bool, thenByRename);
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f);
+    PreviewWindow* p = pressF5(f);
+    p->setStep(5);
+    auto rewrite = [&](const QByteArray& bytes, bool byRename) {
+        if (!byRename) return f.writeFile("b.dat", bytes);
+        f.writeFile("b.new", bytes);
+        QVERIFY(std::rename(qPrintable(f.path("b.new")), qPrintable(f.path("b.dat"))) == 0);
+    };
+    for (const auto& [end, byRename] :
+         {std::pair{kOtherEnd, firstByRename}, std::pair{kEnd, thenByRename}}) {
+        const QImage old = reduced(canvasShot(p));
+        rewrite(end, byRename);
+        QTRY_VERIFY_WITH_TIMEOUT(reduced(canvasShot(p)) != old, 5000);
+        QVERIFY(settled(p));
+        QCOMPARE(p->step(), 5);
+        const QImage shown = reduced(canvasShot(p));
+        f.click(w.Button3);
+        QCOMPARE(shown, bmp(f, 5));
+    }
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.dialogs.messages, (QStringList{"Complete !", "Complete !"}));
+}
+
+void PreviewTest::failedFollowMarksThePictureOutOfDate() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f);
+    ManualClock& clock = *f.clock;
+    PreviewWindow* p = pressF5(f);
+    p->setStep(3);
+    key(p, Qt::Key_Space);
+    QVERIFY(p->playing());
+    const QImage before = canvasShot(p);
+
+    // A name that is no file yet: said on the window, not in a box.
+    w.Edit2->setText("c.dat");
+    QVERIFY(settled(p));
+    QVERIFY(p->stale());
+    QVERIFY(p->StaleBanner->isVisible());
+    QCOMPARE(p->StaleBanner->text(), QString("Out of date: Ending data file is not found."));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(!p->playing());
+    QVERIFY(!clock.waiting());
+    QCOMPARE(canvasShot(p), before);
+    QVERIFY(!p->WriteFramesButton->isEnabled());
+    QVERIFY(!p->SaveGifButton->isEnabled());
+    // F5 asks on purpose, and hears why.
+    key(p, Qt::Key_F5);
+    QCOMPARE(f.dialogs.messages, QStringList{"Ending data file is not found."});
+
+    // The file appears: followed again.
+    f.writeFile("c.dat", kOtherEnd);
+    QTRY_VERIFY_WITH_TIMEOUT(!p->stale(), 5000);
+    QVERIFY(!p->StaleBanner->isVisible());
+    QVERIFY(p->WriteFramesButton->isEnabled());
+    QVERIFY(p->SaveGifButton->isEnabled());
+    QVERIFY(canvasShot(p) != before);
+
+    // A line that is no number: the conversion's own words, no error box.
+    f.writeFile("c.dat", crlfLines({"20,70", "20,y9", "-3,-3"}));
+    QTRY_VERIFY_WITH_TIMEOUT(p->stale(), 5000);
+    QVERIFY2(p->StaleBanner->text().contains("y9"), qPrintable(p->StaleBanner->text()));
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QVERIFY(!p->SaveGifButton->isEnabled());
+    shoot(p, "preview-out-of-date");
+    f.click(p->SaveGifButton);
+    QVERIFY(f.dialogs.fileQuestions.isEmpty());
+}
+
+// "Work" makes no frames of it, so there is nothing true to show or save.
+void PreviewTest::aFrameCountBelowZeroLeavesNothingToSave() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f);
+    PreviewWindow* p = pressF5(f);
+    const QImage before = canvasShot(p);
+    w.SpinEdit4->setText("-5");
+    QVERIFY(settled(p));
+    QVERIFY(p->stale());
+    QCOMPARE(p->StaleBanner->text(), QString("Out of date: No. of frames -5 makes no frames."));
+    QVERIFY(!p->SaveGifButton->isEnabled());
+    QVERIFY(!p->WriteFramesButton->isEnabled());
+    QCOMPARE(canvasShot(p), before);
+    w.SpinEdit4->setText("0");
+    QVERIFY(settled(p));
+    QVERIFY(!p->stale());
+    QCOMPARE(p->StepLabel->text(), QString("0 / 0"));
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void PreviewTest::playerKeysWhateverHasTheFocus_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* name : {"PreviewCanvas", "FpsSpin", "OnionBefore", "OnionAfter", "ModeBox",
+                             "TimingBox", "PointsBox", "ReloadButton", "WriteFramesButton"})
+        QTest::newRow(name) << QString(name);
+}
+
+void PreviewTest::playerKeysWhateverHasTheFocus() {
+    QFETCH(QString, control);
+    WindowFixture f;
+    nameFiles(f);
+    PreviewWindow* p = pressF5(f);
+    auto* w = p->findChild<QWidget*>(control);
+    QVERIFY(w);
+    w->setFocus();
+    QCOMPARE(QApplication::focusWidget(), w);
+    // What the control itself would make of these keys must not happen.
+    auto state = [&] {
+        return QStringList{QString::number(p->FpsSpin->value()),
+                           QString::number(p->OnionBefore->value()),
+                           QString::number(p->OnionAfter->value()),
+                           p->ModeBox->currentText(),
+                           p->TimingBox->currentText(),
+                           QString::number(p->PointsBox->isChecked())};
+    };
+    const QStringList kept = state();
+    p->setStep(5);
+    const struct {
+        Qt::Key key;
+        int step;
+    } moves[] = {{Qt::Key_Right, 6}, {Qt::Key_Left, 5}, {Qt::Key_End, 10},
+                 {Qt::Key_Left, 9},  {Qt::Key_Home, 0}, {Qt::Key_Right, 1}};
+    for (const auto& m : moves) {
+        QTest::keyClick(QApplication::focusWidget(), m.key);
+        QCOMPARE(p->step(), m.step);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(p->playing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!p->playing());
+    QCOMPARE(state(), kept);
+    QCOMPARE(QApplication::focusWidget(), w);
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void PreviewTest::spinFieldsKeepUpAndDown() {
+    WindowFixture f;
+    nameFiles(f);
+    PreviewWindow* p = pressF5(f);
+    p->setStep(5);
+    p->FpsSpin->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(p->FpsSpin->value(), 13);
+    p->OnionAfter->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(p->OnionAfter->value(), 1);
+    QCOMPARE(p->step(), 5);
+    // With a modifier a key is the control's again: Shift+End selects.
+    p->FpsSpin->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(p->step(), 5);
+}
+
+void PreviewTest::coloursAreTheMatchViewsAndTheLegendSaysSo() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f);
+    PreviewWindow* p = pressF5(f);
+    // Earlier steps in the begin outline's colour, later ones in the end's.
+    QCOMPARE(QColor::fromRgb(onionColor(true, 1)), kBeginColour);
+    QCOMPARE(QColor::fromRgb(onionColor(false, 1)), kEndColour);
+    QCOMPARE(QColor::fromRgb(kTravelLineColor), kPairColour);
+    p->setStep(5);
+    p->OnionBefore->setValue(1);
+    p->OnionAfter->setValue(1);
+    const QImage shown = reduced(canvasShot(p));
+    int earlier = 0, later = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            earlier += shown.pixel(x, y) == kBeginColour.rgb();
+            later += shown.pixel(x, y) == kEndColour.rgb();
+        }
+    QVERIFY(earlier > 20);
+    QVERIFY(later > 20);
+
+    const QString legend = p->Legend->text();
+    for (const auto& [colour, word] : {std::pair{earlierColour(), QString("earlier")},
+                                       std::pair{laterColour(), QString("later")},
+                                       std::pair{movesToColour(), QString("moves to")}}) {
+        const QRegularExpression said(
+            QString("color:%1'>[^<]+</span> %2").arg(colour.name(), word));
+        QVERIFY2(said.match(legend).hasMatch(), qPrintable(legend));
+    }
+    QVERIFY(p->Legend->isVisible());
+    QCOMPARE(p->PointsBox->text(), QString("Where points move"));
+    p->PointsBox->setChecked(true);
+    shoot(p, "preview-onion-and-points");
+
+    // The match view says the same of the same colours.
+    QVERIFY(activate(&w));
+    f.click(w.Button16);
+    f.click(w.MatchViewButton);
+    auto* view = w.findChild<MatchView*>("MatchView");
+    QVERIFY(view);
+    const QString viewLegend = view->findChild<QLabel*>("Legend")->text();
+    QVERIFY2(viewLegend.contains(
+                 QString("color:%1'>&#9632;</span> begin (earlier)").arg(earlierColour().name())),
+             qPrintable(viewLegend));
+    QVERIFY2(viewLegend.contains(
+                 QString("color:%1'>&#9632;</span> end (later)").arg(laterColour().name())),
+             qPrintable(viewLegend));
+    shoot(view, "match-view-legend");
 }
 
 QTEST_MAIN(PreviewTest)

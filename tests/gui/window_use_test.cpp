@@ -1,8 +1,10 @@
-// The window as a user meets it: captions that fit, Tab that moves on,
-// digits that are digits, a close box that is not lost, one point for a
-// double-click.
+// The window as a user meets it: captions that fit, Tab that moves on and
+// reaches the added buttons where they stand, digits that are digits (and a
+// decimal separator that is taken but reads as no integer), a close box
+// that is not lost, one point for a double-click.
 #include <QCloseEvent>
 #include <QInputMethodEvent>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -146,8 +148,10 @@ private slots:
     void captionsFitTheirRectangles();
     void layoutIsUnchangedByTheFont();
     void tabInTheTextBoxesMovesFocusInLayoutOrder();
-    void spinFieldsTakeOnlyAsciiDigits_data();
-    void spinFieldsTakeOnlyAsciiDigits();
+    void spinFieldsTakeAsciiDigitsAndTheDecimalSeparator_data();
+    void spinFieldsTakeAsciiDigitsAndTheDecimalSeparator();
+    void decimalNumbersReadAsTheMinimum();
+    void tabReachesTheAddedButtonsWhereTheyStand();
     void composedTextInASpinFieldIsRefusedToo();
     void closeBoxDuringABoxEndsTheProgramAfterIt();
     void closeBoxDuringARunEndsTheProgramAfterIt();
@@ -253,37 +257,113 @@ void WindowUseTest::tabInTheTextBoxesMovesFocusInLayoutOrder() {
     QCOMPARE(w.Memo3->toPlainText(), QString());
 }
 
-void WindowUseTest::spinFieldsTakeOnlyAsciiDigits_data() {
+void WindowUseTest::spinFieldsTakeAsciiDigitsAndTheDecimalSeparator_data() {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("ascii digits") << "42"
+    QTest::newRow("ascii digits") << "C"
+                                  << "42"
                                   << "42";
-    QTest::newRow("sign") << "-7"
+    QTest::newRow("sign") << "C"
+                          << "-7"
                           << "-7";
-    QTest::newRow("plus") << "+7"
+    QTest::newRow("plus") << "C"
+                          << "+7"
                           << "+7";
-    QTest::newRow("full-width") << QString::fromUtf8("１２") << "1";
-    QTest::newRow("arabic-indic") << QString::fromUtf8("٣") << "1";
-    QTest::newRow("extended arabic-indic") << QString::fromUtf8("۴۵") << "1";
-    QTest::newRow("devanagari") << QString::fromUtf8("७") << "1";
-    QTest::newRow("letters") << "ab"
+    QTest::newRow("full-width") << "C" << QString::fromUtf8("１２") << "1";
+    QTest::newRow("arabic-indic") << "C" << QString::fromUtf8("٣") << "1";
+    QTest::newRow("extended arabic-indic") << "C" << QString::fromUtf8("۴۵") << "1";
+    QTest::newRow("devanagari") << "C" << QString::fromUtf8("७") << "1";
+    QTest::newRow("letters") << "C"
+                             << "ab"
                              << "1";
-    QTest::newRow("mixed") << QString::fromUtf8("1２3") << "13";
-    QTest::newRow("decimal point") << "2.5"
-                                   << "25";
+    QTest::newRow("mixed") << "C" << QString::fromUtf8("1２3") << "13";
+    QTest::newRow("decimal point") << "C"
+                                   << "2.5"
+                                   << "2.5";
+    QTest::newRow("comma where the point separates") << "C"
+                                                     << "2,5"
+                                                     << "25";
+    QTest::newRow("decimal comma") << "de_DE"
+                                   << "2,5"
+                                   << "2,5";
+    QTest::newRow("point where the comma separates") << "de_DE"
+                                                     << "2.5"
+                                                     << "25";
 }
 
-void WindowUseTest::spinFieldsTakeOnlyAsciiDigits() {
+void WindowUseTest::spinFieldsTakeAsciiDigitsAndTheDecimalSeparator() {
+    QFETCH(QString, locale);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    const QLocale old;
+    QLocale::setDefault(QLocale(locale));
     WindowFixture f;
     TForm1& w = f.form();
     openEditor(f);
     typeOver(w.SpinEdit7->lineEdit(), typed);
+    QLocale::setDefault(old);
     QCOMPARE(w.SpinEdit7->text(), shown);
+    QLocale::setDefault(QLocale(locale));
     // The frame count that once read full-width digits as its minimum.
     typeOver(w.SpinEdit4->lineEdit(), typed);
+    QLocale::setDefault(old);
     QCOMPARE(w.SpinEdit4->text(), shown == "1" ? QString("10") : shown.left(3));
+}
+
+// A number with a decimal separator is no integer: the field reads as its
+// minimum, as any text that is no integer does.
+void WindowUseTest::decimalNumbersReadAsTheMinimum() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    f.writeFile("a.dat", crlfLines({"10,10", "10,40", "-3,-3"}));
+    f.writeFile("b.dat", crlfLines({"40,10", "40,40", "-3,-3"}));
+    w.Edit1->setText("a.dat");
+    w.Edit2->setText("b.dat");
+    typeOver(w.SpinEdit4->lineEdit(), "1.5");
+    typeOver(w.SpinEdit3->lineEdit(), "2.5");
+    f.click(w.Button3);
+    QCOMPARE(w.SpinEdit4->text(), QString("1.5"));
+    QCOMPARE(w.SpinEdit3->text(), QString("2.5"));
+    QCOMPARE(f.dialogs.messages, QStringList{"Complete !"});
+    QVERIFY(f.exists("010.bmp"));
+    QVERIFY(!f.exists("011.bmp"));
+    const QByteArray typed = f.readFile("005.bmp");
+
+    w.SpinEdit4->setValue(10);
+    w.SpinEdit3->setValue(1);
+    f.click(w.Button3);
+    QCOMPARE(f.readFile("005.bmp"), typed);
+    w.SpinEdit3->setValue(3);
+    f.click(w.Button3);
+    QVERIFY(f.readFile("005.bmp") != typed);
+    QCOMPARE(f.dialogs.messages, (QStringList{"Complete !", "Complete !", "Complete !"}));
+}
+
+void WindowUseTest::tabReachesTheAddedButtonsWhereTheyStand() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    auto* preview = w.findChild<QPushButton*>("PreviewButton");
+    QVERIFY(preview);
+    const struct {
+        const char* page;
+        QList<QWidget*> order;
+    } pages[] = {
+        {"main", {w.Button3, preview, w.Button6}},
+        {"awase", {w.Button19, w.AutoMatchButton, w.MatchViewButton, w.Button21}},
+    };
+    for (const auto& p : pages) {
+        w.Notebook1->setActivePage(p.page);
+        p.order.first()->setFocus();
+        for (QWidget* next : p.order.mid(1)) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        for (qsizetype i = p.order.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), p.order[i]);
+        }
+    }
 }
 
 void WindowUseTest::composedTextInASpinFieldIsRefusedToo() {

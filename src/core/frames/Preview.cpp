@@ -12,12 +12,15 @@ namespace {
 
 // Index 1 + 2 (distance - 1) + (later ? 1 : 0) in the layer map; 0 is white.
 // The frame run draws black on white.
+// clang-format off
 constexpr std::array<Color, 2 + 2 * kMaxOnion> kLayerColors{
-    kWhite,   0xFF6060, 0x6060FF, // distance 1: earlier, later
-    0xFFA0A0, 0xA0A0FF,           // distance 2
-    0xFFD4D4, 0xD4D4FF,           // distance 3
-    kBlack,                       // the step itself
+    kWhite,
+    kEarlierColor,            kLaterColor,            // distance 1
+    paler(kEarlierColor, 45), paler(kLaterColor, 45), // distance 2
+    paler(kEarlierColor, 70), paler(kLaterColor, 70), // distance 3
+    kBlack,                                           // the step itself
 };
+// clang-format on
 constexpr std::uint8_t kOwnLayer = 1 + 2 * kMaxOnion;
 
 std::uint8_t layerIndex(bool earlier, int distance) {
@@ -125,7 +128,7 @@ void PreviewRenderer::forgetSteps() {
 }
 
 const RasterCanvas& PreviewRenderer::step(std::int32_t i) {
-    const auto k = static_cast<std::size_t>(std::clamp(i, 0, settings_.frames));
+    const auto k = static_cast<std::size_t>(std::clamp(i, 0, std::max(settings_.frames, 0)));
     if (!drawn_[k]) {
         drawStep(deltas_, last_, static_cast<std::int32_t>(k), settings_, steps_[k], nullptr,
                  &plan_);
@@ -148,7 +151,7 @@ const std::vector<TravelPath>& PreviewRenderer::paths() {
 
 const std::vector<std::uint32_t>& PreviewRenderer::ink(std::int32_t i) {
     step(i);
-    return ink_[static_cast<std::size_t>(std::clamp(i, 0, settings_.frames))];
+    return ink_[static_cast<std::size_t>(std::clamp(i, 0, std::max(settings_.frames, 0)))];
 }
 
 void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,

@@ -14,12 +14,26 @@
 namespace vellumo {
 
 inline constexpr int kMaxOnion = 3;
-inline constexpr Color kTravelLineColor = 0xC8C8C8; // light grey
-inline constexpr Color kTravelDotColor = 0x808080;
+
+// One pair of colours in every picture of the program: the begin outline and
+// the steps before the one shown in the first, the end outline and the steps
+// after it in the second, and the way a point moves in grey.
+inline constexpr Color kEarlierColor = 0x3C78E6; // blue
+inline constexpr Color kLaterColor = 0xDC1E1E;   // red
+inline constexpr Color kTravelLineColor = 0xA0A0A0;
+inline constexpr Color kTravelDotColor = kEarlierColor; // where a point starts
 inline constexpr Color kPathColor = 0x9C9C9C; // grey, darker than the travel lines
 
+// `c` mixed with white, `percent` of it white.
+constexpr Color paler(Color c, int percent) {
+    auto mix = [percent](Color v) {
+        return (v * Color(100 - percent) + 255u * Color(percent)) / 100;
+    };
+    return mix(c >> 16 & 0xFF) << 16 | mix(c >> 8 & 0xFF) << 8 | mix(c & 0xFF);
+}
+
 // The tint of a neighbouring step `distance` (1..kMaxOnion) steps away:
-// earlier ones red, later ones blue, paler the further away.
+// earlier ones kEarlierColor, later ones kLaterColor, paler the further away.
 Color onionColor(bool earlier, int distance);
 
 // From where to where one point of the outline travels.

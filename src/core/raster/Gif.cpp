@@ -59,11 +59,13 @@ int gifFrameDelay(int fps, std::int64_t k) {
     return static_cast<int>(hundredthsAfter(fps, k + 1) - hundredthsAfter(fps, k));
 }
 
-GifEncoder::GifEncoder(int delayHundredths) : delay_(delayHundredths) {
+GifEncoder::GifEncoder(int delayHundredths, bool looping)
+    : delay_(delayHundredths), looping_(looping) {
     if (delay_ < 0 || delay_ > 0xFFFF) throw Error("a GIF frame delay is 0 to 65535 hundredths");
 }
 
-GifEncoder::GifEncoder(GifRate rate) : delay_(0), fps_(rate.fps) {
+GifEncoder::GifEncoder(GifRate rate, bool looping)
+    : delay_(0), fps_(rate.fps), looping_(looping) {
     if (fps_ < 1) throw Error("frames a second must be above 0");
 }
 
@@ -81,7 +83,8 @@ void GifEncoder::addFrame(const RasterCanvas& frame) {
     ++frames_;
 }
 
-// The header, the two colours and the loop, sized by the first frame.
+// The header, the two colours and, when looping, the loop, sized by the
+// first frame.
 void GifEncoder::start(int width, int height) {
     if (frames_ > 0) throw Error("the GIF is finished");
     file_ = std::make_unique<File>();
@@ -99,6 +102,7 @@ void GifEncoder::start(int width, int height) {
     const int put = EGifPutScreenDesc(gif, width_, height_, 1, kWhiteIndex, map);
     GifFreeMapObject(map);
     check(put, gif, "the screen");
+    if (!looping_) return;
     // Loop forever: the application extension browsers know, count 0.
     static const GifByteType kApp[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static const GifByteType kLoop[] = {1, 0, 0};

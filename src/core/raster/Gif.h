@@ -1,6 +1,6 @@
 #pragma once
 // Frames as an animated GIF: a two-colour palette (white, black), one full
-// frame per step, a delay after each, looping forever.
+// frame per step, a delay after each, looping forever or played once.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,10 +36,11 @@ struct GifRate {
 // after finish() and finish() without a frame throw the core's Error.
 class GifEncoder {
 public:
-    // The same delay after every frame.
-    explicit GifEncoder(int delayHundredths);
+    // The same delay after every frame. Without looping the file has no
+    // loop block, which viewers play once.
+    explicit GifEncoder(int delayHundredths, bool looping = true);
     // Delays that keep to the rate (gifFrameDelay).
-    explicit GifEncoder(GifRate rate);
+    explicit GifEncoder(GifRate rate, bool looping = true);
     ~GifEncoder();
     GifEncoder(const GifEncoder&) = delete;
     GifEncoder& operator=(const GifEncoder&) = delete;
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<File> file_;
     int delay_;
     int fps_ = 0; // 0: the fixed delay
+    bool looping_ = true;
     int frames_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -11,7 +11,6 @@
 #include "Version.h"
 #include "frames/FrameSize.h"
 #include "history/FormHistory.h"
-#include "preview/PreviewWindow.h"
 #include "sheet/SheetWindow.h"
 #include "widgets/Controls.h"
 #include "widgets/FileListBox.h"
@@ -134,7 +133,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildAwasePage(Notebook1->addPage(QStringLiteral("awase")));
     Notebook1->setCurrentIndex(0);
     connectHandlers();
-    installPreview(*this);
     installSheet(*this);
     FormCreate(this);
     // Undo starts from the window as start-up leaves it.
@@ -283,6 +281,10 @@ void TForm1::buildAwasePage(QWidget* page) {
     // Their captions are longer than the laid-out buttons'.
     smallFont(AutoMatchButton);
     smallFont(MatchViewButton);
+    // Tab reaches them after "Save" and before "Back", where they stand.
+    setTabOrder(Button19, AutoMatchButton);
+    setTabOrder(AutoMatchButton, MatchViewButton);
+    setTabOrder(MatchViewButton, Button21);
 }
 
 void TForm1::connectHandlers() {

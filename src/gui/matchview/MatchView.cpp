@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "frames/FrameSize.h"
+#include "widgets/Legend.h"
 
 namespace vellumo {
 
@@ -81,11 +82,8 @@ MatchView::MatchView(QWidget* parent) : QWidget(parent, Qt::Window) {
     Report = text(this, "Report");
     Report->setWordWrap(true);
     Report->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    auto* legend = new QLabel(this);
-    legend->setText(QStringLiteral("<span style='color:%1'>&#9632; begin</span>&nbsp;&nbsp;"
-                                   "<span style='color:%2'>&#9632; end</span>&nbsp;&nbsp;"
-                                   "<span style='color:%3'>&#8212; moves to</span>")
-                        .arg(kBeginColour.name(), kEndColour.name(), kPairColour.name()));
+    QLabel* legend =
+        colourLegend(this, QStringLiteral("begin (earlier)"), QStringLiteral("end (later)"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(BeforeCaption, 0, 0);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "frames/Preview.h"
 #include "matching/Match.h"
 
 class QLabel;
@@ -16,9 +17,10 @@ namespace vellumo {
 // Three screen pixels to a frame pixel, as the frames are small.
 inline constexpr int kMatchViewScale = 3;
 
-inline const QColor kBeginColour{60, 120, 230};
-inline const QColor kEndColour{220, 30, 30};
-inline const QColor kPairColour{150, 150, 150};
+// The preview's colours: begin as its earlier steps, end as its later ones.
+inline const QColor kBeginColour = QColor::fromRgb(kEarlierColor);
+inline const QColor kEndColour = QColor::fromRgb(kLaterColor);
+inline const QColor kPairColour = QColor::fromRgb(kTravelLineColor);
 
 // The frame enlarged: white, the pair lines, the begin outline drawn wide
 // under the end outline, so that both show where they lie on each other.

@@ -65,18 +65,22 @@ std::vector<StrokeFallback> vellumo::runFrameRun(TForm1& form, Timing timing, Mo
     return fallbacks;
 }
 
+std::optional<QString> vellumo::loadNamedPair(const QString& begin, const QString& end,
+                                              PointTables& tables, LineList& scratch) {
+    if (!FileExists(fileName(begin))) return qtext(messages::kBeginMissing);
+    loadOutline(scratch, fileName(begin), tables.BeginX, tables.BeginY);
+    if (!FileExists(fileName(end))) return qtext(messages::kEndMissing);
+    loadOutline(scratch, fileName(end), tables.EndX, tables.EndY);
+    return std::nullopt;
+}
+
 bool vellumo::loadBeginAndEnd(TForm1& form, PointTables& tables, LineList& scratch) {
     TellOldCopies({fileName(form.Edit1->text()), fileName(form.Edit2->text())});
-    if (!FileExists(fileName(form.Edit1->text()))) {
-        ShowMessage(qtext(messages::kBeginMissing));
+    if (const auto missing =
+            loadNamedPair(form.Edit1->text(), form.Edit2->text(), tables, scratch)) {
+        ShowMessage(*missing);
         return false;
     }
-    loadOutline(scratch, fileName(form.Edit1->text()), tables.BeginX, tables.BeginY);
-    if (!FileExists(fileName(form.Edit2->text()))) {
-        ShowMessage(qtext(messages::kEndMissing));
-        return false;
-    }
-    loadOutline(scratch, fileName(form.Edit2->text()), tables.EndX, tables.EndY);
     return true;
 }
 

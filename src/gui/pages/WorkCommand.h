@@ -1,6 +1,9 @@
 #pragma once
 // What "Work" shares with the preview window: the frame settings of page
 // "main" and the loading of the two named files with "Work"'s messages.
+#include <QString>
+#include <optional>
+
 #include "frames/FrameRun.h"
 
 class TForm1;
@@ -13,6 +16,13 @@ class LineList;
 // prefix taken from Panel11's caption.
 FrameRunSettings frameRunSettings(TForm1& form, Timing timing = Timing::Linear,
                                   Motion motion = Motion::Linear);
+
+// Loads the file `begin` into BeginX/BeginY and `end` into EndX/EndY of
+// `tables`, each read whole through `scratch`, as "Work" loads them. Gives
+// "Work"'s message for a missing file (the begin tables already loaded when
+// only the end file is missing); a conversion or file error is thrown.
+std::optional<QString> loadNamedPair(const QString& begin, const QString& end, PointTables& tables,
+                                     LineList& scratch);
 
 // Loads the file named in Edit1 into BeginX/BeginY and the one named in
 // Edit2 into EndX/EndY of `tables`, each read whole through `scratch`. A

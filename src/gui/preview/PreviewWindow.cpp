@@ -1,38 +1,41 @@
 #include "preview/PreviewWindow.h"
 
-#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "form/Unit1.h"
+#include "frames/Animation.h"
+#include "frames/Motion.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
-#include "pages/WorkCommand.h"
+#include "preview/PlayClock.h"
 #include "raster/Gif.h"
-#include "widgets/Controls.h"
+#include "raster/RasterCanvas.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Guard.h"
-#include "widgets/Image.h"
-#include "widgets/Memo.h"
+#include "widgets/Legend.h"
 #include "widgets/Names.h"
-#include "widgets/SpinEdit.h"
 
 namespace vellumo {
 
 namespace {
 
 constexpr int kScale = 3;
-constexpr qint64 kNsPerSecond = 1'000'000'000;
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
 const char* const kMotionNames[] = {"Linear", "Rigid", "Intrinsic"};
 constexpr Motion kMotions[] = {Motion::Linear, Motion::Rigid, Motion::Intrinsic};
@@ -80,28 +83,52 @@ void renderPreview(PreviewRenderer& renderer, int step, PreviewLook look,
                     static_cast<std::size_t>(image.bytesPerLine() / 4));
 }
 
-PreviewWindow::PreviewWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form) {
+PreviewWindow::PreviewWindow(PreviewSource source, std::shared_ptr<PlayClock> clock,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), source_(std::move(source)),
+      clock_(clock ? std::move(clock) : std::make_shared<SystemPlayClock>()),
+      watcher_(new QFileSystemWatcher(this)) {
     setObjectName(QStringLiteral("Preview"));
     setWindowTitle(QStringLiteral("Preview"));
-    buildControls();
+    buildPicture();
+    layOut();
+    connectControls();
 
     // No run yet: a grey field of the frame's enlarged size.
-    QImage empty(form.SpinEdit1->Value() * kScale, form.SpinEdit2->Value() * kScale,
+    const FrameRunSettings s = source_.input().settings;
+    QImage empty(std::max(s.width, 1) * kScale, std::max(s.height, 1) * kScale,
                  QImage::Format_RGB32);
     empty.fill(palette().color(QPalette::Mid));
     Canvas->setPicture(empty);
     // The note wraps rather than widening the window.
     MotionNote->setMaximumWidth(empty.width());
     StepLabel->setText(QStringLiteral("0 / 0"));
+    setSavable(false);
 
-    timer_ = new QTimer(this);
-    timer_->setSingleShot(true);
-    timer_->setTimerType(Qt::PreciseTimer);
-    connect(timer_, &QTimer::timeout, this, guarded([this] { tick(); }));
+    // The player's keys reach it from whichever control has the focus.
+    qApp->installEventFilter(this);
+    Canvas->setFocus();
 }
 
-void PreviewWindow::buildControls() {
+PreviewWindow::~PreviewWindow() {
+    clock_->cancel();
+}
+
+void PreviewWindow::buildPicture() {
+    StaleBanner = named(new QLabel(this), "StaleBanner");
+    StaleBanner->setWordWrap(true);
+    StaleBanner->setAutoFillBackground(true);
+    StaleBanner->setMargin(4);
+    QPalette warning = StaleBanner->palette();
+    warning.setColor(QPalette::Window, QColor(255, 236, 150));
+    warning.setColor(QPalette::WindowText, Qt::black);
+    StaleBanner->setPalette(warning);
+    StaleBanner->hide();
     Canvas = named(new PreviewCanvas(this), "PreviewCanvas");
+    Legend = colourLegend(this, QStringLiteral("earlier"), QStringLiteral("later"));
+}
+
+QHBoxLayout* PreviewWindow::buildTransport() {
     FirstButton = named(new QPushButton(QStringLiteral("|<"), this), "FirstButton");
     BackButton = named(new QPushButton(QStringLiteral("<"), this), "BackButton");
     PlayButton = named(new QPushButton(QStringLiteral("Play"), this), "PlayButton");
@@ -114,13 +141,40 @@ void PreviewWindow::buildControls() {
     StepLabel->setMinimumWidth(
         StepLabel->fontMetrics().horizontalAdvance(QStringLiteral("99 / 99")));
     StepLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : {FirstButton, BackButton, PlayButton, ForwardButton, LastButton}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(b == PlayButton ? 64 : 40);
+        row->addWidget(b);
+    }
+    FirstButton->setToolTip(QStringLiteral("First step (Home)"));
+    BackButton->setToolTip(QStringLiteral("One step back (Left)"));
+    PlayButton->setToolTip(QStringLiteral("Play or pause (Space)"));
+    ForwardButton->setToolTip(QStringLiteral("One step forward (Right)"));
+    LastButton->setToolTip(QStringLiteral("Last step (End)"));
+    StepSlider->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(StepSlider, 1);
+    row->addWidget(StepLabel);
+    return row;
+}
+
+namespace {
+
+void addLabelled(QWidget* parent, QHBoxLayout* row, const char* text, QWidget* w) {
+    auto* l = new QLabel(QString::fromLatin1(text), parent);
+    l->setBuddy(w);
+    row->addWidget(l);
+    row->addWidget(w);
+}
+
+} // namespace
+
+QHBoxLayout* PreviewWindow::buildPaceRow() {
     FpsSpin = spinBox(this, "FpsSpin", kMinGifRate, kMaxGifRate, 12);
     ModeBox = named(new QComboBox(this), "ModeBox");
     for (const char* m : kModeNames)
         ModeBox->addItem(QString::fromLatin1(m));
-    OnionBefore = spinBox(this, "OnionBefore", 0, kMaxOnion, 0);
-    OnionAfter = spinBox(this, "OnionAfter", 0, kMaxOnion, 0);
-    PointsBox = named(new QCheckBox(QStringLiteral("Points"), this), "PointsBox");
     TimingBox = named(new QComboBox(this), "TimingBox");
     for (Timing t : namedTimings())
         TimingBox->addItem(qtext(timingDisplayName(t)));
@@ -130,67 +184,66 @@ void PreviewWindow::buildControls() {
     MotionBox->setToolTip(QStringLiteral(
         "Linear: every point on its straight line. Rigid: each stroke turned, scaled and "
         "moved as a whole. Intrinsic: edge lengths and angles blended."));
+
+    auto* row = new QHBoxLayout;
+    addLabelled(this, row, "Frames a second", FpsSpin);
+    row->addWidget(ModeBox);
+    row->addStretch(1);
+    addLabelled(this, row, "Timing", TimingBox);
+    addLabelled(this, row, "Motion", MotionBox);
+    return row;
+}
+
+QHBoxLayout* PreviewWindow::buildLookRow() {
+    OnionBefore = spinBox(this, "OnionBefore", 0, kMaxOnion, 0);
+    OnionAfter = spinBox(this, "OnionAfter", 0, kMaxOnion, 0);
+    PointsBox = named(new QCheckBox(QStringLiteral("Where points move"), this), "PointsBox");
+    PointsBox->setToolTip(
+        QStringLiteral("A grey line from where each point begins (a dot) to where it ends"));
     PathsBox = named(new QCheckBox(QStringLiteral("Paths"), this), "PathsBox");
     PathsBox->setToolTip(QStringLiteral("The path of every point over all steps"));
-    MotionNote = named(new QLabel(this), "MotionNote");
-    MotionNote->setWordWrap(true);
-    MotionNote->hide();
+
+    auto* row = new QHBoxLayout;
+    addLabelled(this, row, "Onion before", OnionBefore);
+    addLabelled(this, row, "after", OnionAfter);
+    row->addStretch(1);
+    row->addWidget(PointsBox);
+    row->addWidget(PathsBox);
+    return row;
+}
+
+QHBoxLayout* PreviewWindow::buildCommandRow() {
     ReloadButton = named(new QPushButton(QStringLiteral("Reload"), this), "ReloadButton");
     WriteFramesButton =
         named(new QPushButton(QStringLiteral("Write frames"), this), "WriteFramesButton");
     SaveGifButton = named(new QPushButton(QStringLiteral("Save GIF…"), this), "SaveGifButton");
-    SaveGifButton->setEnabled(false);
 
-    auto* transport = new QHBoxLayout;
-    for (QPushButton* b : {FirstButton, BackButton, PlayButton, ForwardButton, LastButton}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedWidth(b == PlayButton ? 64 : 40);
-        transport->addWidget(b);
-    }
-    FirstButton->setToolTip(QStringLiteral("First step (Home)"));
-    BackButton->setToolTip(QStringLiteral("One step back (Left)"));
-    PlayButton->setToolTip(QStringLiteral("Play or pause (Space)"));
-    ForwardButton->setToolTip(QStringLiteral("One step forward (Right)"));
-    LastButton->setToolTip(QStringLiteral("Last step (End)"));
-    StepSlider->setFocusPolicy(Qt::NoFocus);
-    transport->addWidget(StepSlider, 1);
-    transport->addWidget(StepLabel);
+    auto* row = new QHBoxLayout;
+    row->addWidget(ReloadButton);
+    row->addStretch(1);
+    row->addWidget(WriteFramesButton);
+    row->addWidget(SaveGifButton);
+    return row;
+}
 
-    // Two short rows keep the window no wider than the picture.
-    auto* pace = new QHBoxLayout;
-    auto* look = new QHBoxLayout;
-    auto labelled = [this](QHBoxLayout* row, const char* text, QWidget* w) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
-        l->setBuddy(w);
-        row->addWidget(l);
-        row->addWidget(w);
-    };
-    labelled(pace, "Frames a second", FpsSpin);
-    pace->addWidget(ModeBox);
-    pace->addStretch(1);
-    labelled(pace, "Timing", TimingBox);
-    labelled(pace, "Motion", MotionBox);
-    labelled(look, "Onion before", OnionBefore);
-    labelled(look, "after", OnionAfter);
-    look->addStretch(1);
-    look->addWidget(PointsBox);
-    look->addWidget(PathsBox);
-
-    auto* commands = new QHBoxLayout;
-    commands->addWidget(ReloadButton);
-    commands->addStretch(1);
-    commands->addWidget(WriteFramesButton);
-    commands->addWidget(SaveGifButton);
-
+// Two short rows of settings keep the window no wider than the picture.
+void PreviewWindow::layOut() {
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(StaleBanner);
     layout->addWidget(Canvas, 0, Qt::AlignHCenter);
-    layout->addLayout(transport);
-    layout->addLayout(pace);
-    layout->addLayout(look);
+    layout->addWidget(Legend);
+    layout->addLayout(buildTransport());
+    layout->addLayout(buildPaceRow());
+    layout->addLayout(buildLookRow());
+    MotionNote = named(new QLabel(this), "MotionNote");
+    MotionNote->setWordWrap(true);
+    MotionNote->hide();
     layout->addWidget(MotionNote);
-    layout->addLayout(commands);
+    layout->addLayout(buildCommandRow());
+}
 
+void PreviewWindow::connectControls() {
     // Every connection goes through the guard: a failed load or write ends
     // that command with the error box.
     auto click = [this](QPushButton* b, auto f) {
@@ -215,21 +268,48 @@ void PreviewWindow::buildControls() {
     // A new pace or way of playing starts counting from the step shown.
     connect(FpsSpin, &QSpinBox::valueChanged, this, guarded([this] { restartClock(); }));
     connect(ModeBox, &QComboBox::currentIndexChanged, this, guarded([this] { restartClock(); }));
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { inputChanged(); });
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { inputChanged(); });
+}
 
-    const std::pair<QKeySequence, std::function<void()>> keys[] = {
-        {QKeySequence(Qt::Key_Space), [this] { togglePlay(); }},
-        {QKeySequence(Qt::Key_Left), [this] { setStep(step_ - 1); }},
-        {QKeySequence(Qt::Key_Right), [this] { setStep(step_ + 1); }},
-        {QKeySequence(Qt::Key_Home), [this] { setStep(0); }},
-        {QKeySequence(Qt::Key_End), [this] { setStep(renderer_.frames()); }},
-        {QKeySequence(Qt::Key_F5), [this] { Reload(); }},
-    };
-    for (const auto& [key, f] : keys) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, guarded(f));
+// Space, Left, Right, Home and End belong to the player and F5 reloads,
+// whichever control of the window has the focus; a spin field keeps Up and
+// Down, and a combo box's open list its own keys (it is a window of its own).
+std::function<void()> PreviewWindow::playerAction(int key) {
+    switch (key) {
+    case Qt::Key_Space:
+        return [this] { togglePlay(); };
+    case Qt::Key_Left:
+        return [this] { setStep(step_ - 1); };
+    case Qt::Key_Right:
+        return [this] { setStep(step_ + 1); };
+    case Qt::Key_Home:
+        return [this] { setStep(0); };
+    case Qt::Key_End:
+        return [this] { setStep(renderer_.frames()); };
+    case Qt::Key_F5:
+        return [this] { Reload(); };
+    default:
+        return {};
     }
-    Canvas->setFocus();
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != this) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // With a modifier the key is the control's (Shift+End selects).
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const std::function<void()> action = playerAction(key->key());
+    if (!action) return false;
+    runGuarded(action);
+    return true;
+}
+
+void PreviewWindow::hideEvent(QHideEvent* event) {
+    pause();
+    QWidget::hideEvent(event);
 }
 
 Timing PreviewWindow::timing() const {
@@ -251,33 +331,124 @@ std::vector<TravelLine> PreviewWindow::pointLines() const {
 }
 
 void PreviewWindow::Reload() {
-    // Loaded as "Work" loads, into a copy of the point tables: what the
-    // tables hold past a file's end takes part as it would in a run, and
-    // the tables themselves stay as they are.
-    PointTables tables = pointTables();
-    LineList scratch;
-    if (!loadBeginAndEnd(form_, tables, scratch)) return;
-    adopt(tables, frameRunSettings(form_), form_.SpinEdit3->Value());
+    reload(false);
 }
 
-void PreviewWindow::adopt(const PointTables& loaded, const FrameRunSettings& settings,
-                          int penWidth) {
+void PreviewWindow::inputChanged() {
+    if (!isVisible() || reloadPending_) return;
+    reloadPending_ = true;
+    QTimer::singleShot(0, this, [this] { reloadWhenFree(); });
+}
+
+// A command that is running (a frame run, a question it asks) finishes with
+// what it started from; the reload follows it.
+void PreviewWindow::reloadWhenFree() {
+    if (!reloadPending_) return;
+    if (commandRunning()) {
+        afterCommand([self = QPointer<PreviewWindow>(this)] {
+            if (self) self->reloadWhenFree();
+        });
+        return;
+    }
+    reload(true);
+}
+
+void PreviewWindow::reload(bool quiet) {
+    reloadPending_ = false;
+    const PreviewInput input = source_.input();
+    watch(input);
+    PointTables tables;
+    std::optional<QString> missing;
+    try {
+        missing = source_.load(input, tables);
+    } catch (const std::exception& e) {
+        markStale(failureText(e));
+        if (quiet) return;
+        throw;
+    }
+    if (missing) {
+        markStale(*missing);
+        if (!quiet) ShowMessage(*missing);
+        return;
+    }
+    // A run of fewer than no steps draws nothing, so there is nothing to show.
+    if (input.settings.frames < 0) {
+        markStale(QStringLiteral("No. of frames %1 makes no frames.").arg(input.settings.frames));
+        return;
+    }
+    adopt(input, tables);
+}
+
+// The two files and their folders: a careful save replaces a file by
+// renaming another over it, which only its folder sees (the watch on the old
+// file ends with it, and the next load watches the new one); a missing file
+// is seen when it appears. A path already watched is left so: removed and
+// added again at once, its watch can be lost.
+void PreviewWindow::watch(const PreviewInput& input) {
+    QStringList files, folders;
+    for (const QString& name : {input.beginName, input.endName}) {
+        if (name.isEmpty()) continue;
+        const QFileInfo info(name);
+        if (info.isFile()) files << info.absoluteFilePath();
+        if (info.absoluteDir().exists()) folders << info.absolutePath();
+    }
+    const auto follow = [this](const QStringList& watched, const QStringList& wanted) {
+        for (const QString& path : watched)
+            if (!wanted.contains(path)) watcher_->removePath(path);
+        for (const QString& path : wanted)
+            if (!watched.contains(path)) watcher_->addPath(path);
+    };
+    follow(watcher_->files(), files);
+    follow(watcher_->directories(), folders);
+}
+
+void PreviewWindow::adopt(const PreviewInput& input, const PointTables& loaded) {
+    loadedInput_ = input;
     loaded_ = loaded;
-    runSettings_ = settings;
-    penWidth_ = penWidth;
     loadedOnce_ = true;
-    SaveGifButton->setEnabled(true);
+    stale_ = false;
+    StaleBanner->hide();
+    StaleBanner->clear();
+    setSavable(true);
     rebuildRun();
+}
+
+void PreviewWindow::markStale(const QString& why) {
+    stale_ = true;
+    pause();
+    StaleBanner->setText(QStringLiteral("Out of date: %1").arg(why));
+    StaleBanner->setMaximumWidth(Canvas->width());
+    StaleBanner->show();
+    setSavable(false);
+}
+
+// Only a picture that is up to date can be written.
+void PreviewWindow::setSavable(bool savable) {
+    WriteFramesButton->setEnabled(savable);
+    SaveGifButton->setEnabled(savable);
+}
+
+FrameRunSettings PreviewWindow::shownSettings() const {
+    FrameRunSettings settings = loadedInput_.settings;
+    settings.exportPrefix = loadedPrefix().toStdString();
+    settings.timing = timing();
+    settings.motion = motion();
+    return settings;
+}
+
+// The export name's prefix of the loaded pair: "cat.dat" and "dog.dat" give
+// "cat-dog".
+QString PreviewWindow::loadedPrefix() const {
+    return QString::fromStdString(
+        exportPrefix(loadedInput_.beginName.toStdString(), loadedInput_.endName.toStdString()));
 }
 
 void PreviewWindow::rebuildRun() {
     if (!loadedOnce_) return;
     PointTables deltas = loaded_;
     const int last = toDeltas(deltas);
-    FrameRunSettings settings = runSettings_;
-    settings.timing = timing();
-    settings.motion = motion();
-    renderer_.setRun(deltas, last, settings, penWidth_);
+    const FrameRunSettings settings = shownSettings();
+    renderer_.setRun(deltas, last, settings, loadedInput_.penWidth);
     lines_ = pointLines();
     const std::string note = describeFallbacks(renderer_.fallbacks());
     MotionNote->setText(note.empty() ? QString()
@@ -286,14 +457,18 @@ void PreviewWindow::rebuildRun() {
     MotionNote->setVisible(!note.empty());
     {
         const QSignalBlocker block(StepSlider);
-        StepSlider->setRange(0, settings.frames);
+        StepSlider->setRange(0, std::max(settings.frames, 0));
     }
-    showStep(std::clamp(step_, 0, settings.frames));
+    // The step chosen last, where the new run has it: a frame count typed
+    // digit by digit passes through smaller ones on the way.
+    showStep(std::clamp(chosenStep_, 0, std::max(settings.frames, 0)));
+    if (playing_) restartClock();
 }
 
 void PreviewWindow::setStep(int step) {
     if (!renderer_.hasRun()) return;
-    showStep(std::clamp(step, 0, renderer_.frames()));
+    chosenStep_ = std::clamp(step, 0, std::max(renderer_.frames(), 0));
+    showStep(chosenStep_);
     if (playing_) restartClock();
 }
 
@@ -329,7 +504,7 @@ void PreviewWindow::togglePlay() {
 void PreviewWindow::play() {
     if (!renderer_.hasRun() || renderer_.frames() <= 0) return;
     // "Once" from its last step plays again from the start.
-    if (mode() == PlayMode::Once && step_ == renderer_.frames()) showStep(0);
+    if (mode() == PlayMode::Once && step_ == renderer_.frames()) setStep(0);
     playing_ = true;
     PlayButton->setText(QStringLiteral("Pause"));
     restartClock();
@@ -337,7 +512,7 @@ void PreviewWindow::play() {
 
 void PreviewWindow::pause() {
     playing_ = false;
-    timer_->stop();
+    clock_->cancel();
     PlayButton->setText(QStringLiteral("Play"));
 }
 
@@ -346,24 +521,24 @@ void PreviewWindow::restartClock() {
     playStart_ = step_;
     playForward_ = forward_;
     frame_ = 0;
-    clock_.start();
+    clockStart_ = clock_->now();
     scheduleNext();
 }
 
 void PreviewWindow::scheduleNext() {
-    const qint64 due = (frame_ + 1) * kNsPerSecond / FpsSpin->value();
-    const qint64 wait = due - clock_.nsecsElapsed();
-    timer_->start(static_cast<int>(std::max<qint64>(0, (wait + 999'999) / 1'000'000)));
+    const std::int64_t due = clockStart_ + (frame_ + 1) * kNsPerSecond / FpsSpin->value();
+    clock_->wakeAt(due, [this] { runGuarded([this] { tick(); }); });
 }
 
 void PreviewWindow::tick() {
     if (!playing_) return;
     // The frame due now; frames that came too late to show are left out.
-    const qint64 dueNow = clock_.nsecsElapsed() * FpsSpin->value() / kNsPerSecond;
+    const std::int64_t dueNow = (clock_->now() - clockStart_) * FpsSpin->value() / kNsPerSecond;
     frame_ = std::max(frame_ + 1, dueNow);
     const PlayPosition p =
         playPosition(mode(), renderer_.frames(), playStart_, playForward_, frame_);
     forward_ = p.forward;
+    chosenStep_ = p.step;
     showStep(p.step);
     if (p.finished)
         pause();
@@ -372,13 +547,20 @@ void PreviewWindow::tick() {
 }
 
 void PreviewWindow::WriteFrames() {
-    form_.Action1Execute(&form_);
-    PointTables& tables = pointTables();
-    if (!loadBeginAndEnd(form_, tables, form_.Memo1->Lines())) return;
-    const FrameRunSettings settings = frameRunSettings(form_, timing(), motion());
-    // The window shows what is being written.
-    adopt(tables, settings, form_.SpinEdit3->Value());
-    runFrameRun(form_, timing(), motion());
+    if (!renderer_.hasRun() || stale_) return;
+    // A copy of what was loaded: the editor's lines and the point tables are
+    // not this window's to change. The frames and the export are one commit,
+    // checked against the two files they are made from.
+    PointTables tables = loaded_;
+    const FrameRunSettings settings = shownSettings();
+    const std::vector<std::filesystem::path> targets = runTargets(settings);
+    Commit commit({fileName(loadedInput_.beginName), fileName(loadedInput_.endName)}, targets);
+    TellOldCopies(targets);
+    RasterCanvas canvas(settings.width, settings.height);
+    canvas.setPenWidth(loadedInput_.penWidth);
+    LineList exportLines;
+    runFrames(tables, settings, canvas, exportLines, commit);
+    commit.commit();
 
     QString how = TimingBox->currentText();
     if (motion() != Motion::Linear)
@@ -396,65 +578,21 @@ void PreviewWindow::WriteFrames() {
 }
 
 void PreviewWindow::SaveGif() {
-    if (!renderer_.hasRun()) return;
-    const QString suggested = QString::fromStdString(
-        exportPrefix(form_.Edit1->text().toStdString(), form_.Edit2->text().toStdString()) +
-        ".gif");
-    const QString name = AskSaveFileName(QStringLiteral("Save GIF"), suggested,
-                                         QStringLiteral("GIF images (*.gif)"));
-    if (name.isEmpty()) return;
-    writePreviewGif(renderer_, mode(), FpsSpin->value(), name,
-                    {fileName(form_.Edit1->text()), fileName(form_.Edit2->text())});
-    ShowMessage(QStringLiteral("Wrote %1.").arg(name));
-}
-
-PreviewWindow* previewWindow(TForm1& form) {
-    auto* w = form.findChild<PreviewWindow*>(QStringLiteral("Preview"), Qt::FindDirectChildrenOnly);
-    return w ? w : new PreviewWindow(form);
-}
-
-PreviewWindow* openPreview(TForm1& form) {
-    PreviewWindow* w = previewWindow(form);
-    w->show();
-    w->raise();
-    w->activateWindow();
-    w->Reload();
-    return w;
-}
-
-void installPreview(TForm1& form) {
-    QWidget* main = form.Notebook1->page(QStringLiteral("main"));
-    auto open = [&form] { openPreview(form); };
-
-    // Free space of page "main", under the preview image as laid out.
-    auto* button = new QPushButton(QStringLiteral("Preview"), main);
-    button->setObjectName(QStringLiteral("PreviewButton"));
-    button->setGeometry(217, 176, 81, 25);
-    button->setToolTip(QStringLiteral("Play the in-between before writing it (F5)"));
-    QObject::connect(button, &QPushButton::clicked, &form, guarded(open));
-
-    auto* action = new QAction(QStringLiteral("Preview…"), form.Image1);
-    action->setObjectName(QStringLiteral("PreviewAction"));
-    form.Image1->addAction(action);
-    form.Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    QObject::connect(action, &QAction::triggered, &form, guarded(open));
-
-    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), main);
-    f5->setObjectName(QStringLiteral("PreviewShortcut"));
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(f5, &QShortcut::activated, &form, guarded(open));
-}
-
-void writePreviewGif(PreviewRenderer& renderer, PlayMode mode, int fps, const QString& name,
-                     const std::vector<std::filesystem::path>& inputs) {
+    if (!renderer_.hasRun() || stale_) return;
+    const QString typed =
+        AskSaveFileName(QStringLiteral("Save GIF"), loadedPrefix() + QStringLiteral(".gif"),
+                        QStringLiteral("GIF images (*.gif)"));
+    if (typed.isEmpty()) return;
+    const QString name = QString::fromStdString(gifFileName(typed.toStdString()));
     // Checked before anything is drawn: the GIF may not replace an input.
-    Commit commit(inputs, {fileName(name)});
+    Commit commit({fileName(loadedInput_.beginName), fileName(loadedInput_.endName)},
+                  {fileName(name)});
     TellOldCopies({fileName(name)});
-    GifEncoder gif(GifRate{fps});
-    for (std::int32_t i : animationSteps(mode, renderer.frames()))
-        gif.addFrame(renderer.step(i));
-    commit.stage(fileName(name), gif.finish());
+    commit.stage(fileName(name),
+                 runGif(mode(), renderer_.frames(), GifRate{FpsSpin->value()},
+                        [this](std::int32_t i) -> const RasterCanvas& { return renderer_.step(i); }));
     commit.commit();
+    ShowMessage(QStringLiteral("Wrote %1.").arg(name));
 }
 
 } // namespace vellumo

@@ -1,25 +1,52 @@
 #pragma once
-// The preview window: plays the in-between of the two files named on page
-// "main" before anything is written, with onion skin, the way every point
-// travels, a choice of timing and motion, and the frames or an animated GIF on request.
-#include <QElapsedTimer>
+// The preview window: plays the in-between of two outline files before
+// anything is written, with onion skin, the way every point travels, a
+// choice of timing and motion, and the frames or an animated GIF on request. It follows
+// what it shows: the two files on disk and the settings its owner holds, and
+// says so when it cannot.
 #include <QImage>
-#include <QTimer>
+#include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "frames/Preview.h"
 
-class TForm1;
 class QCheckBox;
 class QComboBox;
+class QFileSystemWatcher;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
 
 namespace vellumo {
+
+class PlayClock;
+
+// What the preview is to show, as its owner holds it now.
+struct PreviewInput {
+    QString beginName; // as typed, relative to the working directory
+    QString endName;
+    // Frame count, export step and size; the timing is the window's own, the
+    // export name is made from the two names.
+    FrameRunSettings settings;
+    std::int32_t penWidth = 1;
+};
+
+// How the preview reaches what it shows; its owner fills it in.
+struct PreviewSource {
+    std::function<PreviewInput()> input;
+    // Fills `tables` with the two files of `input` as a run would have them.
+    // Gives the message for a missing file, nothing when both loaded; a
+    // conversion or file error is thrown.
+    std::function<std::optional<QString>(const PreviewInput& input, PointTables& tables)> load;
+};
 
 // The enlarged step, shown pixel for pixel.
 class PreviewCanvas : public QWidget {
@@ -44,9 +71,14 @@ void renderPreview(PreviewRenderer& renderer, int step, PreviewLook look,
 class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit PreviewWindow(TForm1& form);
+    // Without a clock, the system's.
+    explicit PreviewWindow(PreviewSource source, std::shared_ptr<PlayClock> clock = nullptr,
+                           QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
+    QLabel* StaleBanner;
     PreviewCanvas* Canvas;
+    QLabel* Legend;
     QPushButton* FirstButton;
     QPushButton* BackButton;
     QPushButton* PlayButton;
@@ -68,18 +100,27 @@ public:
     QPushButton* WriteFramesButton;
     QPushButton* SaveGifButton;
 
-    // Loads the two files named on page "main" as "Work" does, with its
-    // messages, and with its frame count and line width; when a file is
-    // missing or fails, what the window showed stays.
+    // Loads the two files its owner names, with "Work"'s messages and with
+    // its frame count and line width. When a file is missing or fails, the
+    // last good picture stays, marked out of date.
     void Reload();
-    // "Work" with the chosen timing, then says what it wrote.
+    // A file or a setting it shows has changed: reloads at the next turn of
+    // the event loop (once for many changes, after a running command), with
+    // a failure shown on the window only.
+    void inputChanged();
+    // The loaded pair as shown: its frames, and its step outline for an
+    // export step; then says what it wrote.
     void WriteFrames();
-    // Asks for a file name, then writes the animated GIF.
+    // Asks for a file name, then writes the loaded pair as an animated GIF
+    // in the chosen mode.
     void SaveGif();
 
     void setStep(int step);
     int step() const { return step_; }
     bool hasRun() const { return renderer_.hasRun(); }
+    // The last load failed: the picture is of an earlier one.
+    bool stale() const { return stale_; }
+    bool reloadPending() const { return reloadPending_; }
     bool playing() const { return playing_; }
     void play();
     void pause();
@@ -92,49 +133,57 @@ public:
     // The lines the "Points" overlay draws: the one place they come from.
     std::vector<TravelLine> pointLines() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
-    void adopt(const PointTables& loaded, const FrameRunSettings& settings, int penWidth);
+    void buildPicture();
+    QHBoxLayout* buildTransport();
+    QHBoxLayout* buildPaceRow();
+    QHBoxLayout* buildLookRow();
+    QHBoxLayout* buildCommandRow();
+    void layOut();
+    void connectControls();
+
+    void reload(bool quiet);
+    void reloadWhenFree();
+    void watch(const PreviewInput& input);
+    void adopt(const PreviewInput& input, const PointTables& loaded);
+    void markStale(const QString& why);
+    void setSavable(bool savable);
+    FrameRunSettings shownSettings() const;
+    QString loadedPrefix() const;
     void rebuildRun();
     void showStep(int step);
     void redraw();
+    std::function<void()> playerAction(int key);
     void restartClock();
     void scheduleNext();
     void tick();
-    void buildControls();
 
-    TForm1& form_;
+    PreviewSource source_;
+    std::shared_ptr<PlayClock> clock_;
+    QFileSystemWatcher* watcher_;
     PreviewRenderer renderer_;
+    PreviewInput loadedInput_;
     PointTables loaded_{}; // as loaded: the end tables are end positions
-    FrameRunSettings runSettings_{};
-    int penWidth_ = 1;
     bool loadedOnce_ = false;
+    bool stale_ = false;
+    bool reloadPending_ = false;
     std::vector<TravelLine> lines_;
     QImage image_;
-    int step_ = 0;
+    int step_ = 0;       // shown
+    int chosenStep_ = 0; // asked for, by hand or by playing
 
     // Playing: frame f is due f / fps seconds after the clock started, so
     // a late frame never delays the ones after it.
     bool playing_ = false;
-    QTimer* timer_;
-    QElapsedTimer clock_;
-    qint64 frame_ = 0;
+    std::int64_t clockStart_ = 0;
+    std::int64_t frame_ = 0;
     int playStart_ = 0;
     bool forward_ = true;
     bool playForward_ = true;
 };
-
-// The preview window of the form, made at the first call.
-PreviewWindow* previewWindow(TForm1& form);
-// Shows the preview window and loads it.
-PreviewWindow* openPreview(TForm1& form);
-// The ways to the preview on page "main": F5, the "Preview" button and the
-// "Preview…" menu of the preview image.
-void installPreview(TForm1& form);
-
-// Writes the steps of the run as an animated GIF at fps frames a second:
-// 0..N, and for ping-pong back down to 1, looping. It may not be one of
-// the inputs (FileError naming both, nothing written).
-void writePreviewGif(PreviewRenderer& renderer, PlayMode mode, int fps, const QString& name,
-                     const std::vector<std::filesystem::path>& inputs = {});
 
 } // namespace vellumo

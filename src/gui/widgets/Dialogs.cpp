@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include "outline/FileIo.h"
 
@@ -114,6 +115,11 @@ public:
                          const QString& filter) override {
         QFileDialog box(parent, caption, suggested, filter);
         box.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without extension gets the filter's, before the
+        // dialog asks whether to replace a file of that name.
+        const QRegularExpressionMatch ext =
+            QRegularExpression(QStringLiteral("\\(\\*\\.(\\w+)")).match(filter);
+        if (ext.hasMatch()) box.setDefaultSuffix(ext.captured(1));
         waitFor(box);
         const QStringList names = box.selectedFiles();
         return box.result() == QDialog::Accepted && !names.isEmpty() ? names.first() : QString();

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "outline/Errors.h"
 #include "widgets/Dialogs.h"
 
 namespace vellumo {
@@ -44,18 +43,19 @@ void afterCommand(std::function<void()> action) {
         action();
 }
 
+QString failureText(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return QStringLiteral("Out of memory.");
+    return QString::fromStdString(e.what());
+}
+
 void runGuarded(const std::function<void()>& command) {
     Running running;
     QString text;
     try {
         command();
         return;
-    } catch (const Error& e) {
-        text = QString::fromStdString(e.what());
-    } catch (const std::bad_alloc&) {
-        text = QStringLiteral("Out of memory.");
     } catch (const std::exception& e) {
-        text = QString::fromStdString(e.what());
+        text = failureText(e);
     }
     dialogs().showError(QApplication::activeWindow(), text);
 }

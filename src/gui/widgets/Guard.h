@@ -3,10 +3,15 @@
 // widget event to a handler goes through guarded(). A conversion or file error
 // ends the whole command, across nested handler calls, and shows the error
 // box; what ran before stays done. No exception crosses the event loop.
+#include <QString>
+#include <exception>
 #include <functional>
 #include <utility>
 
 namespace vellumo {
+
+// The text the error box shows for a failure.
+QString failureText(const std::exception& e);
 
 void runGuarded(const std::function<void()>& command);
 

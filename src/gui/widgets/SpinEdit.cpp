@@ -3,6 +3,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -14,12 +15,16 @@ namespace vellumo {
 
 namespace {
 
-// Only ASCII digits and the sign make a number that reads back; other
-// digits (full-width, Arabic-Indic...) are refused like letters.
+// ASCII digits, the sign, the locale's decimal separator and control
+// characters may be typed. Other digits (full-width, Arabic-Indic...) are
+// refused like letters: they would look like a number that never reads back
+// as one. A decimal separator is taken but makes no integer, so the field
+// then reads as its minimum.
 bool typable(const QString& typed) {
+    const QString separator = QLocale().decimalPoint();
     for (const QChar c : typed) {
         const bool allowed = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' ||
-                             c.unicode() < 32 || c.unicode() == 127;
+                             separator.contains(c) || c.unicode() < 32 || c.unicode() == 127;
         if (!allowed) return false;
     }
     return true;
@@ -40,9 +45,7 @@ SpinEdit::SpinEdit(QWidget* parent)
     }
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
-    connect(edit_, &QLineEdit::textEdited, this, guarded([this] {
-                if (onChange) onChange();
-            }));
+    connect(edit_, &QLineEdit::textEdited, this, guarded([this] { textChanged(); }));
     connect(up_, &QToolButton::clicked, this, guarded([this] { step(1); }));
     connect(down_, &QToolButton::clicked, this, guarded([this] { step(-1); }));
     edit_->setText(QStringLiteral("0"));
@@ -76,6 +79,11 @@ void SpinEdit::setText(const QString& text) {
         QSignalBlocker block(edit_);
         edit_->setText(text);
     }
+    textChanged();
+}
+
+void SpinEdit::textChanged() {
+    emit changed();
     if (onChange) onChange();
 }
 

@@ -2,8 +2,9 @@
 // An integer field with up and down arrows. Reading converts the text and
 // gives MinValue when it is no integer, and never limits; writing limits to
 // the bounds when they differ; leaving the field limits an out-of-bounds
-// value. Typing takes ASCII digits, the sign and control keys only. Every
-// change of the text runs onChange.
+// value. Typing takes ASCII digits, the sign, the decimal separator and
+// control keys only. Every change of the text emits changed() and runs
+// onChange.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -38,7 +39,14 @@ public:
     QToolButton* upButton() const { return up_; }
     QToolButton* downButton() const { return down_; }
 
+    // The form's change handler: a failure in it ends the command that
+    // changed the field.
     std::function<void()> onChange;
+
+signals:
+    // After every change of the text, for watchers beside the form's handler
+    // (emitted before it, so a failing handler does not hide the change).
+    void changed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +54,7 @@ protected:
 
 private:
     void step(std::int32_t sign);
+    void textChanged();
     bool limited() const { return min_ != max_; }
 
     QLineEdit* edit_;

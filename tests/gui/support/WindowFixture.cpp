@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "preview/PreviewInstall.h"
+
 bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
     questions << text;
     if (answers.isEmpty()) {
@@ -13,9 +15,10 @@ bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
     return answers.takeFirst();
 }
 
-QString ScriptedDialogs::saveFileName(QWidget*, const QString& caption, const QString&,
+QString ScriptedDialogs::saveFileName(QWidget*, const QString& caption, const QString& suggested,
                                       const QString&) {
     fileQuestions << caption;
+    fileOffers << suggested;
     if (fileNames.isEmpty()) {
         qWarning("unexpected file name question: %s", qPrintable(caption));
         return {};
@@ -50,6 +53,7 @@ void ScriptedDialogs::reset() {
     questions.clear();
     answers.clear();
     fileQuestions.clear();
+    fileOffers.clear();
     fileNames.clear();
 }
 
@@ -62,6 +66,7 @@ WindowFixture::WindowFixture() : oldDir_(QDir::currentPath()) {
     QDir::setCurrent(dir_.path());
     vellumo::setDialogs(&dialogs);
     form_ = std::make_unique<TForm1>();
+    vellumo::installPreview(*form_, clock);
     form_->show();
     QApplication::setActiveWindow(form_.get());
     if (!QTest::qWaitForWindowActive(form_.get())) qWarning("window did not become active");
@@ -106,4 +111,11 @@ QByteArray crlfLines(const QStringList& lines) {
     for (const QString& l : lines)
         out += l.toLatin1() + "\r\n";
     return out;
+}
+
+void shoot(QWidget* window, const QString& name) {
+    const QString dir = qEnvironmentVariable("VELLUMO_SHOTS");
+    if (dir.isEmpty()) return;
+    QTest::qWait(200);
+    window->grab().save(dir + "/" + name + ".png");
 }

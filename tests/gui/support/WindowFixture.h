@@ -1,7 +1,8 @@
 #pragma once
 // What every window test needs: a scripted stand-in for the message boxes,
-// a fresh working directory, and the window itself, shown and active. A Qt
-// warning, or a box the test did not expect, fails the test.
+// a fresh working directory, and the window itself as the program sets it up
+// (the preview installed, playing by a clock the test moves), shown and
+// active. A Qt warning, or a box the test did not expect, fails the test.
 #include <QByteArray>
 #include <QDebug>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ManualClock.h"
 #include "form/Unit1.h"
 #include "widgets/Dialogs.h"
 
@@ -59,6 +61,7 @@ public:
     QList<bool> answers;   // the answers to give, first first (OK = true)
 
     QStringList fileQuestions; // the caption of every file name asked for
+    QStringList fileOffers;    // the name offered with each
     QStringList fileNames;     // the names to answer, first first ("" = cancel)
 
     void showMessage(QWidget*, const QString& text) override { messages.add(text); }
@@ -86,6 +89,8 @@ public:
 
     TForm1& form() { return *form_; }
     ScriptedDialogs dialogs;
+    // The clock the preview plays by.
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 
     QString path(const QString& name) const { return dir_.filePath(name); }
     void writeFile(const QString& name, const QByteArray& bytes) const;
@@ -102,6 +107,10 @@ private:
     QString oldDir_;
     std::unique_ptr<TForm1> form_;
 };
+
+// With VELLUMO_SHOTS naming a folder, the window is saved there as seen, for
+// a person to look at; nothing otherwise.
+void shoot(QWidget* window, const QString& name);
 
 // Lines "a", "b" joined with CR LF after each: the bytes of an outline file.
 QByteArray crlfLines(const QStringList& lines);
