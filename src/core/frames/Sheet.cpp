@@ -11,6 +11,7 @@
 #include "frames/Motion.h"
 #include "frames/Timing.h"
 #include "outline/FileIo.h"
+#include "outline/IntText.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
 #include "raster/RasterCanvas.h"
@@ -73,25 +74,6 @@ std::vector<Token> lineWords(std::string_view line, const std::string& sheet, in
     return words;
 }
 
-// Optional sign and decimal digits, leading zeros allowed; nothing else.
-bool decimal(std::string_view text, std::int32_t& value) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == text.size()) return false;
-    std::int64_t v = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        v = v * 10 + (text[i] - '0');
-        if (v > std::int64_t{1} << 32) v = std::int64_t{1} << 32; // stays out of range
-    }
-    if (negative) v = -v;
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        return false;
-    value = static_cast<std::int32_t>(v);
-    return true;
-}
-
 constexpr std::int32_t kMaxTurns = 99;
 
 constexpr std::string_view kOptions =
@@ -144,7 +126,7 @@ std::string writtenName(const std::string& file) {
 void setKeyOption(SheetKey& key, std::string_view name, std::string_view value) {
     const auto integer = [&](std::int32_t lo, std::int32_t hi) {
         std::int32_t v = 0;
-        if (!decimal(value, v) || v < lo || v > hi)
+        if (!TryDecimalToInt(value, v) || v < lo || v > hi)
             throw std::invalid_argument("is out of range: " + std::string(name) +
                                         " is a whole number from " + std::to_string(lo) + " to " +
                                         std::to_string(hi) + ".");
