@@ -43,17 +43,17 @@ void put(Pixels& px, std::int64_t x, std::int64_t y) {
 // tie in the minor step goes away from the start. Width 1 leaves out the
 // end pixel; wider pens stamp their shape at every pixel, the end included,
 // so a segment of no length is one stamp.
-Pixels slowWalk(Pt a, Pt b, int width) {
-    Pixels px(W * H, false);
+void slowWalkInto(Pixels& px, Pt a, Pt b, int width) {
+    const std::vector<Offset> shape = penShape(width);
     const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
     const std::int64_t adx = std::abs(dx), ady = std::abs(dy);
     const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
     const std::int64_t steps = std::max(adx, ady);
-    if (steps == 0 && width == 1) return px;
+    if (steps == 0 && width == 1) return;
     const std::int64_t last = width == 1 ? steps - 1 : steps;
     std::int64_t x = a.x, y = a.y, err = 0;
     for (std::int64_t t = 0; t <= last; ++t) {
-        for (auto o : penShape(width))
+        for (auto o : shape)
             put(px, x + o.dx, y + o.dy);
         if (adx >= ady) {
             x += sx;
@@ -71,6 +71,11 @@ Pixels slowWalk(Pt a, Pt b, int width) {
             }
         }
     }
+}
+
+Pixels slowWalk(Pt a, Pt b, int width) {
+    Pixels px(W * H, false);
+    slowWalkInto(px, a, b, width);
     return px;
 }
 
@@ -171,6 +176,35 @@ TEST(LineTo, MatchesTheSlowWalkOnRandomSegments) {
         const Pt a{d(rng), d(rng)}, b{d(rng), d(rng)};
         const int width = 1 + n % 3;
         ASSERT_EQ(drawn(a, b, width), slowWalk(a, b, width)) << describe(a, b, width);
+    }
+}
+
+// Whole outlines, as a frame draws them: strokes of many segments that wander
+// in and out of the raster, drawn one after the other on one canvas, against
+// the union of the slow walk's stamps over every segment.
+TEST(LineTo, OutlinesMatchTheUnionOfTheSlowWalks) {
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<std::int32_t> xs(-6, W + 5), ys(-6, H + 5), step(-3, 3);
+    for (int n = 0; n < 90; ++n) {
+        const int width = 1 + n % 3;
+        RasterCanvas c(W, H);
+        c.setPenColor(kInk);
+        c.setPenWidth(width);
+        Pixels want(W * H, false);
+        Pt at{xs(rng), ys(rng)};
+        c.MoveTo(at.x, at.y);
+        for (int k = 0; k < 60; ++k) {
+            // Long jumps and short steps, so stamps meet, overlap and repeat.
+            const Pt to = k % 3 ? Pt{at.x + step(rng), at.y + step(rng)} : Pt{xs(rng), ys(rng)};
+            c.LineTo(to.x, to.y);
+            slowWalkInto(want, at, to, width);
+            at = to;
+        }
+        Pixels got(W * H, false);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                got[static_cast<std::size_t>(y * W + x)] = c.pixel(x, y) == kInk;
+        ASSERT_EQ(got, want) << "outline " << n << " width " << width;
     }
 }
 

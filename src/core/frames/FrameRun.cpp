@@ -1,5 +1,6 @@
 #include "frames/FrameRun.h"
 
+#include <memory>
 #include <optional>
 
 #include "outline/Entry.h"
@@ -231,8 +232,10 @@ void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSett
 }
 
 FrameSink bmpFileSink(Commit& commit, const std::filesystem::path& folder) {
-    return [&commit, folder](std::int32_t step, const RasterCanvas& canvas) {
-        commit.stage(folder / frameName(step), encodeBmp(canvas), kRunOutput);
+    // One encoder for the run: its buffer and headers are made once.
+    auto encoder = std::make_shared<BmpEncoder>();
+    return [&commit, folder, encoder](std::int32_t step, const RasterCanvas& canvas) {
+        commit.stage(folder / frameName(step), encoder->encode(canvas), kRunOutput);
     };
 }
 

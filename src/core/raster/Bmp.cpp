@@ -1,5 +1,8 @@
 #include "raster/Bmp.h"
 
+#include <bit>
+#include <cstring>
+
 #include "outline/FileIo.h"
 #include "raster/RasterCanvas.h"
 
@@ -7,64 +10,105 @@ namespace vellumo {
 
 namespace {
 
-void put16(std::string& out, std::uint16_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
+constexpr std::uint32_t kHeaders = 14 + 40;
+
+std::uint32_t rowBytesOf(std::uint32_t w) {
+    return (w * 3 + 3) / 4 * 4;
 }
 
-void put32(std::string& out, std::uint32_t v) {
+void put16(unsigned char*& p, std::uint16_t v) {
+    *p++ = static_cast<unsigned char>(v & 0xFF);
+    *p++ = static_cast<unsigned char>(v >> 8);
+}
+
+void put32(unsigned char*& p, std::uint32_t v) {
     for (int shift = 0; shift < 32; shift += 8)
-        out += static_cast<char>((v >> shift) & 0xFF);
+        *p++ = static_cast<unsigned char>((v >> shift) & 0xFF);
 }
 
-// One row of 0xRRGGBB pixels as blue, green, red bytes.
-void encodeRow(const Color* src, std::uint32_t w, unsigned char* p) {
-    for (std::uint32_t x = 0; x < w; ++x, p += 3) {
+void putHeaders(unsigned char* p, std::uint32_t w, std::uint32_t h) {
+    const std::uint32_t imageBytes = rowBytesOf(w) * h;
+    // File header.
+    *p++ = 'B';
+    *p++ = 'M';
+    put32(p, kHeaders + imageBytes);
+    put32(p, 0); // reserved
+    put32(p, kHeaders);
+    // Information header: a positive height means the bottom row comes first.
+    put32(p, 40);
+    put32(p, w);
+    put32(p, h);
+    put16(p, 1);  // planes
+    put16(p, 24); // bits per pixel: no colour table
+    put32(p, 0);  // uncompressed
+    put32(p, imageBytes);
+    put32(p, 3780); // 96 dots per inch, in pixels per metre
+    put32(p, 3780);
+    put32(p, 0); // colours used
+    put32(p, 0); // important colours
+}
+
+// One row of 0xRRGGBB pixels as blue, green, red bytes; the padding after
+// it is zero. On a little-endian machine four pixels go out as three words.
+void encodeRow(const Color* src, std::uint32_t w, std::uint32_t rowBytes, unsigned char* p) {
+    std::uint32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= w; x += 4, p += 12) {
+            const std::uint32_t a = src[x], b = src[x + 1], c = src[x + 2], d = src[x + 3];
+            const std::uint32_t words[3] = {(a & 0xFFFFFF) | (b << 24),
+                                            ((b >> 8) & 0xFFFF) | (c << 16),
+                                            ((c >> 16) & 0xFF) | (d << 8)};
+            std::memcpy(p, words, sizeof words);
+        }
+    }
+    for (; x < w; ++x, p += 3) {
         const Color c = src[x];
         p[0] = static_cast<unsigned char>(c);
         p[1] = static_cast<unsigned char>(c >> 8);
         p[2] = static_cast<unsigned char>(c >> 16);
     }
+    for (std::uint32_t pad = w * 3; pad < rowBytes; ++pad)
+        *p++ = 0;
+}
+
+void encodeInto(const RasterCanvas& canvas, unsigned char* image) {
+    const auto w = static_cast<std::uint32_t>(canvas.width());
+    const auto h = static_cast<std::uint32_t>(canvas.height());
+    const std::uint32_t rowBytes = rowBytesOf(w);
+    const Color* const px = canvas.pixels().data();
+    for (std::uint32_t row = 0; row < h; ++row)
+        encodeRow(px + static_cast<std::size_t>(h - 1 - row) * w, w, rowBytes,
+                  image + static_cast<std::size_t>(row) * rowBytes);
+}
+
+std::size_t fileBytes(const RasterCanvas& canvas) {
+    return kHeaders + static_cast<std::size_t>(rowBytesOf(static_cast<std::uint32_t>(
+                          canvas.width()))) *
+                          static_cast<std::size_t>(canvas.height());
 }
 
 } // namespace
 
 std::string encodeBmp(const RasterCanvas& canvas) {
-    const auto w = static_cast<std::uint32_t>(canvas.width());
-    const auto h = static_cast<std::uint32_t>(canvas.height());
-    const std::uint32_t rowBytes = (w * 3 + 3) / 4 * 4;
-    constexpr std::uint32_t kHeaders = 14 + 40;
-    const std::uint32_t imageBytes = rowBytes * h;
-
-    std::string out;
-    out.reserve(kHeaders + imageBytes);
-    // File header.
-    out += "BM";
-    put32(out, kHeaders + imageBytes);
-    put32(out, 0); // reserved
-    put32(out, kHeaders);
-    // Information header: a positive height means the bottom row comes first.
-    put32(out, 40);
-    put32(out, w);
-    put32(out, h);
-    put16(out, 1);  // planes
-    put16(out, 24); // bits per pixel: no colour table
-    put32(out, 0);  // uncompressed
-    put32(out, imageBytes);
-    put32(out, 3780); // 96 dots per inch, in pixels per metre
-    put32(out, 3780);
-    put32(out, 0); // colours used
-    put32(out, 0); // important colours
-
-    const std::vector<Color>& px = canvas.pixels();
-    const std::size_t start = out.size();
-    out.resize(start + imageBytes, '\0');
-    auto* const dst = reinterpret_cast<unsigned char*>(out.data() + start);
-    for (std::uint32_t row = 0; row < h; ++row) {
-        const Color* src = px.data() + static_cast<std::size_t>(h - 1 - row) * w;
-        encodeRow(src, w, dst + static_cast<std::size_t>(row) * rowBytes);
-    }
+    std::string out(fileBytes(canvas), '\0');
+    auto* const data = reinterpret_cast<unsigned char*>(out.data());
+    putHeaders(data, static_cast<std::uint32_t>(canvas.width()),
+               static_cast<std::uint32_t>(canvas.height()));
+    encodeInto(canvas, data + kHeaders);
     return out;
+}
+
+std::string_view BmpEncoder::encode(const RasterCanvas& canvas) {
+    auto* data = reinterpret_cast<unsigned char*>(buffer_.data());
+    if (canvas.width() != width_ || canvas.height() != height_) {
+        width_ = canvas.width();
+        height_ = canvas.height();
+        buffer_.resize(fileBytes(canvas));
+        data = reinterpret_cast<unsigned char*>(buffer_.data());
+        putHeaders(data, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_));
+    }
+    encodeInto(canvas, data + kHeaders);
+    return buffer_;
 }
 
 void writeBmp(const RasterCanvas& canvas, const std::filesystem::path& name,

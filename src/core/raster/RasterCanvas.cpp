@@ -47,28 +47,65 @@ void plainWalk(const Walk& w, Color* raster, std::int64_t width, Color colour) {
     }
 }
 
+// The offsets of a stamp that the stamp one move (mx, my) earlier did not
+// cover, as steps in the raster: all a stamp adds after its neighbour.
+template <std::size_t K>
+struct Added {
+    std::array<std::int64_t, K> at{};
+    std::size_t count = 0;
+};
+
+template <std::size_t K>
+Added<K> addedBy(const std::array<Offset, K>& pen, std::int64_t mx, std::int64_t my,
+                 std::int64_t width) {
+    Added<K> added;
+    for (const Offset& o : pen) {
+        bool covered = false;
+        for (const Offset& q : pen)
+            covered = covered || (q.dx == o.dx + mx && q.dy == o.dy + my);
+        if (!covered) added.at[added.count++] = o.dy * width + o.dx;
+    }
+    return added;
+}
+
 // Wider pens: the walk is clipped to where the stamp can touch the raster,
-// so only the stamps at its edges need their pixels tested. The shape is a
-// template argument so that stamping unrolls.
+// so only the stamps at its edges need their pixels tested. A stamp inside
+// the raster that follows another inside it sets only the pixels the move
+// adds (3 of 9 at width 3 along an axis); every pixel has one colour, so
+// the union is what counts. The shape is a template argument so that
+// stamping unrolls.
 template <std::size_t K>
 void stampWalk(const std::array<Offset, K>& pen, Walk w, Color* raster, std::int64_t width,
                std::int64_t height, Color colour) {
+    const Added<K> major = addedBy(pen, w.majorX, w.majorY, width);
+    const Added<K> diagonal = addedBy(pen, w.majorX + w.minorX, w.majorY + w.minorY, width);
+    bool afterInside = false; // the previous stamp was whole in the raster
+    bool lastDiagonal = false;
     for (std::int64_t s = 0; s < w.steps; ++s) {
         if (w.x >= 1 && w.y >= 1 && w.x < width - 1 && w.y < height - 1) {
             Color* const centre = raster + w.y * width + w.x;
-            for (const Offset& o : pen)
-                centre[o.dy * width + o.dx] = colour;
+            if (afterInside) {
+                const Added<K>& add = lastDiagonal ? diagonal : major;
+                for (std::size_t i = 0; i < add.count; ++i)
+                    centre[add.at[i]] = colour;
+            } else {
+                for (const Offset& o : pen)
+                    centre[o.dy * width + o.dx] = colour;
+            }
+            afterInside = true;
         } else {
             for (const Offset& o : pen) {
                 const std::int64_t px = w.x + o.dx, py = w.y + o.dy;
                 if (px >= 0 && py >= 0 && px < width && py < height)
                     raster[py * width + px] = colour;
             }
+            afterInside = false;
         }
         w.x += w.majorX;
         w.y += w.majorY;
         w.err += 2 * w.dn;
-        if (w.err >= w.dm) {
+        lastDiagonal = w.err >= w.dm;
+        if (lastDiagonal) {
             w.x += w.minorX;
             w.y += w.minorY;
             w.err -= 2 * w.dm;
