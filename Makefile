@@ -51,7 +51,9 @@ bench:
 	@scripts/deps.sh bench
 	@$(CMAKE_REL) -DVELLUMO_BENCH=ON >/dev/null
 	@cmake --build build-release -j $(JOBS) --target vellumo_bench vellumo_editor_bench \
-	    vellumo_preview_bench vellumo_undo_bench
+	    vellumo_preview_bench vellumo_undo_bench vellumo_goals
+	@uptime
+	build-release/bench/vellumo_goals
 	build-release/bench/vellumo_bench
 	build-release/bench/vellumo_editor_bench
 	build-release/bench/vellumo_preview_bench

@@ -260,6 +260,8 @@ std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
     const std::int32_t N = settings.frames;
     const std::int32_t k = settings.exportStep;
     const MotionPlan plan(deltas, a, settings.motion, settings.turns);
+    // Held once for every file of the run rather than once a file.
+    const FileSizeSignalHeld held;
     for (std::int32_t i = 0; i <= N; ++i) {
         drawStep(deltas, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr, &plan);
         write(i, preview);

@@ -96,37 +96,42 @@ constexpr int kMaxLinkHops = 40;
 // A file rewritten in place has its earlier bytes held in memory.
 constexpr std::size_t kMaxHeldBytes = 64 * 1024 * 1024;
 
+} // namespace
+
 // Writing past a file-size limit raises SIGXFSZ, which by default ends the
-// process. While this lives, the signal is held back in this thread (it is
+// process. While a hold lives, the signal is held back in this thread (it is
 // sent to the writing thread), so the write fails with EFBIG instead; one
 // raised meanwhile is taken away before the thread's mask is put back.
-// Nothing process-wide changes, so other threads are not affected.
-class FileSizeSignalHeld {
-public:
-    FileSizeSignalHeld() {
-        sigemptyset(&xfsz_);
-        sigaddset(&xfsz_, SIGXFSZ);
-        pthread_sigmask(SIG_BLOCK, &xfsz_, &saved_);
-        sigset_t pending;
-        sigpending(&pending);
-        wasPending_ = sigismember(&pending, SIGXFSZ) == 1;
-    }
-    ~FileSizeSignalHeld() {
-        sigset_t pending;
-        if (!wasPending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
-            const timespec now{};
-            sigtimedwait(&xfsz_, nullptr, &now);
-        }
-        pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-    }
-    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
-    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+// Nothing process-wide changes, so other threads are not affected. A hold
+// inside another in the same thread costs nothing: a run holds it once for
+// all its files.
+namespace {
+thread_local int signalHolds = 0;
+} // namespace
 
-private:
-    sigset_t xfsz_{};
-    sigset_t saved_{};
-    bool wasPending_ = false;
-};
+FileSizeSignalHeld::FileSizeSignalHeld() {
+    if (signalHolds++ > 0) return;
+    outer_ = true;
+    sigemptyset(&xfsz_);
+    sigaddset(&xfsz_, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &xfsz_, &saved_);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGXFSZ) == 1;
+}
+
+FileSizeSignalHeld::~FileSizeSignalHeld() {
+    --signalHolds;
+    if (!outer_) return;
+    sigset_t pending;
+    if (!wasPending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
+        const timespec now{};
+        sigtimedwait(&xfsz_, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}
+
+namespace {
 
 // 0, or the errno of the write that failed. `done` tells how far it got.
 int writeAll(int fd, std::string_view bytes, off_t at, std::size_t& done) {
@@ -280,14 +285,27 @@ private:
     int err_ = 0;
 };
 
+// What the last name of a chain of links is: statErr 0 and its status, or
+// the errno that looking at it gave (ENOENT: nothing has that name). For a
+// name that is no link, this is what stat() gives, without a second call.
+struct Found {
+    struct stat st {};
+    int statErr = 0;
+};
+
 // The file a name stands for after following symbolic links; the name
 // itself when it is no link. False, with the errno, when a link cannot be
 // read or the chain is too long.
-bool followLinks(const fs::path& name, fs::path& out, int& err) {
+bool followLinks(const fs::path& name, fs::path& out, int& err, Found* found = nullptr) {
     fs::path p = name;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        const int rc = ::lstat(p.c_str(), &st);
+        if (rc != 0 || !S_ISLNK(st.st_mode)) {
+            if (found) {
+                found->statErr = rc == 0 ? 0 : errno;
+                found->st = st;
+            }
             out = p;
             return true;
         }
@@ -322,22 +340,40 @@ struct Identity {
     }
 };
 
-Identity identityOf(const fs::path& name) {
+// Folders already resolved, by the name they were given as: a run's files
+// share one, which is resolved once for all of them.
+using ResolvedFolders = std::vector<std::pair<fs::path, fs::path>>;
+
+Identity identityOf(const fs::path& name, ResolvedFolders* folders = nullptr) {
     Identity id;
     fs::path real;
     int err = 0;
-    if (!followLinks(name, real, err)) real = name;
-    struct stat st {};
-    if (::stat(real.c_str(), &st) == 0) {
+    // The end of the chain is no link, so what lstat saw is what stat sees.
+    Found found;
+    if (!followLinks(name, real, err, &found)) {
+        real = name;
+        found.statErr = ::stat(real.c_str(), &found.st) == 0 ? 0 : errno;
+    }
+    if (found.statErr == 0) {
         id.exists = true;
-        id.dev = st.st_dev;
-        id.ino = st.st_ino;
+        id.dev = found.st.st_dev;
+        id.ino = found.st.st_ino;
         return id;
+    }
+    const fs::path parent = real.parent_path();
+    if (folders) {
+        for (const auto& [given, resolved] : *folders)
+            if (given == parent) {
+                id.resolved = (resolved / real.filename()).lexically_normal();
+                return id;
+            }
     }
     std::error_code ec;
     const fs::path absolute = fs::absolute(real, ec);
     const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
-    id.resolved = ((ec ? absolute.parent_path() : folder) / absolute.filename()).lexically_normal();
+    const fs::path resolved = ec ? absolute.parent_path() : folder;
+    if (folders) folders->emplace_back(parent, resolved);
+    id.resolved = (resolved / absolute.filename()).lexically_normal();
     return id;
 }
 
@@ -368,13 +404,20 @@ fs::path oldCopyName(const fs::path& file) {
     return fs::path(real.string() + std::string(kOldCopySuffix));
 }
 
-std::string oldCopyNotice(const fs::path& file) {
-    const fs::path copy = oldCopyName(file);
+namespace {
+
+std::string noticeOfCopy(const fs::path& file, const fs::path& copy) {
     struct stat st {};
     if (::lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return "\"" + copy.string() + "\" holds the earlier bytes of \"" + file.string() +
            "\": a rewrite of it was cut short. Compare the two, keep what is right and "
            "remove the copy.";
+}
+
+} // namespace
+
+std::string oldCopyNotice(const fs::path& file) {
+    return noticeOfCopy(file, oldCopyName(file));
 }
 
 std::vector<std::string> oldCopyNotices(const std::vector<fs::path>& files) {
@@ -385,7 +428,7 @@ std::vector<std::string> oldCopyNotices(const std::vector<fs::path>& files) {
         const fs::path copy = oldCopyName(f);
         if (std::find(copies.begin(), copies.end(), copy) != copies.end()) continue;
         copies.push_back(copy);
-        if (std::string notice = oldCopyNotice(f); !notice.empty())
+        if (std::string notice = noticeOfCopy(f, copy); !notice.empty())
             notices.push_back(std::move(notice));
     }
     return notices;
@@ -416,6 +459,7 @@ struct Commit::Impl {
         std::string backup; // Beside: the name the earlier file has meanwhile
         dev_t dev = 0;      // New: the file made, removed only if it is still that
         ino_t ino = 0;
+        bool known = false;      // dev and ino are set
         std::size_t written = 0; // InPlace: how far the new bytes got
     };
 
@@ -427,6 +471,7 @@ struct Commit::Impl {
     std::vector<Known> known;
     std::vector<Staged> staged;
     std::vector<std::string> cleanedFolders;
+    std::size_t nextDeclared = 0; // where stage() looks for its target first
     bool done = false;
 
     [[noreturn]] static void fail(const Staged& s, int err, const std::string& more = {}) {
@@ -440,10 +485,12 @@ struct Commit::Impl {
                                          "and is left as it is.");
     }
 
-    void addTarget(const fs::path& name) {
+    // `folders`: the folders this command's targets were found in so far,
+    // so that the files of one folder resolve it once.
+    void addTarget(const fs::path& name, ResolvedFolders* folders = nullptr) {
         // No name fails when staged, naming nothing else.
         if (name.empty()) return;
-        Known k{name, identityOf(name), false};
+        Known k{name, identityOf(name, folders), false};
         for (const Known& other : known) {
             if (other.id == k.id)
                 throw FileError(name.string(), "is the same file as the " +
@@ -460,16 +507,18 @@ struct Commit::Impl {
         s.options = options;
         if (name.empty()) fail(s, ENOENT);
         int err = 0;
-        if (!followLinks(name, s.target, err)) fail(s, err);
+        Found found;
+        if (!followLinks(name, s.target, err, &found)) fail(s, err);
         s.folder = folderOf(s.target);
         if (std::find(cleanedFolders.begin(), cleanedFolders.end(), s.folder) ==
             cleanedFolders.end()) {
             removeDeadTemporaries(s.folder);
             cleanedFolders.push_back(s.folder);
         }
-        struct stat st {};
-        if (::stat(s.target.c_str(), &st) != 0) {
-            if (errno != ENOENT) fail(s, errno);
+        // The end of the chain is no link: what lstat saw is what stat sees.
+        const struct stat& st = found.st;
+        if (found.statErr != 0) {
+            if (found.statErr != ENOENT) fail(s, found.statErr);
             s.kind = Kind::New;
             s.temp = std::make_unique<TempFile>(s.folder, 0666);
             if (s.temp->fd() < 0) fail(s, s.temp->err());
@@ -631,11 +680,12 @@ struct Commit::Impl {
         switch (s.kind) {
         case Kind::New: {
             TempFile& temp = *s.temp;
+            // A file still open is looked at only if it has to be undone.
             struct stat st {};
-            if ((temp.fd() >= 0 ? ::fstat(temp.fd(), &st) : ::stat(temp.path().c_str(), &st)) ==
-                0) {
+            if (temp.fd() < 0 && ::stat(temp.path().c_str(), &st) == 0) {
                 s.dev = st.st_dev;
                 s.ino = st.st_ino;
+                s.known = true;
             }
             int err = temp.linkTo(s.target.string());
             if (err == EEXIST && s.options.mode == SaveMode::Replace) {
@@ -694,7 +744,13 @@ struct Commit::Impl {
         switch (s.kind) {
         case Kind::New: {
             struct stat st {};
-            if (::lstat(s.target.c_str(), &st) == 0 && st.st_dev == s.dev && st.st_ino == s.ino)
+            if (!s.known && s.temp->fd() >= 0 && ::fstat(s.temp->fd(), &st) == 0) {
+                s.dev = st.st_dev;
+                s.ino = st.st_ino;
+                s.known = true;
+            }
+            if (s.known && ::lstat(s.target.c_str(), &st) == 0 && st.st_dev == s.dev &&
+                st.st_ino == s.ino)
                 return ::unlink(s.target.c_str()) == 0;
             return true;
         }
@@ -784,22 +840,36 @@ struct Commit::Impl {
 
 Commit::Commit(const std::vector<fs::path>& inputs, const std::vector<fs::path>& targets)
     : impl_(std::make_unique<Impl>()) {
+    // Held for this check alone: a folder made later is looked at anew.
+    ResolvedFolders folders;
     for (const fs::path& in : inputs) {
-        Identity id = identityOf(in);
+        Identity id = identityOf(in, &folders);
         // A missing input is its loading's to report.
         if (id.exists) impl_->known.push_back({in, std::move(id), true});
     }
     for (const fs::path& t : targets)
-        impl_->addTarget(t);
+        impl_->addTarget(t, &folders);
 }
 
 Commit::~Commit() = default;
 
 void Commit::stage(const fs::path& target, std::string_view bytes, const SaveOptions& options) {
     if (impl_->done) throw std::logic_error("stage after commit");
-    const bool declared =
-        std::any_of(impl_->known.begin(), impl_->known.end(),
-                    [&](const Impl::Known& k) { return !k.input && k.name == target; });
+    // Targets are mostly staged in the order declared: the one after the
+    // last found is tried first.
+    std::vector<Impl::Known>& known = impl_->known;
+    std::size_t& next = impl_->nextDeclared;
+    bool declared = next < known.size() && !known[next].input &&
+                    known[next].name.native() == target.native();
+    if (declared) {
+        ++next;
+    } else {
+        const auto it = std::find_if(known.begin(), known.end(), [&](const Impl::Known& k) {
+            return !k.input && k.name == target;
+        });
+        declared = it != known.end();
+        if (declared) next = static_cast<std::size_t>(it - known.begin()) + 1;
+    }
     if (!declared) impl_->addTarget(target);
     const FileSizeSignalHeld held;
     impl_->stage(target, bytes, options);

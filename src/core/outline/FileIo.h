@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and writing. Names are used exactly as given, relative
 // to the working directory, and never taken as patterns.
+#include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -69,6 +70,24 @@ std::filesystem::path oldCopyName(const std::filesystem::path& file);
 std::string oldCopyNotice(const std::filesystem::path& file);
 // The notices of several files, each copy named once.
 std::vector<std::string> oldCopyNotices(const std::vector<std::filesystem::path>& files);
+
+// While it lives, a write past the process's file-size limit in this thread
+// fails with "File too large" instead of ending the process. Every save
+// holds it; a run that writes many files holds it once around them all, and
+// the holds inside cost nothing.
+class FileSizeSignalHeld {
+public:
+    FileSizeSignalHeld();
+    ~FileSizeSignalHeld();
+    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+
+private:
+    bool outer_ = false;
+    sigset_t xfsz_{};
+    sigset_t saved_{};
+    bool wasPending_ = false;
+};
 
 // The files one command writes, replaced together:
 //   Commit commit({"begin.dat", "end.dat"}, {"a.dat", "b.dat"}); // clashes throw
