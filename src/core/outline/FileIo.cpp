@@ -363,7 +363,7 @@ Identity identityOf(const fs::path& name, ResolvedFolders* folders = nullptr) {
     const fs::path parent = real.parent_path();
     if (folders) {
         for (const auto& [given, resolved] : *folders)
-            if (given == parent) {
+            if (given.native() == parent.native()) {
                 id.resolved = (resolved / real.filename()).lexically_normal();
                 return id;
             }
@@ -425,11 +425,14 @@ std::vector<std::string> oldCopyNotices(const std::vector<fs::path>& files) {
     std::vector<fs::path> copies;
     for (const fs::path& f : files) {
         if (f.empty()) continue;
+        // Only the copies there are compared: a run names many files and
+        // finds none.
         const fs::path copy = oldCopyName(f);
-        if (std::find(copies.begin(), copies.end(), copy) != copies.end()) continue;
+        std::string notice = noticeOfCopy(f, copy);
+        if (notice.empty() || std::find(copies.begin(), copies.end(), copy) != copies.end())
+            continue;
         copies.push_back(copy);
-        if (std::string notice = noticeOfCopy(f, copy); !notice.empty())
-            notices.push_back(std::move(notice));
+        notices.push_back(std::move(notice));
     }
     return notices;
 }

@@ -203,6 +203,15 @@ void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
     const std::int64_t lo = -reachOn;
     const std::int64_t mHi = majorExtent - 1 + reachBack, nHi = minorExtent - 1 + reachBack;
 
+    // A segment with both ends in the raster is walked whole: its pixels
+    // lie between its ends, so there is nothing to clip.
+    const bool inside = xs >= 0 && ys >= 0 && x >= 0 && y >= 0 && xs < width_ && x < width_ &&
+                        ys < height_ && y < height_;
+    if (inside) {
+        walkFrom(xMajor, m0, n0, sm, sn, dm, dn, 0, 0, 0, tLast);
+        return;
+    }
+
     // Along the major axis the coordinate moves by one per t.
     i128 first = std::max<std::int64_t>(0, sm > 0 ? lo - m0 : m0 - mHi);
     i128 last = std::min(tLast, sm > 0 ? mHi - m0 : m0 - lo);
@@ -227,6 +236,14 @@ void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
         offset = static_cast<std::int64_t>((i128{2} * tFrom * dn + dm) / (i128{2} * dm));
         err = static_cast<std::int64_t>(i128{2} * tFrom * dn - i128{2} * dm * offset);
     }
+    walkFrom(xMajor, m0, n0, sm, sn, dm, dn, tFrom, offset, err, tTo);
+}
+
+// The path's pixels t = tFrom to tTo, with the minor offset and error term
+// at tFrom, stamped with the pen.
+void RasterCanvas::walkFrom(bool xMajor, std::int64_t m0, std::int64_t n0, std::int64_t sm,
+                            std::int64_t sn, std::int64_t dm, std::int64_t dn, std::int64_t tFrom,
+                            std::int64_t offset, std::int64_t err, std::int64_t tTo) {
     const std::int64_t m = m0 + sm * tFrom, n = n0 + sn * offset;
 
     Walk w{};

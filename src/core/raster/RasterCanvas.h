@@ -42,6 +42,10 @@ public:
     void LineTo(std::int32_t x, std::int32_t y);
 
 private:
+    void walkFrom(bool xMajor, std::int64_t m0, std::int64_t n0, std::int64_t sm, std::int64_t sn,
+                  std::int64_t dm, std::int64_t dn, std::int64_t tFrom, std::int64_t offset,
+                  std::int64_t err, std::int64_t tTo);
+
     int width_ = 0;
     int height_ = 0;
     std::vector<Color> pixels_;
