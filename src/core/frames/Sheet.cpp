@@ -284,6 +284,7 @@ std::size_t runSheet(const Sheet& sheet, const std::filesystem::path& sheetFile,
     const std::vector<SheetFrame> sequence = sheetSequence(sheet);
     RasterCanvas canvas(settings.width, settings.height);
     canvas.setPenWidth(settings.lineWidth);
+    canvas.setRecording(settings.recordStrokes);
 
     PointTables pair;
     int last = 0;

@@ -134,6 +134,7 @@ struct SheetRunSettings {
     std::int32_t lineWidth = 2;
     std::int32_t width = 160;
     std::int32_t height = 120;
+    bool recordStrokes = false; // for frames drawn again smooth or as vectors
 };
 
 // Receives the frames of the sequence in order: its index among count.

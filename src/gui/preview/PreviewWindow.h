@@ -14,12 +14,14 @@
 #include <optional>
 #include <vector>
 
+#include "frames/FrameFormat.h"
 #include "frames/Preview.h"
 
 class QCheckBox;
 class QComboBox;
 class QFileSystemWatcher;
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -97,6 +99,9 @@ public:
     // Says which strokes do not move by the chosen motion; hidden when all do.
     QLabel* MotionNote;
     QPushButton* ReloadButton;
+    QComboBox* FormatBox; // what "Write frames" writes: BMP, PNG or SVG
+    QSpinBox* ScaleSpin;  // how many times larger, 1 to 16
+    QCheckBox* SmoothBox; // anti-aliased, in greys
     QPushButton* WriteFramesButton;
     QPushButton* SaveGifButton;
 
@@ -108,8 +113,9 @@ public:
     // the event loop (once for many changes, after a running command), with
     // a failure shown on the window only.
     void inputChanged();
-    // The loaded pair as shown: its frames, and its step outline for an
-    // export step; then says what it wrote.
+    // The loaded pair as shown, in the chosen format, scale and smoothing:
+    // its frames, and its step outline for an export step; then says what
+    // it wrote.
     void WriteFrames();
     // Asks for a file name, then writes the loaded pair as an animated GIF
     // in the chosen mode.
@@ -129,6 +135,7 @@ public:
     Timing timing() const;
     Motion motion() const;
     PlayMode mode() const;
+    FrameLook look() const;
 
     // The lines the "Points" overlay draws: the one place they come from.
     std::vector<TravelLine> pointLines() const;
@@ -142,7 +149,7 @@ private:
     QHBoxLayout* buildTransport();
     QHBoxLayout* buildPaceRow();
     QHBoxLayout* buildLookRow();
-    QHBoxLayout* buildCommandRow();
+    QVBoxLayout* buildCommandRows();
     void layOut();
     void connectControls();
 
