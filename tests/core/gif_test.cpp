@@ -1,6 +1,10 @@
 // The animated GIF: decoded back with giflib, every frame is the canvas it
 // was made from; the delay, the loop and the palette are as asked. A run's
 // GIF in each play mode: its steps in order and whether it loops.
+#include <gif_lib.h>
+
+#include <functional>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "outline/Errors.h"
 #include "raster/Bmp.h"
 #include "raster/Gif.h"
+#include "raster/GifLzw.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo {
@@ -42,6 +47,73 @@ std::vector<RasterCanvas> someFrames(int w, int h) {
         frames.push_back(c);
     }
     return frames;
+}
+
+// giflib's own compression of one image of palette indices: its data
+// blocks, between the code-size byte and the empty block that ends them.
+std::string giflibBlocks(const std::vector<std::uint8_t>& pixels, int width, int bits) {
+    std::string bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&bytes,
+                                [](GifFileType* g, const GifByteType* b, int n) {
+                                    static_cast<std::string*>(g->UserData)
+                                        ->append(reinterpret_cast<const char*>(b),
+                                                 static_cast<std::size_t>(n));
+                                    return n;
+                                },
+                                &error);
+    std::vector<GifColorType> colours(std::size_t{1} << bits);
+    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
+    const int height = static_cast<int>(pixels.size()) / width;
+    EXPECT_EQ(EGifPutScreenDesc(gif, width, height, bits, 0, map), GIF_OK);
+    GifFreeMapObject(map);
+    EXPECT_EQ(EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr), GIF_OK);
+    std::vector<GifPixelType> row(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels.begin() + y * width, width, row.begin());
+        EXPECT_EQ(EGifPutLine(gif, row.data(), width), GIF_OK);
+    }
+    EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+    // Header, screen, palette, image descriptor, code size; at the end the
+    // empty block and the trailer.
+    const std::size_t start = 6 + 7 + 3 * colours.size() + 10 + 1;
+    return bytes.substr(start, bytes.size() - start - 2);
+}
+
+// Our compression gives giflib's bytes: runs long enough to widen the codes
+// to 12 bits, noise that fills the table and clears it again, lines as a
+// frame has them, and the smallest images, with two colours and with 256.
+TEST(GifTest, CompressedPixelsAreGiflibsByteForByte) {
+    std::mt19937 rng(24);
+    struct Case {
+        const char* what;
+        int width, height, bits;
+        std::function<std::uint8_t(int, int)> pixel;
+    };
+    const Case cases[] = {
+        {"one pixel", 1, 1, 1, [](int, int) { return std::uint8_t{1}; }},
+        {"two pixels", 2, 1, 1, [](int x, int) { return static_cast<std::uint8_t>(x); }},
+        {"all white", 160, 120, 1, [](int, int) { return std::uint8_t{0}; }},
+        {"noise", 160, 120, 1, [&](int, int) { return static_cast<std::uint8_t>(rng() & 1); }},
+        {"lines", 160, 120, 1,
+         [](int x, int y) { return static_cast<std::uint8_t>((x * 3 + y * 7) % 41 == 0); }},
+        {"wide noise", 640, 480, 1,
+         [&](int, int) { return static_cast<std::uint8_t>(rng() % 5 == 0); }},
+        {"greys", 160, 120, 8, [&](int, int) { return static_cast<std::uint8_t>(rng()); }},
+        {"grey ramp", 300, 200, 8,
+         [](int x, int y) { return static_cast<std::uint8_t>((x + y) / 3); }},
+        {"four colours", 97, 61, 2, [&](int, int) { return static_cast<std::uint8_t>(rng() & 3); }},
+    };
+    GifLzw lzw; // one for every case, as an encoder keeps it from frame to frame
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> pixels;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                pixels.push_back(c.pixel(x, y));
+        EXPECT_EQ(lzw.encode(pixels.data(), pixels.size(), c.bits),
+                  giflibBlocks(pixels, c.width, c.bits))
+            << c.what;
+    }
 }
 
 TEST(GifTest, FramesDecodeToTheCanvasPixels) {

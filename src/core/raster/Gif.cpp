@@ -7,6 +7,7 @@
 
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
+#include "raster/GifLzw.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo {
@@ -34,6 +35,7 @@ void check(int result, GifFileType* gif, const char* what) {
 
 struct GifEncoder::File {
     std::string bytes;
+    GifLzw lzw;
     GifFileType* gif = nullptr;
     ~File() {
         if (gif) EGifCloseFile(gif, nullptr);
@@ -146,26 +148,32 @@ void GifEncoder::putDelay() {
 // alone, whatever the viewer does with the one before.
 void GifEncoder::putPixels(const RasterCanvas& frame) {
     GifFileType* gif = file_->gif;
-    check(EGifPutImageDesc(gif, 0, 0, width_, height_, false, nullptr), gif, "a frame");
     const std::vector<Color>& px = frame.pixels();
-    for (int y = 0; y < height_; ++y) {
-        const Color* src =
-            px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-        for (int x = 0; x < width_; ++x) {
-            if (colours_ == GifColours::Grey) {
-                const auto grey = static_cast<GifPixelType>(src[x]);
-                if (src[x] != Color{grey} * 0x010101u)
-                    throw Error("a grey GIF frame may hold only greys");
-                row_[static_cast<std::size_t>(x)] = grey;
-            } else if (src[x] == kWhite)
-                row_[static_cast<std::size_t>(x)] = kWhiteIndex;
-            else if (src[x] == kBlack)
-                row_[static_cast<std::size_t>(x)] = kBlackIndex;
-            else
-                throw Error("a GIF frame may hold only white and black pixels");
-        }
-        check(EGifPutLine(gif, row_.data(), width_), gif, "a frame row");
+    // The whole frame as palette indices first, so that a pixel the palette
+    // lacks is refused before any of the frame is written.
+    row_.resize(px.size());
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        const Color c = px[i];
+        if (colours_ == GifColours::Grey) {
+            const auto grey = static_cast<GifPixelType>(c);
+            if (c != Color{grey} * 0x010101u) throw Error("a grey GIF frame may hold only greys");
+            row_[i] = grey;
+        } else if (c == kWhite)
+            row_[i] = kWhiteIndex;
+        else if (c == kBlack)
+            row_[i] = kBlackIndex;
+        else
+            throw Error("a GIF frame may hold only white and black pixels");
     }
+    check(EGifPutImageDesc(gif, 0, 0, width_, height_, false, nullptr), gif, "a frame");
+    // The descriptor has written the code size; the compressed blocks
+    // follow, then the empty block that ends the image.
+    const std::string& blocks =
+        file_->lzw.encode(row_.data(), row_.size(), gif->SColorMap->BitsPerPixel);
+    const auto* const bytes = reinterpret_cast<const GifByteType*>(blocks.data());
+    for (std::size_t at = 0; at < blocks.size(); at += std::size_t{bytes[at]} + 1)
+        check(EGifPutCodeNext(gif, bytes + at), gif, "a frame's pixels");
+    check(EGifPutCodeNext(gif, nullptr), gif, "a frame's end");
 }
 
 std::string GifEncoder::finish() {
