@@ -430,6 +430,26 @@ TEST_F(Commits, AKillAtAnySystemCallLeavesEachFileOfARunOldOrNew) {
                      {"000.bmp", "003.bmp", "009.bmp", "010.bmp", "cat-dog003.dat", "r.gif"}});
 }
 
+// Every file of an earlier run is there: each is replaced beside its old
+// self, through the run's one hold of the file-size signal and its one look
+// at each name.
+TEST_F(Commits, AKillAtAnySystemCallLeavesEveryFileOfAWholeEarlierRunOldOrNew) {
+    std::vector<std::string> files;
+    for (int i = 0; i <= 10; ++i)
+        files.push_back((i < 10 ? "00" : "0") + std::to_string(i) + ".bmp");
+    files.insert(files.end(), {"cat-dog003.dat", "r.gif"});
+    killAtEveryCall(dir.path(),
+                    {"frames over a whole earlier run",
+                     [files](const fs::path& d) {
+                         writeFile(d / "cat.dat", kSquare);
+                         writeFile(d / "dog.dat", kBack);
+                         for (const std::string& f : files)
+                             writeFile(d / f, "earlier " + f);
+                     },
+                     {"frames", "cat.dat", "dog.dat", "--export", "3", "--gif", "r.gif"},
+                     files});
+}
+
 // ---- temporaries ----------------------------------------------------------------------
 
 // What a killed save left is removed by the next save into that folder, as

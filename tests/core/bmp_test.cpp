@@ -24,7 +24,8 @@ RasterCanvas randomCanvas(int w, int h, unsigned seed) {
 }
 
 TEST(Bmp, DecodesToTheSamePixelsAtEveryRowPadding) {
-    const std::pair<int, int> sizes[] = {{160, 120}, {1, 1}, {2, 5}, {3, 2}, {5, 3}, {7, 4}};
+    const std::pair<int, int> sizes[] = {{160, 120}, {1, 1}, {2, 5}, {3, 2}, {5, 3},
+                                         {7, 4},     {37, 3}, {53, 2}, {16, 1}};
     unsigned seed = 1;
     for (const auto& [w, h] : sizes) {
         const RasterCanvas c = randomCanvas(w, h, seed++);

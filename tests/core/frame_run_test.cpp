@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -405,6 +407,84 @@ TEST(DrawAt, AtAStepsShareDrawsAndGathersThatStep) {
     LineList lines;
     drawAt(t, last, 0.5, settings, canvas, &lines);
     EXPECT_EQ(lines.text(), crlf({"10,15", "30,10", "-1,-1", "60,50", "70,70", "-3,-3"}));
+}
+
+} // namespace
+} // namespace vellumo
+
+namespace vellumo {
+namespace {
+
+// Random strokes with pen-ups, so that every step differs from the last.
+PointTables randomTables(unsigned seed) {
+    std::mt19937 rng(seed);
+    PointTables t;
+    for (Table* X : {&t.BeginX, &t.EndX})
+        for (int i = 0; i < 60; ++i)
+            (*X)[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(rng() % 170) - 5;
+    for (Table* Y : {&t.BeginY, &t.EndY})
+        for (int i = 0; i < 60; ++i)
+            (*Y)[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(rng() % 130) - 5;
+    t.BeginX[20] = t.EndX[20] = kPenUpX;
+    t.BeginX[60] = t.EndX[60] = kEndX;
+    t.BeginY[60] = t.EndY[60] = -3;
+    return t;
+}
+
+// The run draws its next step while the last one is written: whatever the
+// count's parity and the pen, the sink sees every step in order as drawStep
+// alone draws it, and the preview is left holding the last step.
+TEST(FrameRunOrder, EveryStepReachesTheSinkInOrderAndThePreviewEndsOnTheLast) {
+    for (const std::int32_t N : {10, 11, 2, 3}) {
+        for (int pen = 1; pen <= 3; ++pen) {
+            const PointTables tables = randomTables(static_cast<unsigned>(N * 10 + pen));
+            FrameRunSettings settings;
+            settings.frames = N;
+            PointTables deltas = tables;
+            const int last = toDeltas(deltas);
+            RasterCanvas preview(160, 120);
+            preview.setPenWidth(pen);
+            LineList exportLines;
+            std::vector<std::int32_t> steps;
+            PointTables t = tables;
+            runFrames(t, settings, preview, exportLines,
+                      [&](std::int32_t step, const RasterCanvas& canvas) {
+                          RasterCanvas alone(160, 120);
+                          alone.setPenWidth(pen);
+                          drawStep(deltas, last, step, settings, alone);
+                          EXPECT_EQ(canvas.pixels(), alone.pixels())
+                              << "N " << N << " pen " << pen << " step " << step;
+                          steps.push_back(step);
+                      });
+            std::vector<std::int32_t> want(static_cast<std::size_t>(N) + 1);
+            std::iota(want.begin(), want.end(), 0);
+            EXPECT_EQ(steps, want) << "N " << N;
+            RasterCanvas lastStep(160, 120);
+            lastStep.setPenWidth(pen);
+            drawStep(deltas, last, N, settings, lastStep);
+            EXPECT_EQ(preview.pixels(), lastStep.pixels()) << "N " << N << " pen " << pen;
+            EXPECT_EQ(preview.penWidth(), pen);
+        }
+    }
+}
+
+// A sink that fails ends the run with its error at once, drawing stopped.
+TEST(FrameRunOrder, ASinkThatFailsEndsTheRunWithItsError) {
+    for (const std::int32_t failAt : {0, 1, 5, 10}) {
+        PointTables t = randomTables(3);
+        FrameRunSettings settings;
+        settings.frames = 10;
+        RasterCanvas preview(160, 120);
+        LineList exportLines;
+        int calls = 0;
+        EXPECT_THROW(runFrames(t, settings, preview, exportLines,
+                               [&](std::int32_t step, const RasterCanvas&) {
+                                   ++calls;
+                                   if (step == failAt) throw FileError("x.bmp", "cannot be written.");
+                               }),
+                     FileError);
+        EXPECT_EQ(calls, failAt + 1);
+    }
 }
 
 } // namespace

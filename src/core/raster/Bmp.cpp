@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "outline/FileIo.h"
 #include "raster/RasterCanvas.h"
 
@@ -48,10 +52,41 @@ void putHeaders(unsigned char* p, std::uint32_t w, std::uint32_t h) {
     put32(p, 0); // important colours
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen pixels at a time where the processor shuffles bytes (SSSE3): each
+// four pixels lose their top bytes, and the four results are laid end to
+// end as 48 bytes. Returns how many pixels it did.
+__attribute__((target("ssse3"))) std::uint32_t encodeRowWide(const Color* src, std::uint32_t w,
+                                                             unsigned char* p) {
+    const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    std::uint32_t x = 0;
+    for (; x + 16 <= w; x += 16, p += 48) {
+        const auto* in = reinterpret_cast<const __m128i*>(src + x);
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(in), drop);
+        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(in + 1), drop);
+        const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(in + 2), drop);
+        const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(in + 3), drop);
+        auto* out = reinterpret_cast<__m128i*>(p);
+        _mm_storeu_si128(out, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_storeu_si128(out + 1, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+        _mm_storeu_si128(out + 2, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+    }
+    return x;
+}
+
+const bool kShuffles = __builtin_cpu_supports("ssse3");
+#endif
+
 // One row of 0xRRGGBB pixels as blue, green, red bytes; the padding after
 // it is zero. On a little-endian machine four pixels go out as three words.
 void encodeRow(const Color* src, std::uint32_t w, std::uint32_t rowBytes, unsigned char* p) {
     std::uint32_t x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kShuffles) {
+        x = encodeRowWide(src, w, p);
+        p += 3 * x;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; x + 4 <= w; x += 4, p += 12) {
             const std::uint32_t a = src[x], b = src[x + 1], c = src[x + 2], d = src[x + 3];
