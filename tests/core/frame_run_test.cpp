@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 #include "TestSupport.h"
 #include "frames/FrameRun.h"
 #include "outline/Errors.h"
+#include "outline/Int32.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
 #include "raster/Bmp.h"
@@ -47,6 +49,28 @@ TEST(StepPosition, RoundsTiesToEvenAndWrapsIn32Bits) {
         for (std::int32_t i = 0; i < static_cast<std::int32_t>(c.steps.size()); ++i)
             EXPECT_EQ(stepPosition(c.begin, delta, i, c.N), c.steps[static_cast<std::size_t>(i)])
                 << c.begin << " -> " << c.end << " step " << i;
+    }
+}
+
+// The linear position is worked out in integers: it must be what the
+// 32-bit product over N in doubles, rounded half to even, always gave, at
+// any size of the values and either sign of N.
+TEST(StepPosition, LinearIsTheRoundedQuotientInDoubles) {
+    std::mt19937 rng(24);
+    std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX), small(-300, 300);
+    const std::int32_t edges[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
+    for (int n = 0; n < 20000; ++n) {
+        const bool wide = n % 2 == 0;
+        const std::int32_t begin = wide ? any(rng) : small(rng);
+        const std::int32_t delta = n % 7 == 0 ? edges[rng() % 7]
+                                              : (wide ? any(rng) : small(rng));
+        std::int32_t N = n % 5 == 0 ? edges[rng() % 7] : small(rng);
+        if (N == 0) N = 99;
+        const std::int32_t i = wide ? any(rng) : small(rng);
+        const std::int32_t want = wrapAdd(
+            begin, roundHalfEven(static_cast<double>(wrapMul(i, delta)) / static_cast<double>(N)));
+        ASSERT_EQ(stepPosition(begin, delta, i, N), want)
+            << begin << " " << delta << " " << i << "/" << N;
     }
 }
 

@@ -377,8 +377,21 @@ std::int32_t stepPosition(std::int32_t begin, std::int32_t delta, std::int32_t i
     if (N == 0) // never from the window (N is 10 to 99); no division by zero
         return begin;
     if (timing.kind() == Timing::Kind::Linear) {
-        const double share = static_cast<double>(wrapMul(i, delta)) / static_cast<double>(N);
-        return wrapAdd(begin, roundHalfEven(share));
+        // i x delta in 32 bits over N, rounded half to even: in integers,
+        // which is what the division in doubles gave (an int32 over an
+        // int32 never lies within a double's error of a half).
+        std::int64_t num = wrapMul(i, delta), den = N;
+        if (den < 0) {
+            num = -num;
+            den = -den;
+        }
+        std::int64_t q = num / den, r = num % den;
+        if (r < 0) {
+            --q;
+            r += den;
+        }
+        if (2 * r > den || (2 * r == den && q % 2 != 0)) ++q;
+        return wrapAdd(begin, static_cast<std::int32_t>(static_cast<std::uint32_t>(q)));
     }
     if (N < 0) { // a share with a positive denominator
         i = -i;

@@ -39,14 +39,15 @@ void plainWalk(const Walk& w, Color* raster, std::int64_t width, Color colour) {
     const std::int64_t major = w.majorY * width + w.majorX;
     const std::int64_t minor = w.minorY * width + w.minorX;
     std::int64_t err = w.err;
+    const std::int64_t twoDn = 2 * w.dn, twoDm = 2 * w.dm;
+    // Without a branch on the minor step, which a slope near one half
+    // would mispredict at every other pixel.
     for (std::int64_t s = 0; s < w.steps; ++s) {
         *p = colour;
-        p += major;
-        err += 2 * w.dn;
-        if (err >= w.dm) {
-            p += minor;
-            err -= 2 * w.dm;
-        }
+        err += twoDn;
+        const std::int64_t step = -static_cast<std::int64_t>(err >= w.dm);
+        p += major + (minor & step);
+        err -= twoDm & step;
     }
 }
 
