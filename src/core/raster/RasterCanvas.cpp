@@ -39,35 +39,46 @@ void plainWalk(const Walk& w, Color* raster, std::int64_t width, Color colour) {
     const std::int64_t major = w.majorY * width + w.majorX;
     const std::int64_t minor = w.minorY * width + w.minorX;
     std::int64_t err = w.err;
-    const std::int64_t twoDn = 2 * w.dn, twoDm = 2 * w.dm;
-    // Without a branch on the minor step, which a slope near one half
-    // would mispredict at every other pixel.
     for (std::int64_t s = 0; s < w.steps; ++s) {
         *p = colour;
-        err += twoDn;
-        const std::int64_t step = -static_cast<std::int64_t>(err >= w.dm);
-        p += major + (minor & step);
-        err -= twoDm & step;
+        p += major;
+        err += 2 * w.dn;
+        if (err >= w.dm) {
+            p += minor;
+            err -= 2 * w.dm;
+        }
     }
 }
 
-// The offsets of a stamp that the stamp one move (mx, my) earlier did not
-// cover, as steps in the raster: all a stamp adds after its neighbour.
-template <std::size_t K>
+// What a stamp adds to the one before it, as steps in the raster from its
+// centre: after a move along the major axis, the row or column of the pen
+// ahead (`ahead`); after a diagonal move, that and the row or column on the
+// minor side less the corner they share (`aside`). M and S are their sizes.
+template <std::size_t M, std::size_t S>
 struct Added {
-    std::array<std::int64_t, K> at{};
-    std::size_t count = 0;
+    std::array<std::int64_t, M> ahead{};
+    std::array<std::int64_t, S> aside{};
 };
 
-template <std::size_t K>
-Added<K> addedBy(const std::array<Offset, K>& pen, std::int64_t mx, std::int64_t my,
-                 std::int64_t width) {
-    Added<K> added;
-    for (const Offset& o : pen) {
-        bool covered = false;
+template <std::size_t M, std::size_t S, std::size_t K>
+Added<M, S> addedBy(const std::array<Offset, K>& pen, const Walk& w, std::int64_t width) {
+    const auto covers = [&](int dx, int dy) {
         for (const Offset& q : pen)
-            covered = covered || (q.dx == o.dx + mx && q.dy == o.dy + my);
-        if (!covered) added.at[added.count++] = o.dy * width + o.dx;
+            if (q.dx == dx && q.dy == dy) return true;
+        return false;
+    };
+    Added<M, S> added;
+    std::size_t m = 0, s = 0;
+    for (const Offset& o : pen) {
+        const int mx = static_cast<int>(w.majorX), my = static_cast<int>(w.majorY);
+        const int nx = static_cast<int>(w.minorX), ny = static_cast<int>(w.minorY);
+        const bool newAhead = !covers(o.dx + mx, o.dy + my);
+        const bool newAfterDiagonal = !covers(o.dx + mx + nx, o.dy + my + ny);
+        const std::int64_t at = o.dy * width + o.dx;
+        if (newAhead)
+            added.ahead[m++] = at;
+        else if (newAfterDiagonal)
+            added.aside[s++] = at;
     }
     return added;
 }
@@ -75,23 +86,24 @@ Added<K> addedBy(const std::array<Offset, K>& pen, std::int64_t mx, std::int64_t
 // Wider pens: the walk is clipped to where the stamp can touch the raster,
 // so only the stamps at its edges need their pixels tested. A stamp inside
 // the raster that follows another inside it sets only the pixels the move
-// adds (3 of 9 at width 3 along an axis); every pixel has one colour, so
-// the union is what counts. The shape is a template argument so that
-// stamping unrolls.
-template <std::size_t K>
+// adds (3 of 9 at width 3 along an axis, 5 on a diagonal); every pixel has
+// one colour, so the union is what counts. The shape is a template argument
+// so that stamping unrolls.
+template <std::size_t M, std::size_t S, std::size_t K>
 void stampWalk(const std::array<Offset, K>& pen, Walk w, Color* raster, std::int64_t width,
                std::int64_t height, Color colour) {
-    const Added<K> major = addedBy(pen, w.majorX, w.majorY, width);
-    const Added<K> diagonal = addedBy(pen, w.majorX + w.minorX, w.majorY + w.minorY, width);
+    const Added<M, S> added = addedBy<M, S>(pen, w, width);
     bool afterInside = false; // the previous stamp was whole in the raster
     bool lastDiagonal = false;
     for (std::int64_t s = 0; s < w.steps; ++s) {
         if (w.x >= 1 && w.y >= 1 && w.x < width - 1 && w.y < height - 1) {
             Color* const centre = raster + w.y * width + w.x;
             if (afterInside) {
-                const Added<K>& add = lastDiagonal ? diagonal : major;
-                for (std::size_t i = 0; i < add.count; ++i)
-                    centre[add.at[i]] = colour;
+                for (const std::int64_t at : added.ahead)
+                    centre[at] = colour;
+                if (lastDiagonal)
+                    for (const std::int64_t at : added.aside)
+                        centre[at] = colour;
             } else {
                 for (const Offset& o : pen)
                     centre[o.dy * width + o.dx] = colour;
@@ -287,9 +299,9 @@ void RasterCanvas::walkFrom(bool xMajor, std::int64_t m0, std::int64_t n0, std::
     if (penWidth_ == 1)
         plainWalk(w, pixels_.data(), width_, penColor_);
     else if (penWidth_ == 2)
-        stampWalk(kPen2, w, pixels_.data(), width_, height_, penColor_);
+        stampWalk<2, 1>(kPen2, w, pixels_.data(), width_, height_, penColor_);
     else
-        stampWalk(kPen3, w, pixels_.data(), width_, height_, penColor_);
+        stampWalk<3, 2>(kPen3, w, pixels_.data(), width_, height_, penColor_);
 }
 
 } // namespace vellumo
