@@ -455,9 +455,8 @@ PointTables randomTables(unsigned seed) {
     return t;
 }
 
-// The run draws its next step while the last one is written: whatever the
-// count's parity and the pen, the sink sees every step in order as drawStep
-// alone draws it, and the preview is left holding the last step.
+// Whatever the count and the pen, the sink sees every step in order as
+// drawStep alone draws it, and the preview is left holding the last step.
 TEST(FrameRunOrder, EveryStepReachesTheSinkInOrderAndThePreviewEndsOnTheLast) {
     for (const std::int32_t N : {10, 11, 2, 3}) {
         for (int pen = 1; pen <= 3; ++pen) {
@@ -492,7 +491,7 @@ TEST(FrameRunOrder, EveryStepReachesTheSinkInOrderAndThePreviewEndsOnTheLast) {
     }
 }
 
-// A sink that fails ends the run with its error at once, drawing stopped.
+// A sink that fails ends the run with its error at once.
 TEST(FrameRunOrder, ASinkThatFailsEndsTheRunWithItsError) {
     for (const std::int32_t failAt : {0, 1, 5, 10}) {
         PointTables t = randomTables(3);

@@ -1,11 +1,7 @@
 #include "frames/FrameRun.h"
 
-#include <atomic>
-#include <exception>
 #include <memory>
 #include <optional>
-#include <semaphore>
-#include <thread>
 
 #include "frames/FrameFormat.h"
 #include "outline/Entry.h"
@@ -257,58 +253,6 @@ std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings) 
 
 namespace {
 
-// Steps 0..N drawn by draw(i, canvas) and handed to write in order. With a
-// second core, the next step is drawn on it into a second canvas while the
-// one before is written, so a run costs about the larger of its drawing and
-// its writing. The preview ends holding step N either way. An exception on
-// either side ends both and is thrown here.
-template <typename Draw>
-void drawAndWrite(std::int32_t N, RasterCanvas& preview, const FrameSink& write, Draw draw) {
-    if (N < 2 || std::thread::hardware_concurrency() < 2) {
-        for (std::int32_t i = 0; i <= N; ++i) {
-            draw(i, preview);
-            write(i, preview);
-        }
-        return;
-    }
-    RasterCanvas second = preview;
-    RasterCanvas* const canvases[2] = {&preview, &second};
-    std::counting_semaphore<4> free[2] = {std::counting_semaphore<4>(1), std::counting_semaphore<4>(1)};
-    std::counting_semaphore<4> drawn[2] = {std::counting_semaphore<4>(0), std::counting_semaphore<4>(0)};
-    std::atomic<bool> stop = false;
-    std::exception_ptr drawFailed;
-    std::thread drawer([&] {
-        for (std::int32_t i = 0; i <= N; ++i) {
-            free[i % 2].acquire();
-            if (stop) return;
-            try {
-                draw(i, *canvases[i % 2]);
-            } catch (...) {
-                drawFailed = std::current_exception();
-                drawn[i % 2].release();
-                return;
-            }
-            drawn[i % 2].release();
-        }
-    });
-    try {
-        for (std::int32_t i = 0; i <= N; ++i) {
-            drawn[i % 2].acquire();
-            if (drawFailed) std::rethrow_exception(drawFailed);
-            write(i, *canvases[i % 2]);
-            free[i % 2].release();
-        }
-    } catch (...) {
-        stop = true;
-        free[0].release();
-        free[1].release();
-        drawer.join();
-        throw;
-    }
-    drawer.join();
-    if (N % 2 == 1) preview = std::move(second);
-}
-
 // Every step 0..N of the deltas drawn and handed to write, step k gathered
 // and, after the last step, staged in the commit (or saved without one).
 // Returns the strokes that could not move by the settings' motion.
@@ -323,9 +267,10 @@ std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
     const FileSizeSignalHeld held;
     // Smooth and vector frames are drawn again from each step's strokes.
     preview.setRecording(needsStrokes(settings.look));
-    drawAndWrite(N, preview, write, [&](std::int32_t i, RasterCanvas& canvas) {
-        drawStep(deltas, a, i, settings, canvas, k > 0 && i == k ? &exportLines : nullptr, &plan);
-    });
+    for (std::int32_t i = 0; i <= N; ++i) {
+        drawStep(deltas, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr, &plan);
+        write(i, preview);
+    }
     if (k > 0) {
         const auto name = settings.folder / exportName(settings.exportPrefix, k);
         if (exportTo) {
