@@ -152,23 +152,32 @@ void GifEncoder::putPixels(const RasterCanvas& frame) {
     // The whole frame as palette indices first, so that a pixel the palette
     // lacks is refused before any of the frame is written.
     row_.resize(px.size());
-    for (std::size_t i = 0; i < px.size(); ++i) {
-        const Color c = px[i];
-        if (colours_ == GifColours::Grey) {
-            const auto grey = static_cast<GifPixelType>(c);
-            if (c != Color{grey} * 0x010101u) throw Error("a grey GIF frame may hold only greys");
-            row_[i] = grey;
-        } else if (c == kWhite)
-            row_[i] = kWhiteIndex;
-        else if (c == kBlack)
-            row_[i] = kBlackIndex;
-        else
-            throw Error("a GIF frame may hold only white and black pixels");
+    // Without a branch a pixel: whether any pixel is off the palette is
+    // gathered and looked at once.
+    const std::size_t n = px.size();
+    const Color* __restrict in = px.data();
+    GifPixelType* __restrict out = row_.data();
+    unsigned off = 0;
+    if (colours_ == GifColours::Grey) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const Color c = in[i];
+            off |= static_cast<unsigned>(c != (c & 0xFF) * 0x010101u);
+            out[i] = static_cast<GifPixelType>(c);
+        }
+        if (off) throw Error("a grey GIF frame may hold only greys");
+    } else {
+        static_assert(kWhiteIndex == 0 && kBlackIndex == 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Color c = in[i];
+            off |= static_cast<unsigned>((c != kWhite) & (c != kBlack));
+            out[i] = static_cast<GifPixelType>(c == kBlack);
+        }
+        if (off) throw Error("a GIF frame may hold only white and black pixels");
     }
     check(EGifPutImageDesc(gif, 0, 0, width_, height_, false, nullptr), gif, "a frame");
     // The descriptor has written the code size; the compressed blocks
     // follow, then the empty block that ends the image.
-    const std::string& blocks =
+    const std::string_view blocks =
         file_->lzw.encode(row_.data(), row_.size(), gif->SColorMap->BitsPerPixel);
     const auto* const bytes = reinterpret_cast<const GifByteType*>(blocks.data());
     for (std::size_t at = 0; at < blocks.size(); at += std::size_t{bytes[at]} + 1)

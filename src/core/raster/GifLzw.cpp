@@ -1,6 +1,7 @@
 #include "raster/GifLzw.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vellumo {
 
@@ -11,12 +12,12 @@ constexpr int kLastCode = 4095; // codes are at most 12 bits
 } // namespace
 
 void GifLzw::putByte(std::uint8_t byte) {
-    if (out_.size() - blockStart_ == 256) { // the block is full: a new one
-        blockStart_ = out_.size();
-        out_ += '\0';
+    if (*block_ == 255) { // the block is full: a new one
+        block_ = at_++;
+        *block_ = 0;
     }
-    out_ += static_cast<char>(byte);
-    ++out_[blockStart_];
+    *at_++ = byte;
+    ++*block_;
 }
 
 void GifLzw::put(int code) {
@@ -39,7 +40,7 @@ void GifLzw::flush() {
     }
     pending_ = 0;
     pendingBits_ = 0;
-    if (out_.size() - blockStart_ == 1) out_.pop_back(); // an empty last block
+    if (*block_ == 0) at_ = block_; // an empty last block
 }
 
 // Codes after the end-of-information code start afresh; a row of the table
@@ -52,49 +53,57 @@ void GifLzw::clearTable() {
     limit_ = 1 << codeBits_;
 }
 
-const std::string& GifLzw::encode(const std::uint8_t* pixels, std::size_t count, int indexBits) {
+std::string_view GifLzw::encode(const std::uint8_t* pixels, std::size_t count, int indexBits) {
     bits_ = std::clamp(indexBits, 2, 8);
     roots_ = 1 << bits_;
-    next_.resize(static_cast<std::size_t>(kLastCode + 1) * static_cast<std::size_t>(roots_));
-    out_.clear();
-    blockStart_ = 0;
-    out_ += '\0';
+    next_.resize(static_cast<std::size_t>(kLastCode + 1) << bits_);
+    // At most a code of 12 bits a pixel, a clear code every 4,000 or so,
+    // the first clear and the end, and a length byte for every 255.
+    const std::size_t most = (count + count / 1024 + 4) * 12 / 8 + 2;
+    if (out_.size() < most + most / 255 + 2) out_.resize(most + most / 255 + 2);
+    block_ = out_.data();
+    *block_ = 0;
+    at_ = block_ + 1;
     pending_ = 0;
     pendingBits_ = 0;
     const int clear = roots_, end = roots_ + 1;
     clearTable();
     put(clear);
-    if (count == 0) {
-        put(end);
-        flush();
-        return out_;
-    }
-    std::uint16_t* const table = next_.data();
-    const std::size_t width = static_cast<std::size_t>(roots_);
-    int current = pixels[0];
-    for (std::size_t i = 1; i < count; ++i) {
-        const int pixel = pixels[i];
-        std::uint16_t& slot = table[static_cast<std::size_t>(current) * width +
-                                    static_cast<std::size_t>(pixel)];
-        if (slot != 0) {
-            current = slot;
-            continue;
+    if (count > 0) {
+        std::uint16_t* const table = next_.data();
+        const unsigned shift = static_cast<unsigned>(bits_);
+        // An index past the palette would reach past the table.
+        const unsigned mask = static_cast<unsigned>(roots_ - 1);
+        unsigned current = pixels[0] & mask;
+        for (std::size_t i = 1; i < count; ++i) {
+            const unsigned pixel = pixels[i] & mask;
+            std::uint16_t& slot = table[(current << shift) | pixel];
+            if (slot != 0) {
+                current = slot;
+                continue;
+            }
+            put(static_cast<int>(current));
+            if (running_ >= kLastCode) {
+                put(clear);
+                clearTable();
+            } else {
+                std::uint16_t* const row = table + (static_cast<std::size_t>(running_) << shift);
+                if (roots_ == 4) { // two colours: one store, not a call
+                    constexpr std::uint64_t kNone = 0;
+                    std::memcpy(row, &kNone, sizeof kNone);
+                } else {
+                    std::fill_n(row, roots_, std::uint16_t{0});
+                }
+                slot = static_cast<std::uint16_t>(running_++);
+            }
+            current = pixel;
         }
-        put(current);
-        current = pixel;
-        if (running_ >= kLastCode) {
-            put(clear);
-            clearTable();
-        } else {
-            std::fill_n(table + static_cast<std::size_t>(running_) * width, width,
-                        std::uint16_t{0});
-            slot = static_cast<std::uint16_t>(running_++);
-        }
+        put(static_cast<int>(current));
     }
-    put(current);
     put(end);
     flush();
-    return out_;
+    return {reinterpret_cast<const char*>(out_.data()),
+            static_cast<std::size_t>(at_ - out_.data())};
 }
 
 } // namespace vellumo

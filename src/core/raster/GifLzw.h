@@ -5,7 +5,7 @@
 // the rest of the encoding together.
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellumo {
@@ -19,7 +19,8 @@ public:
     // clear code first, a new code for every string not yet in the table,
     // a clear code when code 4095 would be given, the end-of-information
     // code last; code widths grow as soon as the next code needs the bit.
-    const std::string& encode(const std::uint8_t* pixels, std::size_t count, int indexBits);
+    // Valid until the next encode.
+    std::string_view encode(const std::uint8_t* pixels, std::size_t count, int indexBits);
 
 private:
     void put(int code);
@@ -28,8 +29,9 @@ private:
     void clearTable();
 
     std::vector<std::uint16_t> next_; // code * roots + pixel -> code, 0: none
-    std::string out_;
-    std::size_t blockStart_ = 0;
+    std::vector<std::uint8_t> out_;   // room for the most an image can take
+    std::uint8_t* at_ = nullptr;      // the next byte
+    std::uint8_t* block_ = nullptr;   // the length byte of the block being filled
     int bits_ = 2;      // bits of a pixel index
     int roots_ = 4;     // 1 << bits_: the clear code
     int running_ = 0;   // the next code to be given
