@@ -1,5 +1,5 @@
 // vellumo-cli frames with N = 99 and a GIF, against the plain writes of the
-// same bytes (100 frames, the export and the GIF) to the same names. The
+// same bytes (100 frames, the export and the GIF) as new files. The
 // difference is what loading, drawing and the two encodings cost.
 #include <chrono>
 #include <cstdlib>
@@ -105,15 +105,23 @@ void CliOverBare(benchmark::State& state) {
     const auto files = cliSetup().filesOfRun();
     using Clock = std::chrono::steady_clock;
     Clock::duration run{}, bare{};
+    // Both write new files into a new folder each round, which is removed
+    // untimed afterwards: rewriting files that are there is another cost.
+    const fs::path out = cliSetup().folder / "out", plain = cliSetup().folder / "plain";
     for (auto _ : state) {
         const auto t0 = Clock::now();
         cliSetup().run();
         const auto t1 = Clock::now();
+        fs::create_directory(plain);
         for (const auto& [name, bytes] : files)
-            bench::plainWrite(name, bytes);
+            bench::plainWrite(plain / name.filename(), bytes, true);
         const auto t2 = Clock::now();
         run += t1 - t0;
         bare += t2 - t1;
+        state.PauseTiming();
+        fs::remove_all(out);
+        fs::remove_all(plain);
+        state.ResumeTiming();
     }
     const auto ms = [&](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count() /

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -81,21 +82,22 @@ struct Setup {
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    FrameRunSettings settings(Motion motion = Motion::Linear) const {
+    FrameRunSettings settings(Motion motion = Motion::Linear, const fs::path& into = {}) const {
         FrameRunSettings s;
         s.motion = motion;
         s.frames = kFrames;
         s.exportStep = kExportStep;
         s.exportPrefix = "begin-end";
-        s.folder = folder;
+        s.folder = into.empty() ? folder : into;
         return s;
     }
-    void run(int penWidth, Motion motion = Motion::Linear) const {
+    // Into the setup's folder, or into `into` when given.
+    void run(int penWidth, Motion motion = Motion::Linear, const fs::path& into = {}) const {
         PointTables t = tables; // the run turns the end tables into deltas
         RasterCanvas preview(160, 120);
         preview.setPenWidth(penWidth);
         LineList exportLines;
-        if (!runFrames(t, settings(motion), preview, exportLines).empty())
+        if (!runFrames(t, settings(motion, into), preview, exportLines).empty())
             std::abort(); // every stroke is to move by the motion measured
     }
     void run(int penWidth, const FrameLook& look) const {
@@ -181,9 +183,11 @@ BENCHMARK(PlainWrites)
 // Times `measured` and `baseline` in turns within each iteration, so that
 // both see the same load on the machine and the same state of the disk, and
 // gives both times and "ratio", the first over the second, wall clock.
+// `between`, when given, runs after each pair, untimed.
 template <typename Measured, typename Baseline>
 void inTurns(benchmark::State& state, const char* measuredName, Measured measured,
-             const char* baselineName, Baseline baseline) {
+             const char* baselineName, Baseline baseline,
+             const std::function<void()>& between = {}) {
     using Clock = std::chrono::steady_clock;
     Clock::duration a{}, b{};
     for (auto _ : state) {
@@ -194,6 +198,11 @@ void inTurns(benchmark::State& state, const char* measuredName, Measured measure
         const auto t2 = Clock::now();
         a += t1 - t0;
         b += t2 - t1;
+        if (between) {
+            state.PauseTiming();
+            between();
+            state.ResumeTiming();
+        }
     }
     const auto ms = [&](Clock::duration d) {
         return std::chrono::duration<double, std::milli>(d).count() /
@@ -207,14 +216,28 @@ void inTurns(benchmark::State& state, const char* measuredName, Measured measure
 // The two above, taken in turns within each iteration so that both see the
 // same load on the machine and the same state of the disk; "ratio" is the
 // goal's figure: run time over plain-write time, wall clock.
+// Both write new files into a folder of their own each round: a rewrite of
+// files that are there already is another cost (the file system flushes a
+// replaced file's data when it is closed).
 void RunOverPlain(benchmark::State& state) {
     const int penWidth = static_cast<int>(state.range(0));
     const auto files = setup().filesOfRun(penWidth);
+    const fs::path runDir = setup().folder / "run", plainDir = setup().folder / "plain";
     inTurns(
-        state, "run_ms", [&] { setup().run(penWidth); }, "plain_ms",
+        state, "run_ms",
         [&] {
+            fs::create_directory(runDir);
+            setup().run(penWidth, Motion::Linear, runDir);
+        },
+        "plain_ms",
+        [&] {
+            fs::create_directory(plainDir);
             for (const auto& [name, bytes] : files)
-                plainWrite(name, bytes);
+                plainWrite(plainDir / name.filename(), bytes, true);
+        },
+        [&] {
+            fs::remove_all(runDir);
+            fs::remove_all(plainDir);
         });
 }
 BENCHMARK(RunOverPlain)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
