@@ -28,9 +28,6 @@ namespace {
 // bound keeps a frame (and the GIF) a sensible size.
 constexpr std::int32_t kMaxWidth = 4096;
 
-// A spin of a thousand turns is far past anything a run of 99 steps shows.
-constexpr std::int32_t kMaxTurns = 1000;
-
 // The names of the given values, for CLI11's membership check.
 template <typename T, typename Name>
 std::vector<std::string> namesOf(std::initializer_list<T> values, Name name) {
