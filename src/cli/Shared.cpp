@@ -98,10 +98,7 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options, bool withMotion) {
     CLI::Validator timing(
         [](std::string& text) -> std::string {
             if (timingFromName(text)) return {};
-            return shown(text) +
-                   " is no timing: linear, ease-in, ease-out, ease-in-out, "
-                   "cubic-bezier(x1,y1,x2,y2) with x1 and x2 from 0 to 1, steps(n) with n at "
-                   "least 1, or spacing(f1,...,fN-1) with each f from -1 to 2";
+            return shown(text) + " is no timing: " + std::string(kTimingForms);
         },
         "", "timing");
     sub.add_option("--timing", options.timing,

@@ -17,6 +17,7 @@
 #include "form/Unit1.h"
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
+#include "preview/PreviewWindow.h"
 #include "raster/Bmp.h"
 #include "raster/Gif.h"
 #include "raster/RasterCanvas.h"
@@ -95,6 +96,8 @@ void SheetWindow::buildControls() {
     CycleBox->setObjectName(QStringLiteral("CycleBox"));
     OpenButton = button("OpenButton", QStringLiteral("Open…"), [this] { openSheet(); });
     SaveButton = button("SaveButton", QStringLiteral("Save…"), [this] { saveSheet(); });
+    PreviewButton = button("PreviewButton", QStringLiteral("Preview"), [this] { preview(); });
+    PreviewButton->setToolTip(QStringLiteral("Play the whole sequence before writing it"));
     WriteFramesButton =
         button("WriteFramesButton", QStringLiteral("Write frames"), [this] { writeFrames(); });
     SaveGifButton = button("SaveGifButton", QStringLiteral("Save GIF…"), [this] { saveGif(); });
@@ -114,6 +117,7 @@ void SheetWindow::buildControls() {
     files->addWidget(OpenButton);
     files->addWidget(SaveButton);
     files->addStretch();
+    files->addWidget(PreviewButton);
     files->addWidget(WriteFramesButton);
     files->addWidget(FpsSpin);
     files->addWidget(SaveGifButton);
@@ -122,6 +126,49 @@ void SheetWindow::buildControls() {
     layout->addLayout(edit);
     layout->addLayout(files);
     resize(620, 360);
+
+    // The preview follows every edit of the table, the cycle and the pen.
+    connect(KeyTable, &QTableWidget::itemChanged, this, [this] { edited(); });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(KeyTable->model(), signal, this, [this] { edited(); });
+    connect(CycleBox, &QCheckBox::toggled, this, [this] { edited(); });
+    connect(form_.SpinEdit3, &SpinEdit::changed, this, [this] { edited(); });
+}
+
+void SheetWindow::edited() {
+    if (preview_) preview_->inputChanged();
+}
+
+SheetRunSettings SheetWindow::runSettings() const {
+    SheetRunSettings settings;
+    settings.lineWidth = form_.SpinEdit3->Value();
+    return settings;
+}
+
+void SheetWindow::preview() {
+    if (!preview_) {
+        PreviewSource source;
+        source.input = [this] {
+            const SheetRunSettings run = runSettings();
+            PreviewInput in;
+            in.settings.width = run.width;
+            in.settings.height = run.height;
+            in.penWidth = run.lineWidth;
+            return in;
+        };
+        source.sequence = [this] {
+            return SequenceInput{runnableSheet(), sheetFile(), SheetPlace{shownName(), kRow}};
+        };
+        source.writeFrames = [this] { writeFrames(); };
+        source.saveGif = [this](int fps) { saveGif(fps); };
+        preview_ = new PreviewWindow(std::move(source), nullptr, this);
+        preview_->setObjectName(QStringLiteral("SheetPreview"));
+        preview_->setWindowTitle(QStringLiteral("Preview of the sheet"));
+    }
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+    preview_->Reload();
 }
 
 void SheetWindow::showKey(int row, const SheetKey& key) {
@@ -267,8 +314,7 @@ void SheetWindow::saveSheet() {
 
 void SheetWindow::writeFrames() {
     const Sheet s = runnableSheet();
-    SheetRunSettings settings;
-    settings.lineWidth = form_.SpinEdit3->Value();
+    const SheetRunSettings settings = runSettings();
     const std::size_t frames = sheetSequence(s).size();
     std::vector<fs::path> targets;
     for (std::size_t i = 0; i < frames; ++i)
@@ -290,6 +336,10 @@ void SheetWindow::writeFrames() {
 }
 
 void SheetWindow::saveGif() {
+    saveGif(FpsSpin->value());
+}
+
+void SheetWindow::saveGif(int fps) {
     const Sheet s = runnableSheet();
     const QString suggested =
         file_.empty() ? QStringLiteral("sheet.gif") : qs(file_.stem().string() + ".gif");
@@ -297,11 +347,9 @@ void SheetWindow::saveGif() {
         AskSaveFileName(QStringLiteral("Save GIF"), suggested, QStringLiteral("GIF (*.gif)"));
     if (chosen.isEmpty()) return;
     if (!chosen.contains('.')) chosen += QStringLiteral(".gif");
-    SheetRunSettings settings;
-    settings.lineWidth = form_.SpinEdit3->Value();
     Commit commit(sheetInputs(s, sheetFile()), {fileName(chosen)});
-    GifEncoder gif(GifRate{FpsSpin->value()});
-    runSheet(s, sheetFile(), settings,
+    GifEncoder gif(GifRate{fps});
+    runSheet(s, sheetFile(), runSettings(),
              [&](std::size_t, std::size_t, const RasterCanvas& canvas) { gif.addFrame(canvas); });
     commit.stage(fileName(chosen), gif.finish(), kRunOutput);
     commit.commit();

@@ -16,6 +16,8 @@ class QTableWidget;
 
 namespace vellumo {
 
+class PreviewWindow;
+
 class SheetWindow : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +42,7 @@ public:
     QCheckBox* CycleBox;
     QPushButton* OpenButton;
     QPushButton* SaveButton;
+    QPushButton* PreviewButton;
     QPushButton* WriteFramesButton;
     QPushButton* SaveGifButton;
     QSpinBox* FpsSpin;
@@ -59,9 +62,16 @@ public:
     void chooseFile(int row);
     void openSheet();
     void saveSheet();
+    // Plays the whole sequence in a preview window of its own, which follows
+    // the table's edits.
+    void preview();
+    // The sheet's preview, once opened; null before.
+    PreviewWindow* previewWindow() const { return preview_; }
     // The sequence as 000.bmp ... in the working folder.
     void writeFrames();
     void saveGif();
+    // The same at the given frames a second.
+    void saveGif(int fps);
 
 private:
     void buildControls();
@@ -72,9 +82,14 @@ private:
     std::filesystem::path base() const;
     std::filesystem::path sheetFile() const;
     std::string shownName() const;
+    // The pen and frame every way of a run shares.
+    SheetRunSettings runSettings() const;
+    // The table or a setting the preview follows has changed.
+    void edited();
 
     TForm1& form_;
     std::filesystem::path file_;
+    PreviewWindow* preview_ = nullptr;
 };
 
 // Adds the way to open the window to the form: F6 and a button on page
