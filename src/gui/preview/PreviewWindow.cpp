@@ -551,9 +551,11 @@ void PreviewWindow::rebuildRun() {
         // A spacing chart that does not fit the frame count draws nothing:
         // the last picture stays, and the note says why.
         const std::string misfit = timingMisfit(settings.timing, settings.frames);
-        if (typedProblem_.isEmpty() && !misfit.empty()) {
-            showTimingProblem(QStringLiteral("Timing %1: %2.")
-                                  .arg(qtext(timingName(settings.timing)), qtext(misfit)));
+        if (!misfit.empty()) {
+            showTimingProblem(!typedProblem_.isEmpty()
+                                  ? typedProblem_
+                                  : QStringLiteral("Timing %1: %2.")
+                                        .arg(qtext(timingName(settings.timing)), qtext(misfit)));
             return;
         }
         showTimingProblem(typedProblem_);
