@@ -1239,6 +1239,7 @@ void PreviewTest::typedTimingsAreUsedAndABadOneIsSaid() {
     QVERIFY(!p->WriteFramesButton->isEnabled());
     QVERIFY(!p->SaveGifButton->isEnabled());
     QVERIFY(f.dialogs.errors.isEmpty());
+    shoot(p, "preview-typed-timing-is-none");
 
     // A curve's own name or the command line's clears it; Work's bytes at
     // linear stay as they were.

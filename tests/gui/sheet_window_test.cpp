@@ -260,6 +260,7 @@ void SheetWindowTest::previewPlaysTheWholeSequenceAcrossAJoin() {
     QCOMPARE(f.dialogs.messages, QStringList{"Wrote 26 frames, 000.bmp to 025.bmp."});
 
     QVERIFY(!s->previewWindow());
+    shoot(s, "sheet-window");
     f.click(s->PreviewButton);
     PreviewWindow* p = s->previewWindow();
     QVERIFY(p);
@@ -305,6 +306,7 @@ void SheetWindowTest::previewPlaysTheWholeSequenceAcrossAJoin() {
             tinted += want == earlier;
         }
     QVERIFY(tinted > 50);
+    shoot(p, "sheet-preview-at-a-join");
 
     // Points are the shown frame's way's: the first way moves the square's
     // six points, the second the diamond's.
