@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "Cli.h"
+#include "GifDecode.h"
 #include "WindowFixture.h"
 #include "frames/Preview.h"
 #include "preview/PreviewWindow.h"
@@ -319,6 +320,26 @@ void SheetWindowTest::previewPlaysTheWholeSequenceAcrossAJoin() {
     f.dialogs.reset();
     f.click(p->WriteFramesButton);
     QCOMPARE(f.dialogs.messages, QStringList{"Wrote 26 frames, 000.bmp to 025.bmp."});
+
+    // So is its "Save GIF…", played as the preview's mode says: ping-pong
+    // goes up to frame 25 and back down to frame 1.
+    f.dialogs.reset();
+    p->ModeBox->setCurrentText("Ping-pong");
+    f.dialogs.fileNames << f.path("walk.gif");
+    f.click(p->SaveGifButton);
+    QCOMPARE(f.dialogs.messages, QStringList{QString("Wrote %1.").arg(f.path("walk.gif"))});
+    const QByteArray bytes = f.readFile("walk.gif");
+    const test::DecodedGif gif =
+        test::decodeGif(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    QCOMPARE(gif.frames.size(), std::size_t(26 + 24));
+    for (int k = 0; k < 50; ++k) {
+        const QImage frame = writtenFrame(f, k <= 25 ? k : 50 - k);
+        std::vector<std::uint32_t> want;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                want.push_back(frame.pixel(x, y) & 0xFFFFFFu);
+        QVERIFY2(gif.frames[std::size_t(k)].pixels == want, qPrintable(QString::number(k)));
+    }
 }
 
 void SheetWindowTest::previewFollowsTheTableAndNamesABadRow() {

@@ -702,7 +702,7 @@ void PreviewWindow::WriteFrames() {
 void PreviewWindow::SaveGif() {
     if (!renderer_.hasRun() || stale_ || !timingUsable_) return;
     if (showsSequence()) {
-        source_.saveGif(FpsSpin->value());
+        source_.saveGif(FpsSpin->value(), mode());
         return;
     }
     const QString typed =

@@ -60,9 +60,10 @@ struct PreviewSource {
     // still gives the frame size and the pen). Throws SheetError for a
     // sheet that cannot run.
     std::function<SequenceInput()> sequence;
-    // The sequence's own "Write frames" and "Save GIF…" (at the given rate).
+    // The sequence's own "Write frames" and "Save GIF…" (at the given rate,
+    // played as the mode says).
     std::function<void()> writeFrames;
-    std::function<void(int fps)> saveGif;
+    std::function<void(int fps, PlayMode mode)> saveGif;
 };
 
 // The enlarged step, shown pixel for pixel.

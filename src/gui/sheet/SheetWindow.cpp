@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "form/Unit1.h"
+#include "frames/Animation.h"
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
 #include "preview/PreviewWindow.h"
@@ -160,7 +161,7 @@ void SheetWindow::preview() {
             return SequenceInput{runnableSheet(), sheetFile(), SheetPlace{shownName(), kRow}};
         };
         source.writeFrames = [this] { writeFrames(); };
-        source.saveGif = [this](int fps) { saveGif(fps); };
+        source.saveGif = [this](int fps, PlayMode mode) { saveGif(fps, mode); };
         preview_ = new PreviewWindow(std::move(source), nullptr, this);
         preview_->setObjectName(QStringLiteral("SheetPreview"));
         preview_->setWindowTitle(QStringLiteral("Preview of the sheet"));
@@ -336,10 +337,10 @@ void SheetWindow::writeFrames() {
 }
 
 void SheetWindow::saveGif() {
-    saveGif(FpsSpin->value());
+    saveGif(FpsSpin->value(), PlayMode::Loop);
 }
 
-void SheetWindow::saveGif(int fps) {
+void SheetWindow::saveGif(int fps, PlayMode mode) {
     const Sheet s = runnableSheet();
     const QString suggested =
         file_.empty() ? QStringLiteral("sheet.gif") : qs(file_.stem().string() + ".gif");
@@ -348,9 +349,11 @@ void SheetWindow::saveGif(int fps) {
     if (chosen.isEmpty()) return;
     if (!chosen.contains('.')) chosen += QStringLiteral(".gif");
     Commit commit(sheetInputs(s, sheetFile()), {fileName(chosen)});
-    GifEncoder gif(GifRate{fps});
+    RunGif gif(mode, static_cast<std::int32_t>(sheetSequence(s).size()) - 1, GifRate{fps});
     runSheet(s, sheetFile(), runSettings(),
-             [&](std::size_t, std::size_t, const RasterCanvas& canvas) { gif.addFrame(canvas); });
+             [&](std::size_t index, std::size_t, const RasterCanvas& canvas) {
+                 gif.addStep(static_cast<std::int32_t>(index), canvas);
+             });
     commit.stage(fileName(chosen), gif.finish(), kRunOutput);
     commit.commit();
     ShowMessage(QStringLiteral("Wrote %1.").arg(chosen));

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "frames/Preview.h"
 #include "frames/Sheet.h"
 
 class TForm1;
@@ -70,8 +71,8 @@ public:
     // The sequence as 000.bmp ... in the working folder.
     void writeFrames();
     void saveGif();
-    // The same at the given frames a second.
-    void saveGif(int fps);
+    // The same at the given frames a second, played as the mode says.
+    void saveGif(int fps, PlayMode mode);
 
 private:
     void buildControls();
