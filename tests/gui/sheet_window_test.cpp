@@ -287,6 +287,13 @@ void SheetWindowTest::previewPlaysTheWholeSequenceAcrossAJoin() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     }
     QCOMPARE(p->StepLabel->text(), QString("15 / 25"));
+    // The boxes show the shown way's own timing and motion.
+    QCOMPARE(p->TimingBox->currentText(), QString("Linear"));
+    QCOMPARE(p->MotionBox->currentText(), QString("Rigid"));
+    p->setStep(3);
+    QCOMPARE(p->TimingBox->currentText(), QString("Ease in"));
+    QCOMPARE(p->MotionBox->currentText(), QString("Linear"));
+    p->setStep(15);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QCOMPARE(p->step(), 25);
     QCOMPARE(shownFrame(p), writtenFrame(f, 25));

@@ -594,8 +594,14 @@ void PreviewWindow::showStep(int step) {
     }
     StepLabel->setText(QStringLiteral("%1 / %2").arg(step).arg(renderer_.frames()));
     if (showsSequence()) {
+        // The boxes, which the user cannot change here, show the way's own.
         const SheetFrame f = renderer_.frameAt(step);
+        const FrameRunSettings& way = renderer_.way(f.segment).settings;
         StepLabel->setToolTip(QStringLiteral("Way %1, step %2").arg(f.segment + 1).arg(f.step));
+        const QSignalBlocker blockTiming(TimingBox), blockMotion(MotionBox);
+        TimingBox->setEditText(qtext(timingDisplayName(way.timing)));
+        MotionBox->setCurrentIndex(static_cast<int>(
+            std::find(std::begin(kMotions), std::end(kMotions), way.motion) - std::begin(kMotions)));
     }
     redraw();
 }
