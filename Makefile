@@ -1,5 +1,6 @@
 # make run   - install what is missing, build, start the window in ./run; without a
-#              display, write the sample pair's frames and GIF there with vellumo-cli
+#              display, write the sample pair's frames, GIF and smooth PNGs there
+#              with vellumo-cli
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - benchmarks (release build)
 # make fuzz  - every fuzzer, FUZZ_SECONDS (60) each (clang, libFuzzer)

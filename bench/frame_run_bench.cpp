@@ -8,15 +8,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <unistd.h>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "PlainWrite.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "frames/Motion.h"
 #include "outline/Entry.h"
@@ -97,6 +98,15 @@ struct Setup {
         if (!runFrames(t, settings(motion), preview, exportLines).empty())
             std::abort(); // every stroke is to move by the motion measured
     }
+    void run(int penWidth, const FrameLook& look) const {
+        PointTables t = tables;
+        RasterCanvas preview(160, 120);
+        preview.setPenWidth(penWidth);
+        LineList exportLines;
+        FrameRunSettings s = settings();
+        s.look = look;
+        runFrames(t, s, preview, exportLines);
+    }
     // The files one run writes, name and bytes, in the order it writes them.
     std::vector<std::pair<fs::path, std::string>> filesOfRun(int penWidth) const {
         run(penWidth);
@@ -128,6 +138,28 @@ BENCHMARK(FrameRunN99)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same run in other formats, beside the BMP run through the same
+// sink: 0 BMP, 1 PNG (1-bit), 2 PNG four times larger and smooth (8-bit
+// grey, drawn by Cairo), 3 SVG. Pen width 2, the window's default.
+void FrameRunN99Format(benchmark::State& state) {
+    static const FrameLook kLooks[] = {{FrameFormat::Bmp, 1, false},
+                                       {FrameFormat::Png, 1, false},
+                                       {FrameFormat::Png, 4, true},
+                                       {FrameFormat::Svg, 1, false}};
+    const FrameLook& look = kLooks[state.range(0)];
+    for (auto _ : state)
+        setup().run(2, look);
+    state.SetItemsProcessed(state.iterations() * (kFrames + 1));
+    state.SetLabel(std::string(formatName(look.format)) + " x" + std::to_string(look.scale) +
+                   (look.smooth ? " smooth" : ""));
+}
+BENCHMARK(FrameRunN99Format)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 void PlainWrites(benchmark::State& state) {

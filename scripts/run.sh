@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the window in ./run, a work folder seeded with the sample outlines
 # (files already there are kept as the user left them). Without a display it
-# runs the sample pair through the command line there instead.
+# runs the sample pair through the command line there instead: the BMPs, the
+# GIF and, beside them, the same frames as smooth PNGs four times larger.
 # Usage: scripts/run.sh WINDOW_BINARY CLI_BINARY
 set -eu
 binary=$(realpath "$1")
@@ -18,6 +19,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
     end=$(basename "${samples[1]}")
     echo "No display: the sample pair $begin -> $end through vellumo-cli, into $top/run"
     "$cli" frames "$begin" "$end" --export 5 --gif "${begin%%.*}-${end%%.*}.gif"
+    # The same run as a pipeline takes it: PNGs four times larger, smooth.
+    "$cli" frames "$begin" "$end" --format png --scale 4 --smooth
     echo "To see the window: xvfb-run make run (a virtual display), or make run on a desktop."
     exit 0
 fi

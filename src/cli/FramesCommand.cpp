@@ -7,6 +7,7 @@
 
 #include "Subcommand.h"
 #include "frames/Animation.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
@@ -30,6 +31,7 @@ struct FramesOptions {
     std::string gif; // a name given is never empty
     std::int32_t fps = 12;
     FrameOptions frame;
+    FormatOptions format;
 };
 
 int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& err) {
@@ -40,6 +42,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
                          " (0 for none, up to " + std::to_string(N - 1) + ")");
     FrameRunSettings settings = frameSettingsOf(o.frame);
     checkTimingFits(settings.timing, N);
+    settings.look = lookOf(o.format, settings.width, settings.height);
 
     const fs::path dir = o.out;
     settings.frames = N;
@@ -64,7 +67,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
     RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;
     std::optional<RunGif> gif;
-    if (!o.gif.empty()) gif.emplace(PlayMode::Loop, N, GifRate{o.fps});
+    if (!o.gif.empty()) gif.emplace(PlayMode::Loop, N, GifRate{o.fps}, settings.look);
     const std::vector<StrokeFallback> fallbacks =
         runFrames(pair.begin, pair.end, settings, preview, exportLines, commit,
                   [&](std::int32_t step, const RasterCanvas& canvas) {
@@ -74,8 +77,10 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
     commit.commit();
 
     std::ostringstream summary;
-    summary << "vellumo-cli frames: wrote " << N + 1 << " frames " << frameName(0) << " to "
-            << frameName(N) << " (" << settings.width << " x " << settings.height << ", "
+    const FrameFormat format = settings.look.format;
+    summary << "vellumo-cli frames: wrote " << N + 1 << " frames " << frameName(0, format)
+            << " to " << frameName(N, format) << " ("
+            << lookSize(settings.look, settings.width, settings.height) << ", "
             << timingName(settings.timing) << motionSummary(settings) << ") in " << dir.string();
     if (o.exportStep > 0)
         summary << ", the step " << o.exportStep << " outline "
@@ -92,7 +97,8 @@ Subcommand framesCommand(CLI::App& parent) {
     auto o = std::make_shared<FramesOptions>();
     CLI::App* sub = parent.add_subcommand(
         "frames", "Write the frames 000.bmp ... of the in-between from BEGIN to END, "
-                  "byte for byte as the window's \"Work\" writes them");
+                  "byte for byte as the window's \"Work\" writes them, or as PNG or SVG, "
+                  "larger, smooth");
     sub->add_option("BEGIN", o->begin, "begin outline file")->required();
     sub->add_option("END", o->end, "end outline file")->required();
     addIntOption(*sub, "--frames,-n", o->frames,
@@ -103,6 +109,7 @@ Subcommand framesCommand(CLI::App& parent) {
     addPathOption(*sub, "--out", o->out, "folder for the frames and the step outline")
         ->capture_default_str();
     addFrameOptions(*sub, o->frame);
+    addFormatOptions(*sub, o->format);
     addPathOption(*sub, "--gif", o->gif, "also write the steps 0 to N as an animated GIF");
     addIntOption(*sub, "--fps", o->fps,
                  "GIF frames a second, " + std::to_string(kMinGifRate) + " to " +

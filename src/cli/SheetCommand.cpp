@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "Subcommand.h"
+#include "frames/Animation.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "frames/Sheet.h"
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
-#include "raster/Bmp.h"
 #include "raster/Gif.h"
 #include "raster/RasterCanvas.h"
 
@@ -28,6 +29,7 @@ struct SheetOptions {
     std::string gif;
     int fps = 12;
     FrameOptions frame;
+    FormatOptions format;
 };
 
 int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err) {
@@ -35,13 +37,15 @@ int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err)
     for (const std::string& warning : sheet.warnings)
         err << "vellumo-cli sheet: warning: " << warning << "\n";
 
+    const FrameLook look = lookOf(o.format, o.frame.width, heightForWidth(o.frame.width));
+    const std::string_view ending = formatEnding(look.format);
     const fs::path dir = o.out;
     // Every file of the sequence is checked against the sheet, its keys and
     // each other before anything is written, and replaced in one commit.
     const std::size_t frames = sheetSequence(sheet).size();
     std::vector<fs::path> targets;
     for (std::size_t i = 0; i < frames; ++i)
-        targets.push_back(dir / sequenceFrameName(i, frames));
+        targets.push_back(dir / sequenceFrameName(i, frames, ending));
     if (!o.gif.empty()) targets.emplace_back(o.gif);
     Commit commit(sheetInputs(sheet, o.sheet), targets);
     makeFolder(dir);
@@ -50,16 +54,18 @@ int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err)
     settings.lineWidth = o.frame.lineWidth;
     settings.width = o.frame.width;
     settings.height = heightForWidth(o.frame.width);
+    settings.recordStrokes = needsStrokes(look);
 
-    std::optional<GifEncoder> gif;
-    if (!o.gif.empty()) gif.emplace(GifRate{o.fps});
+    std::optional<RunGif> gif;
+    if (!o.gif.empty())
+        gif.emplace(PlayMode::Loop, static_cast<std::int32_t>(frames) - 1, GifRate{o.fps}, look);
     std::string last;
     const std::size_t count = runSheet(
         sheet, o.sheet, settings,
         [&](std::size_t index, std::size_t n, const RasterCanvas& canvas) {
-            last = sequenceFrameName(index, n);
-            commit.stage(dir / last, encodeBmp(canvas), kRunOutput);
-            if (gif) gif->addFrame(canvas);
+            last = sequenceFrameName(index, n, ending);
+            stageFrame(commit, canvas, look, dir / last);
+            if (gif) gif->addStep(static_cast<std::int32_t>(index), canvas);
         });
     if (gif) commit.stage(o.gif, gif->finish(), kRunOutput);
     commit.commit();
@@ -67,7 +73,7 @@ int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err)
     std::ostringstream summary;
     summary << "vellumo-cli sheet: " << sheet.keys.size() << " keys, " << sheet.segmentCount()
             << (sheet.segmentCount() == 1 ? " way" : " ways") << (sheet.cycle ? " (cycle)" : "")
-            << ", wrote " << count << " frames " << sequenceFrameName(0, count) << " to " << last
+            << ", wrote " << count << " frames " << sequenceFrameName(0, count, ending) << " to " << last
             << " in " << dir.string();
     if (gif) summary << ", the GIF " << o.gif;
     out << summary.str() << "\n";
@@ -91,6 +97,7 @@ Subcommand sheetCommand(CLI::App& parent) {
                      std::to_string(kMaxGifRate),
                  kMinGifRate, kMaxGifRate);
     addFrameOptions(*sub, o->frame, false);
+    addFormatOptions(*sub, o->format);
     return {sub, [o](std::ostream& out, std::ostream& err) { return runSheetCommand(*o, out, err); }};
 }
 

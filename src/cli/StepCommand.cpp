@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "Subcommand.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/IntText.h"
 #include "outline/LineList.h"
-#include "raster/Bmp.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo::cli {
@@ -23,8 +23,11 @@ struct StepOptions {
     std::string end;
     std::string at;
     std::string out;
-    std::string bmp;
+    std::string frameFile; // --frame, or --bmp as it was first called
+    bool formatGiven = false;
+    bool bmpGiven = false;
     FrameOptions frame;
+    FormatOptions format;
 };
 
 // Where along the way: step i of N, computed as the frame run computes its
@@ -65,9 +68,14 @@ int runStepCommand(const StepOptions& o, std::ostream& out, std::ostream& err) {
     const Place place = parsePlace(o.at);
     FrameRunSettings settings = frameSettingsOf(o.frame);
     if (place.ofSteps) checkTimingFits(settings.timing, place.N);
+    FrameLook look = lookOf(o.format, settings.width, settings.height);
+    // A frame named without --format takes the format its name ends in;
+    // --bmp keeps writing a BMP whatever the name.
+    if (!o.formatGiven && !o.bmpGiven)
+        look.format = formatOfFileName(o.frameFile).value_or(FrameFormat::Bmp);
 
     std::vector<std::filesystem::path> targets{o.out};
-    if (!o.bmp.empty()) targets.emplace_back(o.bmp);
+    if (!o.frameFile.empty()) targets.emplace_back(o.frameFile);
     Commit commit({o.begin, o.end}, targets);
     targets.insert(targets.begin(), {o.begin, o.end});
     tellOldCopies(out, "step", targets);
@@ -78,6 +86,7 @@ int runStepCommand(const StepOptions& o, std::ostream& out, std::ostream& err) {
     const MotionPlan plan(tables, last, settings.motion, settings.turns);
 
     RasterCanvas canvas = frameCanvas(settings, o.frame);
+    canvas.setRecording(needsStrokes(look));
     LineList lines;
     if (place.ofSteps) {
         settings.frames = place.N;
@@ -86,18 +95,18 @@ int runStepCommand(const StepOptions& o, std::ostream& out, std::ostream& err) {
         drawAt(tables, last, place.share, settings, canvas, &lines, &plan);
     }
     makeFolderOf(o.out);
-    if (!o.bmp.empty()) makeFolderOf(o.bmp);
+    if (!o.frameFile.empty()) makeFolderOf(o.frameFile);
     commit.stage(o.out, lines.text());
-    if (!o.bmp.empty()) commit.stage(o.bmp, encodeBmp(canvas));
+    if (!o.frameFile.empty()) stageFrame(commit, canvas, look, o.frameFile);
     commit.commit();
 
     std::ostringstream summary;
     summary << "vellumo-cli step: wrote the outline at " << o.at << " ("
             << timingName(settings.timing) << motionSummary(settings) << ", " << lines.count()
             << " lines) to " << o.out;
-    if (!o.bmp.empty())
-        summary << " and its frame (" << settings.width << " x " << settings.height << ") to "
-                << o.bmp;
+    if (!o.frameFile.empty())
+        summary << " and its frame (" << lookSize(look, settings.width, settings.height) << ") to "
+                << o.frameFile;
     warnFallbacks(err, "vellumo-cli step", settings, plan.fallbacks());
     out << summary.str() << "\n";
     return 0;
@@ -118,10 +127,22 @@ Subcommand stepCommand(CLI::App& parent) {
                     "exports it")
         ->required();
     addPathOption(*sub, "--out", o->out, "the outline file to write")->required();
-    addPathOption(*sub, "--bmp", o->bmp, "also write the in-between's frame as a BMP");
+    CLI::Option* frame = addPathOption(
+        *sub, "--frame", o->frameFile,
+        "also write the in-between's frame, in --format or else as FILE's name ends "
+        "(.bmp, .png, .svg; otherwise bmp)");
+    CLI::Option* bmp =
+        addPathOption(*sub, "--bmp", o->frameFile,
+                        "also write the in-between's frame, a BMP unless --format says otherwise")
+            ->excludes(frame);
     addFrameOptions(*sub, o->frame);
-    return {sub,
-            [o](std::ostream& out, std::ostream& err) { return runStepCommand(*o, out, err); }};
+    CLI::Option* format = addFormatOptions(*sub, o->format);
+    return {sub, [o, format, bmp](std::ostream& out, std::ostream& err) {
+                // Whether the frame's name or --format chooses its format.
+                o->formatGiven = format->count() > 0;
+                o->bmpGiven = bmp->count() > 0;
+                return runStepCommand(*o, out, err);
+            }};
 }
 
 } // namespace vellumo::cli

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Cli.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "outline/Outline.h"
 #include "raster/RasterCanvas.h"
@@ -67,8 +68,8 @@ void makeFolderOf(const std::string& file);
 
 // The frame settings the window starts with, and what its fields allow.
 struct FrameOptions {
-    std::int32_t lineWidth = 2;         // SpinEdit3, 1..3
-    std::int32_t width = kFrameWidth;   // SpinEdit1; the height follows it
+    std::int32_t lineWidth = 2;       // SpinEdit3, 1..3
+    std::int32_t width = kFrameWidth; // SpinEdit1; the height follows it
     std::string timing = "linear";
     std::string motion = "linear";
     std::int32_t turns = 0;
@@ -96,6 +97,21 @@ void tellOldCopies(std::ostream& out, const std::string& command,
 // A usage error when the timing cannot be used with a run of N frames (a
 // spacing chart with the wrong count).
 void checkTimingFits(const Timing& timing, std::int32_t N);
+
+// How frames are written: the format and the look.
+struct FormatOptions {
+    std::string format = "bmp";
+    std::int32_t scale = 1;
+    bool smooth = false;
+};
+// --format, --scale and --smooth with their ranges; returns --format, so a
+// subcommand can tell whether it was given.
+CLI::Option* addFormatOptions(CLI::App& sub, FormatOptions& options);
+// The look for frames of width x height; UsageError when the scaled frame
+// would be too large.
+FrameLook lookOf(const FormatOptions& options, std::int32_t width, std::int32_t height);
+// "W x H" of the written frame, and ", smooth" when it is.
+std::string lookSize(const FrameLook& look, std::int32_t width, std::int32_t height);
 
 // The file as an outline: MissingFileError with the window's message when it
 // is not there, FileError when it cannot be read or has more than 200 lines,

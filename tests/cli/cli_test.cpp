@@ -13,6 +13,8 @@
 
 #include "Cli.h"
 #include "GifDecode.h"
+#include "PngDecode.h"
+#include "SvgRead.h"
 #include "TestSupport.h"
 #include "matching/Match.h"
 #include "outline/LineList.h"
@@ -58,6 +60,11 @@ Result runLib(const std::vector<std::string>& args) {
     r.out = out.str();
     r.err = err.str();
     return r;
+}
+
+// "007.png" for step 7.
+std::string numbered(int i, const std::string& ending) {
+    return (i < 10 ? "00" : "0") + std::to_string(i) + ending;
 }
 
 // In-process from the folder `cwd`, for names given as a user types them.
@@ -145,6 +152,19 @@ TEST_F(CliTest, UsageErrorsExitTwoWithOneLineAndWriteNothing) {
         {{"step", "cat.dat", "dog.dat", "--at", "-1/10", "--out", "s.dat"}, "--at"},
         {{"step", "cat.dat", "dog.dat", "--at", "1/", "--out", "s.dat"}, "--at"},
         {{"check", "cat.dat"}, "END"},
+        {{"frames", "cat.dat", "dog.dat", "--format", "jpg"}, "--format"},
+        {{"frames", "cat.dat", "dog.dat", "--format", "PNG"}, "--format"},
+        {{"frames", "cat.dat", "dog.dat", "--scale", "0"}, "--scale"},
+        {{"frames", "cat.dat", "dog.dat", "--scale", "17"}, "--scale"},
+        {{"frames", "cat.dat", "dog.dat", "--scale", "2x"}, "--scale"},
+        {{"frames", "cat.dat", "dog.dat", "--width", "4096", "--scale", "2"}, "--scale"},
+        {{"frames", "cat.dat", "dog.dat", "--width", "257", "--scale", "16"}, "--scale"},
+        {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat", "--bmp", "a.bmp",
+          "--frame", "b.bmp"},
+         "--frame"},
+        {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat", "--frame", "a.png",
+          "--width", "2000", "--scale", "3"},
+         "--scale"},
     };
     for (const UsageCase& c : cases) {
         std::string shown;
@@ -872,6 +892,181 @@ TEST_F(MatchCliTest, UsageAndTroubleExitTwoWithOneLine) {
     EXPECT_EQ(readFile(dir / "back.dat"), crlfOf(kSquareBack));
     EXPECT_FALSE(fs::exists(dir / "a.dat"));
     EXPECT_FALSE(fs::exists(dir / "b.dat"));
+}
+
+TEST_F(CliTest, FormatBmpAtScaleOneIsTheDefaultRunByteForByte) {
+    const Result plain = runLib({"frames", at("cat.dat"), at("dog.dat"), "--export", "4", "--gif",
+                                 at("a.gif"), "--out", at("a")});
+    const Result named = runLib({"frames", at("cat.dat"), at("dog.dat"), "--export", "4", "--gif",
+                                 at("b.gif"), "--out", at("b"), "--format", "bmp", "--scale", "1"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(plain.out, "vellumo-cli frames: wrote 11 frames 000.bmp to 010.bmp (160 x 120, "
+                         "linear) in " +
+                             at("a") + ", the step 4 outline " +
+                             (dir / "a" / "cat-dog004.dat").string() + ", the GIF " + at("a.gif") +
+                             " (12 frames a second, looping)\n");
+    ASSERT_EQ(files("a"), files("b"));
+    for (const std::string& name : files("a"))
+        EXPECT_EQ(readFile(dir / "a" / name), readFile(dir / "b" / name)) << name;
+    EXPECT_EQ(readFile(dir / "a.gif"), readFile(dir / "b.gif"));
+}
+
+TEST_F(CliTest, PngFramesAreTheBmpsEnlarged) {
+    ASSERT_EQ(runLib({"frames", at("cat.dat"), at("dog.dat"), "--out", at("bmp")}).status, 0);
+    const Result r = runLib({"frames", at("cat.dat"), at("dog.dat"), "--format", "png", "--scale",
+                             "3", "--export", "2", "--out", at("png")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("wrote 11 frames 000.png to 010.png (480 x 360, linear)"),
+              std::string::npos)
+        << r.out;
+    std::vector<std::string> want{"cat-dog002.dat"};
+    for (int i = 0; i <= 10; ++i)
+        want.push_back(numbered(i, ".png"));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(files("png"), want);
+    for (const int i : {0, 4, 10}) {
+        const std::string n = numbered(i, "");
+        const test::Bitmap bmp = test::decodeBmp(readFile(dir / "bmp" / (n + ".bmp")));
+        const test::DecodedPng png = test::decodePng(readFile(dir / "png" / (n + ".png")));
+        EXPECT_EQ(png.bitDepth, 1);
+        ASSERT_EQ(png.image.width, 480);
+        ASSERT_EQ(png.image.height, 360);
+        int wrong = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 480; ++x)
+                wrong += png.image.at(x, y) != bmp.at(x / 3, y / 3);
+        EXPECT_EQ(wrong, 0) << n;
+    }
+}
+
+TEST_F(CliTest, SvgFramesHoldTheStepOutlinesPoints) {
+    const Result r = runLib({"frames", at("cat.dat"), at("dog.dat"), "--format", "svg", "--scale",
+                             "2", "--timing", "ease-in", "--line-width", "3", "--out", at("svg")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const int i : {0, 3, 10}) {
+        const std::string k = std::to_string(i);
+        ASSERT_EQ(runLib({"step", at("cat.dat"), at("dog.dat"), "--at", k + "/10", "--timing",
+                          "ease-in", "--out", at("s.dat")})
+                      .status,
+                  0);
+        // The step's points, stroke by stroke, twice as far from the corner.
+        std::vector<std::vector<test::SvgPoint>> strokes(1);
+        std::istringstream lines(readFile(dir / "s.dat"));
+        for (std::string line; std::getline(lines, line);) {
+            long long x = 0, y = 0;
+            char comma = 0;
+            std::istringstream(line) >> x >> comma >> y;
+            if (x == -3) break;
+            if (x == -1)
+                strokes.emplace_back();
+            else
+                strokes.back().push_back({2 * x, 2 * y});
+        }
+        const test::ReadSvg svg = test::readSvg(readFile(dir / "svg" / numbered(i, ".svg")));
+        EXPECT_EQ(svg.polylines, strokes) << "step " << i;
+        ASSERT_TRUE(svg.find("g"));
+        EXPECT_EQ(svg.find("g")->attributes.at("stroke-width"), "6");
+        EXPECT_EQ(svg.find("svg")->attributes.at("viewBox"), "0 0 320 240");
+    }
+}
+
+TEST_F(CliTest, SmoothPngsAndTheirGifAreGrey) {
+    const Result r = runLib({"frames", at("cat.dat"), at("dog.dat"), "--format", "png", "--scale",
+                             "4", "--smooth", "--gif", at("run.gif"), "--out", at("o")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("000.png to 010.png (640 x 480, smooth, linear)"), std::string::npos)
+        << r.out;
+    const test::DecodedGif gif = test::decodeGif(readFile(dir / "run.gif"));
+    EXPECT_GE(gif.paletteSize, 16);
+    ASSERT_EQ(gif.frames.size(), 11u);
+    for (const int i : {0, 5, 10}) {
+        const std::string n = numbered(i, ".png");
+        const test::DecodedPng png = test::decodePng(readFile(dir / "o" / n));
+        EXPECT_EQ(png.bitDepth, 8);
+        EXPECT_EQ(png.colourType, 0);
+        EXPECT_EQ(gif.frames[static_cast<std::size_t>(i)].pixels, png.image.pixels) << n;
+        // Greys between white and black, at the ends and along the slope.
+        std::vector<std::uint32_t> levels = png.image.pixels;
+        std::sort(levels.begin(), levels.end());
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        EXPECT_GE(levels.size(), 8u) << n;
+        EXPECT_EQ(levels.front(), 0u) << n;
+        EXPECT_EQ(levels.back(), 0xFFFFFFu) << n;
+    }
+}
+
+TEST_F(CliTest, AFrameThatCannotBeWrittenIsNamed) {
+    fs::create_directories(dir / "o" / "003.png");
+    const Result r = runBinary(
+        {"frames", "cat.dat", "dog.dat", "--format", "png", "--smooth", "--out", "o"}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("003.png"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+// The command line reads its two files as outline values: a begin outline
+// without an end marker is its own entries, not entries 0 to 99 of tables.
+TEST_F(CliTest, ABeginWithoutEndMarkerEndsAtItsLastEntry) {
+    writeFile(dir / "open.dat", crlf({"10,10", "20,10", "-1,-1", "50,50", "60,60"}));
+    writeFile(dir / "to.dat", crlf({"10,20", "40,10", "-1,-1", "70,50", "80,80"}));
+    ASSERT_EQ(runLib({"frames", at("open.dat"), at("to.dat"), "--export", "3", "--out", at("o")})
+                  .status,
+              0);
+    ASSERT_EQ(runLib({"frames", at("cat.dat"), at("dog.dat"), "--export", "3", "--out", at("c")})
+                  .status,
+              0);
+    for (int i = 0; i <= 10; ++i) {
+        const std::string name = (i < 10 ? "00" : "0") + std::to_string(i) + ".bmp";
+        EXPECT_EQ(readFile(dir / "o" / name), readFile(dir / "c" / name)) << name;
+    }
+    EXPECT_EQ(readFile(dir / "o" / "open-to003.dat"),
+              crlf({"10,13", "26,10", "-1,-1", "56,50", "66,66"}));
+
+    const Result r =
+        runLib({"step", at("open.dat"), at("to.dat"), "--at", "3/10", "--out", at("s.dat")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "s.dat"), readFile(dir / "o" / "open-to003.dat"));
+}
+
+// ---- step -------------------------------------------------------------------
+
+TEST_F(CliTest, StepFrameFormatFromFormatOrName) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string file;
+        const char* starts; // the file's first bytes
+        std::string size;   // in the summary
+    };
+    const std::vector<Case> cases = {
+        {{"--bmp"}, "a.png", "BM", "160 x 120"}, // --bmp writes a BMP, whatever the name
+        {{"--frame"}, "b.png", "\x89PNG", "160 x 120"},
+        {{"--frame"}, "c.SVG", "<?xml", "160 x 120"},
+        {{"--frame"}, "d.img", "BM", "160 x 120"},
+        {{"--format", "png", "--bmp"}, "e.bmp", "\x89PNG", "160 x 120"},
+        {{"--format", "bmp", "--frame"}, "f.png", "BM", "160 x 120"},
+        {{"--scale", "2", "--smooth", "--frame"}, "g.png", "\x89PNG", "320 x 240, smooth"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"step", at("cat.dat"), at("dog.dat"), "--at",
+                                      "0.5",  "--out",       at("s.dat")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(at(c.file));
+        const Result r = runLib(args);
+        ASSERT_EQ(r.status, 0) << c.file << " " << r.err;
+        EXPECT_TRUE(readFile(dir / c.file).starts_with(c.starts)) << c.file;
+        EXPECT_NE(r.out.find("and its frame (" + c.size + ") to " + at(c.file)), std::string::npos)
+            << r.out;
+    }
+    // The PNG at step i/N holds the pixels of the run's BMP of step i.
+    ASSERT_EQ(runLib({"frames", at("cat.dat"), at("dog.dat"), "--out", at("run")}).status, 0);
+    ASSERT_EQ(runLib({"step", at("cat.dat"), at("dog.dat"), "--at", "7/10", "--out", at("s.dat"),
+                      "--frame", at("7.png")})
+                  .status,
+              0);
+    EXPECT_EQ(test::decodePng(readFile(dir / "7.png")).image.pixels,
+              test::decodeBmp(readFile(dir / "run" / "007.bmp")).pixels);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "Cli.h"
 #include "GifDecode.h"
+#include "PngDecode.h"
 #include "TestSupport.h"
 
 namespace vellumo {
@@ -106,6 +107,38 @@ TEST_F(SheetCli, ACycleEndsWithoutTheFirstFrameAgain) {
     const std::vector<std::string> names = test::listFolder(dir / "seq");
     ASSERT_EQ(names.size(), 21u); // 10 + 11, the last way stopping short of a
     EXPECT_NE(readFile(dir / "seq" / names.back()), readFile(dir / "seq" / names.front()));
+}
+
+TEST_F(SheetCli, FormatAndScaleAsForFrames) {
+    // The PNG sequence is the BMP sequence twice as large; smooth frames
+    // and SVGs get the strokes they are drawn from.
+    writeFile(dir / "keys" / "two.sheet", "a.dat hold=1\nb.dat\n");
+    ASSERT_EQ(run({"sheet", at("keys/two.sheet"), "--out", at("bmp")}).status, 0);
+    const Result r = run({"sheet", at("keys/two.sheet"), "--out", at("png"), "--format", "png",
+                          "--scale", "2", "--gif", at("png.gif")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("wrote 12 frames 000.png to 011.png"), std::string::npos) << r.out;
+    const test::DecodedGif gif = test::decodeGif(readFile(dir / "png.gif"));
+    ASSERT_EQ(gif.frames.size(), 12u);
+    for (int i : {0, 1, 6, 11}) {
+        const test::Bitmap small = test::decodeBmp(readFile(dir / "bmp" / name3(i)));
+        const std::string png = "00" + std::to_string(i) + ".png";
+        const test::DecodedPng big =
+            test::decodePng(readFile(dir / "png" / (i < 10 ? png : png.substr(1))));
+        ASSERT_EQ(big.image.width, 320);
+        int wrong = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                wrong += big.image.at(x, y) != small.at(x / 2, y / 2);
+        EXPECT_EQ(wrong, 0) << i;
+        EXPECT_EQ(gif.frames[static_cast<std::size_t>(i)].pixels, big.image.pixels) << i;
+    }
+    for (const char* format : {"svg", "bmp"}) {
+        const Result s = run({"sheet", at("keys/two.sheet"), "--out", at(std::string("s") + format),
+                              "--format", format, "--smooth"});
+        ASSERT_EQ(s.status, 0) << format << ": " << s.err;
+        EXPECT_EQ(test::listFolder(dir / (std::string("s") + format)).size(), 12u) << format;
+    }
 }
 
 TEST_F(SheetCli, SheetErrorsExitTwoNamingTheLineAndWriteNothing) {

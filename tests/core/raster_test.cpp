@@ -333,5 +333,43 @@ TEST(Rectangle, FillsWithTheBrushAndBordersWithThePen) {
         }
 }
 
+// What a recording canvas keeps: each run of LineTo from where the pen was
+// put, split where the pen's width changes, started afresh by a Rectangle;
+// the pixels are drawn as without recording.
+TEST(Recording, KeepsTheStrokesAsDrawnSinceTheLastRectangle) {
+    RasterCanvas plain(W, H), rec(W, H);
+    rec.setRecording(true);
+    for (RasterCanvas* c : {&plain, &rec}) {
+        c->MoveTo(5, 5);
+        c->LineTo(9, 9); // dropped by the Rectangle below
+        c->setPenColor(kWhite);
+        c->Rectangle(0, 0, W, H);
+        c->setPenColor(kBlack);
+        c->MoveTo(-1, -1); // a move alone draws nothing
+        c->MoveTo(10, 10);
+        c->LineTo(10, 10);
+        c->LineTo(30, 20);
+        c->setPenWidth(3);
+        c->LineTo(40, 2000000000);
+        c->MoveTo(50, 50);
+        c->MoveTo(60, 60);
+        c->LineTo(70, 50);
+        c->LineTo(70, 50);
+    }
+    EXPECT_EQ(rec.pixels(), plain.pixels());
+    EXPECT_TRUE(plain.strokes().empty());
+    const std::vector<Stroke>& s = rec.strokes();
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].points, (std::vector<StrokePoint>{{10, 10}, {10, 10}, {30, 20}}));
+    EXPECT_EQ(s[0].penWidth, 1);
+    EXPECT_EQ(s[1].points, (std::vector<StrokePoint>{{30, 20}, {40, 2000000000}}));
+    EXPECT_EQ(s[1].penWidth, 3);
+    EXPECT_EQ(s[2].points, (std::vector<StrokePoint>{{60, 60}, {70, 50}, {70, 50}}));
+    rec.setRecording(false);
+    EXPECT_TRUE(rec.strokes().empty());
+    rec.LineTo(0, 0);
+    EXPECT_TRUE(rec.strokes().empty());
+}
+
 } // namespace
 } // namespace vellumo

@@ -11,11 +11,14 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QSet>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
+#include <QXmlStreamReader>
 #include <QTimer>
 #include <cstdio>
 
@@ -167,6 +170,8 @@ private slots:
     void writeFramesWithTimingWritesWhatThePreviewShows();
     void writeFramesLeavesTheEditorAlone();
     void saveGifWritesTheBitmapsFrameByFrame();
+    void writeFramesInTheChosenFormat();
+    void formatChoiceSitsInFreeSpace();
     void saveGifOverAnInputIsRefused_data();
     void saveGifOverAnInputIsRefused();
     void gifLoopsAsItsModeSays_data();
@@ -619,6 +624,119 @@ void PreviewTest::saveGifOverAnInputIsRefused() {
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(f.readFile(input), before);
     QCOMPARE(written(f), (QStringList{"a.dat", "b.dat"}));
+}
+
+// The format choice, set as a user sets it: arrow keys in the list, the
+// scale typed over, the box clicked.
+static void chooseLook(PreviewWindow* p, int formatIndex, int scale, bool smooth) {
+    p->FormatBox->setFocus();
+    for (int i = 0; i < p->FormatBox->count(); ++i)
+        QTest::keyClick(p->FormatBox, Qt::Key_Up);
+    for (int i = 0; i < formatIndex; ++i)
+        QTest::keyClick(p->FormatBox, Qt::Key_Down);
+    p->ScaleSpin->setFocus();
+    p->ScaleSpin->selectAll();
+    QTest::keyClicks(p->ScaleSpin, QString::number(scale));
+    QTest::keyClick(p->ScaleSpin, Qt::Key_Tab);
+    if (p->SmoothBox->isChecked() != smooth) QTest::mouseClick(p->SmoothBox, Qt::LeftButton);
+}
+
+void PreviewTest::writeFramesInTheChosenFormat() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f);
+    PreviewWindow* p = pressF5(f);
+    QCOMPARE(p->FormatBox->currentText(), QString("BMP"));
+    QCOMPARE(p->ScaleSpin->value(), 1);
+    QVERIFY(!p->SmoothBox->isChecked());
+
+    // PNG twice as large: the bitmaps "Work" writes, each pixel a 2 x 2 block.
+    chooseLook(p, 1, 2, false);
+    QCOMPARE(p->FormatBox->currentText(), QString("PNG"));
+    QCOMPARE(p->ScaleSpin->value(), 2);
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages, QStringList{"Wrote 11 frames, 000.png to 010.png (Linear, ×2)."});
+    QVERIFY(f.dialogs.errors.isEmpty());
+    f.click(w.Button3);
+    QCOMPARE(f.dialogs.messages.last(), QString("Complete !"));
+    for (int i : {0, 4, 10}) {
+        const QImage png =
+            QImage(f.path(QString::asprintf("%03d.png", i))).convertToFormat(QImage::Format_RGB32);
+        const QImage small = bmp(f, i);
+        QCOMPARE(png.size(), QSize(320, 240));
+        int wrong = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                wrong += png.pixel(x, y) != small.pixel(x / 2, y / 2);
+        QCOMPARE(wrong, 0);
+    }
+
+    // SVG: two polylines, the view three times the frame.
+    f.dialogs.reset();
+    chooseLook(p, 2, 3, false);
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages, QStringList{"Wrote 11 frames, 000.svg to 010.svg (Linear, ×3)."});
+    QXmlStreamReader xml(f.readFile("005.svg"));
+    int polylines = 0;
+    QString viewBox;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("svg"))
+            viewBox = xml.attributes().value("viewBox").toString();
+        polylines += xml.name() == QLatin1String("polyline");
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(viewBox, QString("0 0 480 360"));
+    QCOMPARE(polylines, 2);
+
+    // Smooth PNG: eight bits of grey, greys between black and white.
+    f.dialogs.reset();
+    chooseLook(p, 1, 4, true);
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages,
+             QStringList{"Wrote 11 frames, 000.png to 010.png (Linear, ×4, smooth)."});
+    const QImage smooth(f.path("005.png"));
+    QCOMPARE(smooth.format(), QImage::Format_Grayscale8);
+    QCOMPARE(smooth.size(), QSize(640, 480));
+    QSet<int> greys;
+    for (int y = 0; y < smooth.height(); ++y)
+        for (int x = 0; x < smooth.width(); ++x)
+            greys.insert(qGray(smooth.pixel(x, y)));
+    QVERIFY(greys.contains(0));
+    QVERIFY(greys.contains(255));
+    QVERIFY2(greys.size() >= 4, qPrintable(QString::number(greys.size())));
+
+    // Too large to enlarge: the error box, nothing written.
+    f.dialogs.reset();
+    const QStringList before = written(f);
+    w.SpinEdit1->setValue(400);
+    QCOMPARE(w.SpinEdit2->Value(), 300); // the height follows the width
+    QVERIFY(settled(p));
+    chooseLook(p, 1, 16, false);
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].contains("6400"), qPrintable(f.dialogs.errors[0]));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(written(f), before);
+}
+
+void PreviewTest::formatChoiceSitsInFreeSpace() {
+    WindowFixture f;
+    nameFiles(f);
+    PreviewWindow* p = pressF5(f);
+    const QList<QWidget*> added{p->FormatBox, p->ScaleSpin, p->SmoothBox};
+    for (QWidget* a : added) {
+        QVERIFY(a->isVisible());
+        for (QWidget* other : p->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == a || !other->isVisible()) continue;
+            QVERIFY2(!a->geometry().intersects(other->geometry()),
+                     qPrintable(a->objectName() + " over " + other->objectName()));
+        }
+    }
+    // Their row is no wider than the enlarged picture: they widen nothing.
+    const int left = p->FormatBox->geometry().left();
+    const int right = p->SmoothBox->geometry().right();
+    QVERIFY2(right - left < p->Canvas->width(), qPrintable(QString::number(right - left)));
 }
 
 void PreviewTest::failedLoadKeepsTheWindowAsItWas_data() {

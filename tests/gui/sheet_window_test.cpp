@@ -328,6 +328,17 @@ void SheetWindowTest::previewPlaysTheWholeSequenceAcrossAJoin() {
     f.click(p->WriteFramesButton);
     QCOMPARE(f.dialogs.messages, QStringList{"Wrote 26 frames, 000.bmp to 025.bmp."});
 
+    // In the format the preview's row chooses.
+    f.dialogs.reset();
+    p->FormatBox->setCurrentText("PNG");
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages, QStringList{"Wrote 26 frames, 000.png to 025.png."});
+    for (int i : {11, 12, 25})
+        QCOMPARE(QImage(f.path(QString("%1.png").arg(i, 3, 10, QChar('0'))))
+                     .convertToFormat(QImage::Format_RGB32),
+                 writtenFrame(f, i));
+    p->FormatBox->setCurrentText("BMP");
+
     // So is its "Save GIF…", played as the preview's mode says: ping-pong
     // goes up to frame 25 and back down to frame 1.
     f.dialogs.reset();

@@ -1,7 +1,9 @@
 #include "frames/Animation.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "frames/FrameFormat.h"
 #include "outline/Errors.h"
 
 namespace vellumo {
@@ -10,16 +12,33 @@ bool loops(PlayMode mode) {
     return mode != PlayMode::Once;
 }
 
-RunGif::RunGif(PlayMode mode, std::int32_t N, GifRate rate)
-    : mode_(mode), N_(std::max<std::int32_t>(N, 0)), gif_(rate, loops(mode)) {}
+namespace {
 
-RunGif::RunGif(PlayMode mode, std::int32_t N, int delayHundredths)
-    : mode_(mode), N_(std::max<std::int32_t>(N, 0)), gif_(delayHundredths, loops(mode)) {}
+GifColours coloursOf(const FrameLook& look) {
+    return look.smooth ? GifColours::Grey : GifColours::BlackAndWhite;
+}
+
+} // namespace
+
+RunGif::RunGif(PlayMode mode, std::int32_t N, GifRate rate, const FrameLook& look)
+    : mode_(mode), N_(std::max<std::int32_t>(N, 0)), look_(look),
+      gif_(rate, loops(mode), coloursOf(look)) {}
+
+RunGif::RunGif(PlayMode mode, std::int32_t N, int delayHundredths, const FrameLook& look)
+    : mode_(mode), N_(std::max<std::int32_t>(N, 0)), look_(look),
+      gif_(delayHundredths, loops(mode), coloursOf(look)) {}
 
 void RunGif::addStep(std::int32_t step, const RasterCanvas& canvas) {
     if (step != next_ || step > N_) throw Error("a run's steps come 0 to N in order");
-    gif_.addFrame(canvas);
-    if (mode_ == PlayMode::PingPong && step > 0 && step < N_) back_.push_back(canvas);
+    const bool keep = mode_ == PlayMode::PingPong && step > 0 && step < N_;
+    if (asDrawn(look_)) {
+        gif_.addFrame(canvas);
+        if (keep) back_.push_back(canvas);
+    } else {
+        RasterCanvas frame = lookRaster(canvas, look_);
+        gif_.addFrame(frame);
+        if (keep) back_.push_back(std::move(frame));
+    }
     ++next_;
 }
 

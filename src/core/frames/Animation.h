@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/FrameLook.h"
 #include "frames/Preview.h"
 #include "raster/Gif.h"
 #include "raster/RasterCanvas.h"
@@ -19,9 +20,10 @@ bool loops(PlayMode mode);
 // so the frames of a run and its GIF are drawn once.
 class RunGif {
 public:
-    // Delays that keep to the rate, or the same delay after every frame.
-    RunGif(PlayMode mode, std::int32_t N, GifRate rate);
-    RunGif(PlayMode mode, std::int32_t N, int delayHundredths);
+    // Delays that keep to the rate, or the same delay after every frame;
+    // each step as the look draws it (larger, or smooth in greys).
+    RunGif(PlayMode mode, std::int32_t N, GifRate rate, const FrameLook& look = {});
+    RunGif(PlayMode mode, std::int32_t N, int delayHundredths, const FrameLook& look = {});
 
     // Step `step` of the run; the steps come 0, 1, ... N in order, anything
     // else throws the core's Error.
@@ -33,6 +35,7 @@ private:
     PlayMode mode_;
     std::int32_t N_;
     std::int32_t next_ = 0;
+    FrameLook look_;
     GifEncoder gif_;
     std::vector<RasterCanvas> back_; // ping-pong: steps 1..N-1, for the way back
 };

@@ -2,12 +2,12 @@
 
 #include <optional>
 
+#include "frames/FrameFormat.h"
 #include "outline/Entry.h"
 #include "outline/Errors.h"
 #include "outline/Int32.h"
 #include "outline/LineList.h"
 #include "outline/Strings.h"
-#include "raster/Bmp.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo {
@@ -18,10 +18,6 @@ int lastIndex(const Table& BeginX) {
         if (BeginX[static_cast<std::size_t>(i)] == kEndX) a = i;
     }
     return a;
-}
-
-std::string frameName(std::int32_t step) {
-    return ZeroPad(step, 3) + ".bmp";
 }
 
 std::string exportName(const std::string& prefix, std::int32_t step) {
@@ -230,16 +226,17 @@ void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSett
                 });
 }
 
-FrameSink bmpFileSink(Commit& commit, const std::filesystem::path& folder) {
-    return [&commit, folder](std::int32_t step, const RasterCanvas& canvas) {
-        commit.stage(folder / frameName(step), encodeBmp(canvas), kRunOutput);
+FrameSink frameFileSink(Commit& commit, const std::filesystem::path& folder,
+                        const FrameLook& look) {
+    return [&commit, folder, look](std::int32_t step, const RasterCanvas& canvas) {
+        stageFrame(commit, canvas, look, folder / frameName(step, look.format));
     };
 }
 
 std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings) {
     std::vector<std::filesystem::path> targets;
     for (std::int32_t i = 0; i <= settings.frames; ++i)
-        targets.push_back(settings.folder / frameName(i));
+        targets.push_back(settings.folder / frameName(i, settings.look.format));
     if (settings.exportStep > 0)
         targets.push_back(settings.folder / exportName(settings.exportPrefix, settings.exportStep));
     return targets;
@@ -257,6 +254,8 @@ std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
     const std::int32_t N = settings.frames;
     const std::int32_t k = settings.exportStep;
     const MotionPlan plan(deltas, a, settings.motion, settings.turns);
+    // Smooth and vector frames are drawn again from each step's strokes.
+    preview.setRecording(needsStrokes(settings.look));
     for (std::int32_t i = 0; i <= N; ++i) {
         drawStep(deltas, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr, &plan);
         write(i, preview);
@@ -273,17 +272,17 @@ std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
     return plan.fallbacks();
 }
 
-// The frames as BMP files and the export staged in the commit, each step
+// The frames as files of the settings' look and the export staged in the commit, each step
 // handed to `also` too.
 std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
                                          const FrameRunSettings& settings, RasterCanvas& preview,
                                          LineList& exportLines, Commit& commit,
                                          const FrameSink& also) {
-    const FrameSink bmp = bmpFileSink(commit, settings.folder);
+    const FrameSink files = frameFileSink(commit, settings.folder, settings.look);
     return runSteps(
         deltas, a, settings, preview, exportLines,
         [&](std::int32_t step, const RasterCanvas& canvas) {
-            bmp(step, canvas);
+            files(step, canvas);
             if (also) also(step, canvas);
         },
         &commit);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/FrameLook.h"
 #include "frames/FrameSize.h"
 #include "frames/Motion.h"
 #include "frames/Timing.h"
@@ -29,13 +30,14 @@ struct FrameRunSettings {
     Timing timing = Timing::Linear;
     Motion motion = Motion::Linear;
     std::int32_t turns = 0; // whole turns added to a turning motion
+    FrameLook look;         // how the frames are written
 };
 
 // The highest index with BeginX = -3, or 99 when there is none.
 int lastIndex(const Table& BeginX);
 
-// "000.bmp", "001.bmp", ...
-std::string frameName(std::int32_t step);
+// "000.bmp", "001.bmp", ... (or ".png", ".svg")
+std::string frameName(std::int32_t step, FrameFormat format = FrameFormat::Bmp);
 // prefix + ZeroPad(k, 3) + ".dat"
 std::string exportName(const std::string& prefix, std::int32_t step);
 // The two names each cut at their first ".", joined by "-": "cat.dat" and
@@ -96,11 +98,13 @@ inline constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
 
 // Receives each drawn step in turn.
 using FrameSink = std::function<void(std::int32_t step, const RasterCanvas& canvas)>;
-// Stages ZeroPad(i, 3) + ".bmp" in the folder into the commit.
-FrameSink bmpFileSink(Commit& commit, const std::filesystem::path& folder);
+// Stages each step in the folder into the commit, as the look's frame
+// file: ZeroPad(i, 3) + ".bmp" (or ".png", ".svg").
+FrameSink frameFileSink(Commit& commit, const std::filesystem::path& folder,
+                        const FrameLook& look);
 
 // The files a run writes, in the order written: every frame in the
-// settings' folder, then the export when k > 0. A command hands them to its
+// settings' folder in the settings' format, then the export when k > 0. A command hands them to its
 // Commit before anything is drawn, so that no target is an input or another
 // target.
 std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings);
@@ -115,7 +119,7 @@ int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas)
 
 // Empties exportLines, turns EndX/EndY into deltas, then for every step
 // 0..N draws the step into the preview and stages it in the commit as its
-// BMP file (and hands it to `also` when given); gathers step k in
+// frame file in the settings' look (and hands it to `also` when given); gathers step k in
 // exportLines and, after the last step, stages it after the frames and
 // empties it. The caller adds what else the command writes and commits.
 // The preview's pen width is the line width. A file that cannot be staged

@@ -318,6 +318,7 @@ std::size_t runSheet(const Sheet& sheet, const std::filesystem::path& sheetFile,
     const std::vector<SheetWay> ways = loadSheetWays(sheet, sheetFile, settings);
     RasterCanvas canvas(settings.width, settings.height);
     canvas.setPenWidth(settings.lineWidth);
+    canvas.setRecording(settings.recordStrokes);
 
     SheetFrame drawn{sequence.size(), -1};
     for (std::size_t index = 0; index < sequence.size(); ++index) {

@@ -138,6 +138,7 @@ struct SheetRunSettings {
     std::int32_t lineWidth = 2;
     std::int32_t width = 160;
     std::int32_t height = 120;
+    bool recordStrokes = false; // for frames drawn again smooth or as vectors
 };
 
 // One way as the run draws it: the pair of keys with the end tables as

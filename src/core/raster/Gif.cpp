@@ -59,13 +59,13 @@ int gifFrameDelay(int fps, std::int64_t k) {
     return static_cast<int>(hundredthsAfter(fps, k + 1) - hundredthsAfter(fps, k));
 }
 
-GifEncoder::GifEncoder(int delayHundredths, bool looping)
-    : delay_(delayHundredths), looping_(looping) {
+GifEncoder::GifEncoder(int delayHundredths, bool looping, GifColours colours)
+    : delay_(delayHundredths), looping_(looping), colours_(colours) {
     if (delay_ < 0 || delay_ > 0xFFFF) throw Error("a GIF frame delay is 0 to 65535 hundredths");
 }
 
-GifEncoder::GifEncoder(GifRate rate, bool looping)
-    : delay_(0), fps_(rate.fps), looping_(looping) {
+GifEncoder::GifEncoder(GifRate rate, bool looping, GifColours colours)
+    : delay_(0), fps_(rate.fps), looping_(looping), colours_(colours) {
     if (fps_ < 1) throw Error("frames a second must be above 0");
 }
 
@@ -83,8 +83,8 @@ void GifEncoder::addFrame(const RasterCanvas& frame) {
     ++frames_;
 }
 
-// The header, the two colours and, when looping, the loop, sized by the
-// first frame.
+// The header, the palette and, when looping, the loop, sized by the first
+// frame.
 void GifEncoder::start(int width, int height) {
     if (frames_ > 0) throw Error("the GIF is finished");
     file_ = std::make_unique<File>();
@@ -96,10 +96,25 @@ void GifEncoder::start(int width, int height) {
     row_.resize(static_cast<std::size_t>(width_));
     GifFileType* gif = file_->gif;
     EGifSetGifVersion(gif, true); // the delay and the loop need GIF89a
-    const std::array<GifColorType, 2> colors{{{255, 255, 255}, {0, 0, 0}}};
-    ColorMapObject* map = GifMakeMapObject(2, colors.data());
+    ColorMapObject* map = nullptr;
+    int depth = 1;
+    GifPixelType background = kWhiteIndex;
+    if (colours_ == GifColours::Grey) {
+        // Index i is the grey i, so a pixel's index is its grey.
+        std::array<GifColorType, 256> greys{};
+        for (std::size_t i = 0; i < greys.size(); ++i) {
+            const auto g = static_cast<GifByteType>(i);
+            greys[i] = {g, g, g};
+        }
+        map = GifMakeMapObject(256, greys.data());
+        depth = 8;
+        background = 255;
+    } else {
+        const std::array<GifColorType, 2> colors{{{255, 255, 255}, {0, 0, 0}}};
+        map = GifMakeMapObject(2, colors.data());
+    }
     if (!map) throw std::bad_alloc();
-    const int put = EGifPutScreenDesc(gif, width_, height_, 1, kWhiteIndex, map);
+    const int put = EGifPutScreenDesc(gif, width_, height_, depth, background, map);
     GifFreeMapObject(map);
     check(put, gif, "the screen");
     if (!looping_) return;
@@ -137,7 +152,12 @@ void GifEncoder::putPixels(const RasterCanvas& frame) {
         const Color* src =
             px.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
         for (int x = 0; x < width_; ++x) {
-            if (src[x] == kWhite)
+            if (colours_ == GifColours::Grey) {
+                const auto grey = static_cast<GifPixelType>(src[x]);
+                if (src[x] != Color{grey} * 0x010101u)
+                    throw Error("a grey GIF frame may hold only greys");
+                row_[static_cast<std::size_t>(x)] = grey;
+            } else if (src[x] == kWhite)
                 row_[static_cast<std::size_t>(x)] = kWhiteIndex;
             else if (src[x] == kBlack)
                 row_[static_cast<std::size_t>(x)] = kBlackIndex;

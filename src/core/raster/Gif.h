@@ -1,6 +1,7 @@
 #pragma once
-// Frames as an animated GIF: a two-colour palette (white, black), one full
-// frame per step, a delay after each, looping forever or played once.
+// Frames as an animated GIF: a two-colour palette (white, black), or 256
+// greys for smooth frames, one full frame per step, a delay after each,
+// looping forever or played once.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,17 +31,24 @@ struct GifRate {
     int fps;
 };
 
+enum class GifColours {
+    BlackAndWhite, // white and black only
+    Grey,          // every grey, 0 to 255 (red = green = blue)
+};
+
 // Builds the file in memory, one frame at a time, so that a frame run's sink
 // can hand it each step as it is drawn. Every frame must have the first
-// frame's size and hold only white and black pixels; anything else, a frame
+// frame's size and hold only colours of the palette; anything else, a frame
 // after finish() and finish() without a frame throw the core's Error.
 class GifEncoder {
 public:
     // The same delay after every frame. Without looping the file has no
     // loop block, which viewers play once.
-    explicit GifEncoder(int delayHundredths, bool looping = true);
+    explicit GifEncoder(int delayHundredths, bool looping = true,
+                        GifColours colours = GifColours::BlackAndWhite);
     // Delays that keep to the rate (gifFrameDelay).
-    explicit GifEncoder(GifRate rate, bool looping = true);
+    explicit GifEncoder(GifRate rate, bool looping = true,
+                        GifColours colours = GifColours::BlackAndWhite);
     ~GifEncoder();
     GifEncoder(const GifEncoder&) = delete;
     GifEncoder& operator=(const GifEncoder&) = delete;
@@ -60,6 +68,7 @@ private:
     int delay_;
     int fps_ = 0; // 0: the fixed delay
     bool looping_ = true;
+    GifColours colours_;
     int frames_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -1,7 +1,10 @@
 #include "raster/RasterCanvas.h"
 
+#include "outline/Errors.h"
+
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace vellumo {
 
@@ -87,6 +90,18 @@ RasterCanvas::RasterCanvas(int w, int h)
     : width_(std::max(w, 0)), height_(std::max(h, 0)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kWhite) {}
 
+RasterCanvas::RasterCanvas(int w, int h, std::vector<Color> pixels)
+    : width_(std::max(w, 0)), height_(std::max(h, 0)), pixels_(std::move(pixels)) {
+    if (pixels_.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
+        throw Error("a raster needs width x height pixels");
+}
+
+void RasterCanvas::setRecording(bool on) {
+    recording_ = on;
+    strokes_.clear();
+    strokeOpen_ = false;
+}
+
 Color RasterCanvas::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return kWhite;
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
@@ -98,6 +113,10 @@ void RasterCanvas::setPenWidth(int w) {
 }
 
 void RasterCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    if (recording_) {
+        strokes_.clear();
+        strokeOpen_ = false;
+    }
     const std::int64_t left = std::min(x1, x2), right = std::max(x1, x2);
     const std::int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
     if (left == right || top == bottom) return;
@@ -125,6 +144,7 @@ void RasterCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, 
 }
 
 void RasterCanvas::MoveTo(std::int32_t x, std::int32_t y) {
+    strokeOpen_ = false;
     penX_ = x;
     penY_ = y;
 }
@@ -142,6 +162,12 @@ void RasterCanvas::MoveTo(std::int32_t x, std::int32_t y) {
 // put a pixel of the stamp inside the raster are walked, so a segment of any
 // length costs at most the raster's width or height in steps.
 void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
+    if (recording_) {
+        if (!strokeOpen_ || strokes_.back().penWidth != penWidth_)
+            strokes_.push_back(Stroke{{{penX_, penY_}}, penWidth_});
+        strokes_.back().points.push_back({x, y});
+        strokeOpen_ = true;
+    }
     const std::int64_t xs = penX_, ys = penY_;
     penX_ = x;
     penY_ = y;

@@ -10,11 +10,26 @@ using Color = std::uint32_t; // 0xRRGGBB
 inline constexpr Color kWhite = 0xFFFFFF;
 inline constexpr Color kBlack = 0x000000;
 
+struct StrokePoint {
+    std::int32_t x, y;
+    bool operator==(const StrokePoint&) const = default;
+};
+
+// The lines one pen drew without being lifted: where it stood, then every
+// LineTo's end, and the width it had.
+struct Stroke {
+    std::vector<StrokePoint> points;
+    int penWidth = 1;
+};
+
 class RasterCanvas {
 public:
     RasterCanvas() = default;
     // A raster of w x h pixels, all white.
     RasterCanvas(int w, int h);
+    // A raster of w x h pixels given row by row, top row first; the count
+    // must be w x h (Error otherwise).
+    RasterCanvas(int w, int h, std::vector<Color> pixels);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -41,6 +56,15 @@ public:
     // Clipped to the raster, at a cost bounded by the raster.
     void LineTo(std::int32_t x, std::int32_t y);
 
+    // While recording, the canvas also keeps its lines as strokes, for the
+    // outputs that draw them again larger, smoothly or as vectors. A
+    // Rectangle starts the record afresh: the run whitens the whole canvas
+    // before each step, so the record is that step's lines. Off by default;
+    // switching it on empties the record.
+    void setRecording(bool on);
+    bool recording() const { return recording_; }
+    const std::vector<Stroke>& strokes() const { return strokes_; }
+
 private:
     int width_ = 0;
     int height_ = 0;
@@ -50,6 +74,9 @@ private:
     int penWidth_ = 1;
     std::int32_t penX_ = 0;
     std::int32_t penY_ = 0;
+    bool recording_ = false;
+    bool strokeOpen_ = false; // the last stroke goes on at the pen's position
+    std::vector<Stroke> strokes_;
 };
 
 } // namespace vellumo

@@ -96,7 +96,8 @@ void TForm1::Action5Execute(QObject*) {
 }
 
 void TForm1::SpinEdit1Change(QObject*) {
-    SpinEdit2->setValue(heightForWidth(SpinEdit1->Value()));
+    // Qualified: inside a widget the bare name is QWidget's own heightForWidth.
+    SpinEdit2->setValue(vellumo::heightForWidth(SpinEdit1->Value()));
     Action1Execute(this);
 }
 

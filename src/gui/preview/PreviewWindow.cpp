@@ -41,6 +41,8 @@ constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 const char* const kMotionNames[] = {"Linear", "Rigid", "Intrinsic"};
 constexpr Motion kMotions[] = {Motion::Linear, Motion::Rigid, Motion::Intrinsic};
 const char* const kModeNames[] = {"Loop", "Ping-pong", "Once"};
+const char* const kFormatNames[] = {"BMP", "PNG", "SVG"};
+constexpr FrameFormat kFormats[] = {FrameFormat::Bmp, FrameFormat::Png, FrameFormat::Svg};
 constexpr PlayMode kModes[] = {PlayMode::Loop, PlayMode::PingPong, PlayMode::Once};
 
 template <class W> W* named(W* w, const char* name) {
@@ -230,18 +232,37 @@ QHBoxLayout* PreviewWindow::buildLookRow() {
     return row;
 }
 
-QHBoxLayout* PreviewWindow::buildCommandRow() {
+QVBoxLayout* PreviewWindow::buildCommandRows() {
     ReloadButton = named(new QPushButton(QStringLiteral("Reload"), this), "ReloadButton");
     WriteFramesButton =
         named(new QPushButton(QStringLiteral("Write frames"), this), "WriteFramesButton");
     SaveGifButton = named(new QPushButton(QStringLiteral("Save GIF…"), this), "SaveGifButton");
+    FormatBox = named(new QComboBox(this), "FormatBox");
+    for (const char* f : kFormatNames)
+        FormatBox->addItem(QString::fromLatin1(f));
+    FormatBox->setToolTip(QStringLiteral("The frames' file format"));
+    ScaleSpin = spinBox(this, "ScaleSpin", 1, kMaxScale, 1);
+    ScaleSpin->setPrefix(QStringLiteral("×"));
+    ScaleSpin->setToolTip(QStringLiteral("Frames this many times larger"));
+    SmoothBox = named(new QCheckBox(QStringLiteral("Smooth"), this), "SmoothBox");
+    SmoothBox->setToolTip(QStringLiteral("Anti-aliased lines, in greys"));
+
+    // What "Write frames" writes, on a row of its own above it.
+    auto* formats = new QHBoxLayout;
+    formats->addStretch(1);
+    addLabelled(this, formats, "Frames as", FormatBox);
+    formats->addWidget(ScaleSpin);
+    formats->addWidget(SmoothBox);
+    auto* rows = new QVBoxLayout;
+    rows->addLayout(formats);
 
     auto* row = new QHBoxLayout;
     row->addWidget(ReloadButton);
     row->addStretch(1);
     row->addWidget(WriteFramesButton);
     row->addWidget(SaveGifButton);
-    return row;
+    rows->addLayout(row);
+    return rows;
 }
 
 // Two short rows of settings keep the window no wider than the picture.
@@ -263,7 +284,7 @@ void PreviewWindow::layOut() {
     TimingNote->setStyleSheet(QStringLiteral("color: #b00000"));
     TimingNote->hide();
     layout->addWidget(TimingNote);
-    layout->addLayout(buildCommandRow());
+    layout->addLayout(buildCommandRows());
 }
 
 void PreviewWindow::connectControls() {
@@ -351,6 +372,14 @@ Motion PreviewWindow::motion() const {
 
 PlayMode PreviewWindow::mode() const {
     return kModes[std::clamp(ModeBox->currentIndex(), 0, 2)];
+}
+
+FrameLook PreviewWindow::look() const {
+    FrameLook look;
+    look.format = kFormats[std::clamp(FormatBox->currentIndex(), 0, 2)];
+    look.scale = ScaleSpin->value();
+    look.smooth = SmoothBox->isChecked();
+    return look;
 }
 
 std::vector<TravelLine> PreviewWindow::pointLines() const {
@@ -673,14 +702,17 @@ void PreviewWindow::tick() {
 void PreviewWindow::WriteFrames() {
     if (!renderer_.hasRun() || stale_ || !timingUsable_) return;
     if (showsSequence()) {
-        source_.writeFrames();
+        source_.writeFrames(look());
         return;
     }
     // A copy of what was loaded: the editor's lines and the point tables are
     // not this window's to change. The frames and the export are one commit,
     // checked against the two files they are made from.
     PointTables tables = loaded_;
-    const FrameRunSettings settings = shownSettings();
+    FrameRunSettings settings = shownSettings();
+    settings.look = look();
+    // A frame too large to enlarge is refused before anything is written.
+    checkFrameLook(settings.width, settings.height, settings.look);
     const std::vector<std::filesystem::path> targets = runTargets(settings);
     Commit commit({fileName(loadedInput_.beginName), fileName(loadedInput_.endName)}, targets);
     TellOldCopies(targets);
@@ -693,10 +725,13 @@ void PreviewWindow::WriteFrames() {
     QString how = qtext(timingDisplayName(timing_));
     if (motion() != Motion::Linear)
         how += QStringLiteral(", %1 motion").arg(MotionBox->currentText().toLower());
+    if (settings.look.scale > 1) how += QStringLiteral(", ×%1").arg(settings.look.scale);
+    if (settings.look.smooth) how += QStringLiteral(", smooth");
+    const FrameFormat format = settings.look.format;
     QString text = QStringLiteral("Wrote %1 frames, %2 to %3 (%4)")
                        .arg(settings.frames + 1)
-                       .arg(QString::fromStdString(frameName(0)))
-                       .arg(QString::fromStdString(frameName(settings.frames)))
+                       .arg(QString::fromStdString(frameName(0, format)))
+                       .arg(QString::fromStdString(frameName(settings.frames, format)))
                        .arg(how);
     if (settings.exportStep > 0)
         text += QStringLiteral(", and %1")

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "frames/FrameFormat.h"
 #include "frames/Preview.h"
 #include "frames/Sheet.h"
 
@@ -21,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QFileSystemWatcher;
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -60,9 +62,9 @@ struct PreviewSource {
     // still gives the frame size and the pen). Throws SheetError for a
     // sheet that cannot run.
     std::function<SequenceInput()> sequence;
-    // The sequence's own "Write frames" and "Save GIF…" (at the given rate,
-    // played as the mode says).
-    std::function<void()> writeFrames;
+    // The sequence's own "Write frames" (in the look chosen) and "Save GIF…"
+    // (at the given rate, played as the mode says).
+    std::function<void(const FrameLook& look)> writeFrames;
     std::function<void(int fps, PlayMode mode)> saveGif;
 };
 
@@ -117,6 +119,9 @@ public:
     // Says why the typed timing is not used; hidden when it is.
     QLabel* TimingNote;
     QPushButton* ReloadButton;
+    QComboBox* FormatBox; // what "Write frames" writes: BMP, PNG or SVG
+    QSpinBox* ScaleSpin;  // how many times larger, 1 to 16
+    QCheckBox* SmoothBox; // anti-aliased, in greys
     QPushButton* WriteFramesButton;
     QPushButton* SaveGifButton;
 
@@ -128,8 +133,9 @@ public:
     // the event loop (once for many changes, after a running command), with
     // a failure shown on the window only.
     void inputChanged();
-    // The loaded pair as shown: its frames, and its step outline for an
-    // export step; then says what it wrote.
+    // The loaded pair as shown, in the chosen format, scale and smoothing:
+    // its frames, and its step outline for an export step; then says what
+    // it wrote.
     void WriteFrames();
     // Asks for a file name, then writes the loaded pair as an animated GIF
     // in the chosen mode.
@@ -152,6 +158,7 @@ public:
     bool showsSequence() const { return static_cast<bool>(source_.sequence); }
     Motion motion() const;
     PlayMode mode() const;
+    FrameLook look() const;
 
     // The lines the "Points" overlay draws: the one place they come from.
     std::vector<TravelLine> pointLines() const;
@@ -165,7 +172,7 @@ private:
     QHBoxLayout* buildTransport();
     QHBoxLayout* buildPaceRow();
     QHBoxLayout* buildLookRow();
-    QHBoxLayout* buildCommandRow();
+    QVBoxLayout* buildCommandRows();
     void layOut();
     void connectControls();
 

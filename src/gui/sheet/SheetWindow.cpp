@@ -16,10 +16,10 @@
 
 #include "form/Unit1.h"
 #include "frames/Animation.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
 #include "preview/PreviewWindow.h"
-#include "raster/Bmp.h"
 #include "raster/Gif.h"
 #include "raster/RasterCanvas.h"
 #include "widgets/Controls.h"
@@ -160,7 +160,7 @@ void SheetWindow::preview() {
         source.sequence = [this] {
             return SequenceInput{runnableSheet(), sheetFile(), SheetPlace{shownName(), kRow}};
         };
-        source.writeFrames = [this] { writeFrames(); };
+        source.writeFrames = [this](const FrameLook& look) { writeFrames(look); };
         source.saveGif = [this](int fps, PlayMode mode) { saveGif(fps, mode); };
         preview_ = new PreviewWindow(std::move(source), nullptr, this);
         preview_->setObjectName(QStringLiteral("SheetPreview"));
@@ -314,21 +314,29 @@ void SheetWindow::saveSheet() {
 }
 
 void SheetWindow::writeFrames() {
+    writeFrames(FrameLook{});
+}
+
+void SheetWindow::writeFrames(const FrameLook& look) {
     const Sheet s = runnableSheet();
-    const SheetRunSettings settings = runSettings();
+    SheetRunSettings settings = runSettings();
+    settings.recordStrokes = needsStrokes(look);
+    // A frame too large to enlarge is refused before anything is written.
+    checkFrameLook(settings.width, settings.height, look);
+    const std::string_view ending = formatEnding(look.format);
     const std::size_t frames = sheetSequence(s).size();
     std::vector<fs::path> targets;
     for (std::size_t i = 0; i < frames; ++i)
-        targets.emplace_back(sequenceFrameName(i, frames));
+        targets.emplace_back(sequenceFrameName(i, frames, ending));
     Commit commit(sheetInputs(s, sheetFile()), targets);
     TellOldCopies(targets);
     std::string first, last;
     const std::size_t count =
         runSheet(s, sheetFile(), settings,
                  [&](std::size_t index, std::size_t n, const RasterCanvas& canvas) {
-                     last = sequenceFrameName(index, n);
+                     last = sequenceFrameName(index, n, ending);
                      if (index == 0) first = last;
-                     commit.stage(last, encodeBmp(canvas), kRunOutput);
+                     stageFrame(commit, canvas, look, last);
                  });
     commit.commit();
     ShowMessage(QStringLiteral("Wrote %1 frames, %2 to %3.")

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "frames/FrameLook.h"
 #include "frames/Preview.h"
 #include "frames/Sheet.h"
 
@@ -70,6 +71,8 @@ public:
     PreviewWindow* previewWindow() const { return preview_; }
     // The sequence as 000.bmp ... in the working folder.
     void writeFrames();
+    // The same in the given format, scale and smoothness.
+    void writeFrames(const FrameLook& look);
     void saveGif();
     // The same at the given frames a second, played as the mode says.
     void saveGif(int fps, PlayMode mode);
