@@ -385,6 +385,14 @@ void SheetWindowTest::previewFollowsTheTableAndNamesABadRow() {
     QVERIFY(settled(p));
     QCOMPARE(p->StepLabel->text(), QString("0 / 39"));
 
+    // A key file changed on disk is followed too (a.dat stands twice).
+    p->setStep(10);
+    const QImage old = shownFrame(p);
+    f.writeFile("b.dat", kBar);
+    QTRY_VERIFY_WITH_TIMEOUT(shownFrame(p) != old, 5000);
+    QVERIFY(settled(p));
+    QCOMPARE(p->step(), 10);
+
     // A row that cannot run marks the picture out of date, naming the row,
     // without a box; Reload says it in the error box.
     setCell(s, 1, SheetWindow::FileColumn, "bad.dat");

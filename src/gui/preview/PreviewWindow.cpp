@@ -188,8 +188,8 @@ QHBoxLayout* PreviewWindow::buildPaceRow() {
     TimingBox = named(new QComboBox(this), "TimingBox");
     for (Timing t : namedTimings())
         TimingBox->addItem(qtext(timingDisplayName(t)));
-    // Beside the four curves any timing may be typed; it is read when the
-    // entry is left or Enter is pressed.
+    // Beside the four curves any timing may be typed (cubic-bezier, steps,
+    // spacing); typed forms are not added to the list.
     TimingBox->setEditable(true);
     TimingBox->setInsertPolicy(QComboBox::NoInsert);
     TimingBox->setCompleter(nullptr);
@@ -482,9 +482,10 @@ void PreviewWindow::watch(const QStringList& names) {
         for (const QString& path : wanted)
             if (!watched.contains(path)) watcher_->addPath(path);
     };
-    follow(watcher_->files(), files);
+    // A sheet may name one key file, and so its folder, many times.
     files.removeDuplicates();
     folders.removeDuplicates();
+    follow(watcher_->files(), files);
     follow(watcher_->directories(), folders);
 }
 
