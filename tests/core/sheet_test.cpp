@@ -1,4 +1,5 @@
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -330,6 +331,39 @@ TEST_F(SheetRun, OnionSkinAtAJoinShowsTheOtherWaysFramesAndOverlaysFollowTheWay)
         if (want == onionColor(true, 1)) ++earlier;
     }
     EXPECT_GT(earlier, 0u);
+
+    // A cycle's first frame has its last for the earlier neighbour, and the
+    // last its first for the later one; a sheet that does not cycle has none.
+    test::writeFile(dir / "loop.sheet", "square.dat\ndiamond.dat frames=12\ncycle\n");
+    const Sheet loop = loadSheet(dir / "loop.sheet");
+    const auto looped = sheetRunFrames(loop, dir / "loop.sheet", settings);
+    PreviewRenderer cycle;
+    cycle.setSequence(loadSheetWays(loop, dir / "loop.sheet", settings), sheetSequence(loop),
+                      settings.lineWidth, loop.cycle);
+    const std::int32_t end = cycle.frames();
+    ASSERT_EQ(end + 1, static_cast<std::int32_t>(looped.size()));
+    for (const auto& [at, neighbour, lookBefore] :
+         {std::tuple{0, end, true}, std::tuple{end, 0, false}}) {
+        PreviewLook one;
+        one.before = lookBefore ? 1 : 0;
+        one.after = lookBefore ? 0 : 1;
+        cycle.render(at, one, {}, big);
+        const std::vector<Color> px = framePixels(big);
+        std::size_t tinted = 0;
+        for (std::size_t p = 0; p < px.size(); ++p) {
+            Color want = kWhite;
+            if (looped[static_cast<std::size_t>(neighbour)][p] != kWhite)
+                want = onionColor(lookBefore, 1);
+            if (looped[static_cast<std::size_t>(at)][p] != kWhite) want = kBlack;
+            ASSERT_EQ(px[p], want) << "frame " << at << " pixel " << p;
+            tinted += want != kWhite && want != kBlack;
+        }
+        EXPECT_GT(tinted, 0u);
+    }
+    look.after = 0;
+    renderer.render(0, look, {}, big);
+    for (Color c : framePixels(big))
+        ASSERT_NE(c, onionColor(true, 1));
 
     // The points and paths of frame i are its way's.
     PointTables second;

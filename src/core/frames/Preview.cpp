@@ -119,8 +119,9 @@ void PreviewRenderer::setRun(const PointTables& deltas, int last, const FrameRun
 }
 
 void PreviewRenderer::setSequence(std::vector<SheetWay> ways, std::vector<SheetFrame> sequence,
-                                  int penWidth) {
+                                  int penWidth, bool cycle) {
     penWidth_ = penWidth;
+    cycle_ = cycle;
     ways_.clear();
     ways_.resize(std::max<std::size_t>(ways.size(), 1));
     for (std::size_t w = 0; w < ways.size(); ++w) {
@@ -220,7 +221,8 @@ void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
     for (int d = reach; d >= 1; --d) {
         for (bool earlier : {false, true}) {
             if (d > (earlier ? look.before : look.after)) continue;
-            const std::int32_t j = earlier ? i - d : i + d;
+            std::int32_t j = earlier ? i - d : i + d;
+            if (cycle_) j = (j + lastFrame + 1) % (lastFrame + 1);
             if (j < 0 || j > lastFrame) continue;
             const std::uint8_t index = layerIndex(earlier, d);
             for (std::uint32_t p : ink(j))

@@ -76,8 +76,10 @@ public:
     void setRun(const PointTables& deltas, int last, const FrameRunSettings& settings,
                 int penWidth);
     // A new sequence: its ways (all of one frame size) and which step of
-    // which way each of its frames is (sheetSequence).
-    void setSequence(std::vector<SheetWay> ways, std::vector<SheetFrame> sequence, int penWidth);
+    // which way each of its frames is (sheetSequence). A cycle's last frame
+    // and its first are neighbours too.
+    void setSequence(std::vector<SheetWay> ways, std::vector<SheetFrame> sequence, int penWidth,
+                     bool cycle = false);
     bool hasRun() const { return !sequence_.empty(); }
     // The last frame's number: a run's N (0 for one without steps).
     std::int32_t frames() const;
@@ -106,7 +108,8 @@ public:
     // Frame i enlarged by look.scale into rows of `stride` pixels from `out`,
     // 0xRRGGBB: white, the onion frames farthest first so that nearer ones
     // cover them (earlier over later at equal distance; across a join of a
-    // sequence they are the other way's frames), the travel lines with their
+    // sequence they are the other way's frames, across a cycle's end its
+    // other end's), the travel lines with their
     // begin dots, the paths of the frame's way when asked, then the frame's
     // own pixels on top. `lines` are in frame pixels.
     void render(std::int32_t i, const PreviewLook& look, const std::vector<TravelLine>& lines,
@@ -133,6 +136,7 @@ private:
 
     std::vector<Way> ways_{Way{}};
     std::vector<SheetFrame> sequence_;
+    bool cycle_ = false;
     int penWidth_ = 1;
     std::vector<std::uint8_t> layer_; // per frame pixel: the colour it takes
 };

@@ -455,6 +455,7 @@ void PreviewWindow::reloadSequence(const PreviewInput& input, bool quiet) {
         run.height = input.settings.height;
         loadedWays_ = loadSheetWays(in.sheet, in.sheetFile, run, &in.where);
         loadedSequence_ = sheetSequence(in.sheet);
+        loadedCycle_ = in.sheet.cycle;
     } catch (const std::exception& e) {
         markStale(failureText(e));
         if (quiet) return;
@@ -572,7 +573,7 @@ QString PreviewWindow::loadedPrefix() const {
 void PreviewWindow::rebuildRun() {
     if (!loadedOnce_) return;
     if (showsSequence()) {
-        renderer_.setSequence(loadedWays_, loadedSequence_, loadedInput_.penWidth);
+        renderer_.setSequence(loadedWays_, loadedSequence_, loadedInput_.penWidth, loadedCycle_);
         const QString note = sequenceNote();
         MotionNote->setText(note);
         MotionNote->setVisible(!note.isEmpty());

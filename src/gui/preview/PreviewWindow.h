@@ -206,6 +206,7 @@ private:
     PointTables loaded_{}; // as loaded: the end tables are end positions
     std::vector<SheetWay> loadedWays_; // a sequence's, as loaded
     std::vector<SheetFrame> loadedSequence_;
+    bool loadedCycle_ = false;
     Timing timing_ = Timing::Linear;
     bool timingUsable_ = true; // what is typed is a timing that fits the run
     QString typedProblem_;     // why the typed text is no timing
