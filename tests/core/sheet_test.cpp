@@ -229,8 +229,8 @@ TEST_F(SheetRun, EachWayDrawsWhatThePairRunDrawsWithItsSettings) {
 // Three keys of different lengths: a longer outline before a shorter one
 // must leave nothing behind in either the run or the preview.
 void writeThreeKeys(const std::filesystem::path& dir) {
-    test::writeFile(dir / "square.dat",
-                    crlf({"40,30", "120,30", "120,90", "40,90", "40,30", "-1,-1", "80,60", "-3,-3"}));
+    test::writeFile(dir / "square.dat", crlf({"40,30", "120,30", "120,90", "40,90", "40,30",
+                                              "-1,-1", "80,60", "-3,-3"}));
     test::writeFile(dir / "diamond.dat", crlf({"80,10", "150,60", "80,110", "10,60", "80,10",
                                                "-1,-1", "80,40", "-3,-3"}));
     test::writeFile(dir / "dot.dat", crlf({"10,10", "12,12", "-3,-3"}));
@@ -240,10 +240,9 @@ std::vector<std::vector<Color>> sheetRunFrames(const Sheet& sheet,
                                                const std::filesystem::path& file,
                                                const SheetRunSettings& settings) {
     std::vector<std::vector<Color>> got;
-    runSheet(sheet, file, settings,
-             [&](std::size_t, std::size_t, const RasterCanvas& canvas) {
-                 got.push_back(canvas.pixels());
-             });
+    runSheet(sheet, file, settings, [&](std::size_t, std::size_t, const RasterCanvas& canvas) {
+        got.push_back(canvas.pixels());
+    });
     return got;
 }
 

@@ -201,7 +201,8 @@ void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
                              const std::vector<TravelLine>& lines, std::vector<Color>& out) {
     const int s = std::max(look.scale, 1);
     const FrameRunSettings& size = settings();
-    out.resize(static_cast<std::size_t>(size.width * s) * static_cast<std::size_t>(size.height * s));
+    out.resize(static_cast<std::size_t>(size.width * s) *
+               static_cast<std::size_t>(size.height * s));
     render(i, look, lines, out.data(), static_cast<std::size_t>(size.width * s));
 }
 

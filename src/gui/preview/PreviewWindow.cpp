@@ -195,9 +195,9 @@ QHBoxLayout* PreviewWindow::buildPaceRow() {
     TimingBox->setCompleter(nullptr);
     TimingBox->setMinimumContentsLength(11);
     TimingBox->lineEdit()->setObjectName(QStringLiteral("TimingEntry"));
-    TimingBox->setToolTip(QStringLiteral(
-        "One of the four curves, or type cubic-bezier(x1,y1,x2,y2), steps(n) or "
-        "spacing(f1,...,fN-1): the share of the way at each step 1 to N-1"));
+    TimingBox->setToolTip(
+        QStringLiteral("One of the four curves, or type cubic-bezier(x1,y1,x2,y2), steps(n) or "
+                       "spacing(f1,...,fN-1): the share of the way at each step 1 to N-1"));
     MotionBox = named(new QComboBox(this), "MotionBox");
     for (const char* m : kMotionNames)
         MotionBox->addItem(QString::fromLatin1(m));
@@ -631,8 +631,9 @@ void PreviewWindow::showStep(int step) {
         StepLabel->setToolTip(QStringLiteral("Way %1, step %2").arg(f.segment + 1).arg(f.step));
         const QSignalBlocker blockTiming(TimingBox), blockMotion(MotionBox);
         TimingBox->setEditText(qtext(timingDisplayName(way.timing)));
-        MotionBox->setCurrentIndex(static_cast<int>(
-            std::find(std::begin(kMotions), std::end(kMotions), way.motion) - std::begin(kMotions)));
+        MotionBox->setCurrentIndex(
+            static_cast<int>(std::find(std::begin(kMotions), std::end(kMotions), way.motion) -
+                             std::begin(kMotions)));
     }
     redraw();
 }
