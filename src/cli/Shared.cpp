@@ -28,9 +28,6 @@ namespace {
 // bound keeps a frame (and the GIF) a sensible size.
 constexpr std::int32_t kMaxWidth = 4096;
 
-// A spin of a thousand turns is far past anything a run of 99 steps shows.
-constexpr std::int32_t kMaxTurns = 1000;
-
 // The names of the given values, for CLI11's membership check.
 template <typename T, typename Name>
 std::vector<std::string> namesOf(std::initializer_list<T> values, Name name) {
@@ -101,10 +98,7 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options, bool withMotion) {
     CLI::Validator timing(
         [](std::string& text) -> std::string {
             if (timingFromName(text)) return {};
-            return shown(text) +
-                   " is no timing: linear, ease-in, ease-out, ease-in-out, "
-                   "cubic-bezier(x1,y1,x2,y2) with x1 and x2 from 0 to 1, steps(n) with n at "
-                   "least 1, or spacing(f1,...,fN-1) with each f from -1 to 2";
+            return shown(text) + " is no timing: " + std::string(kTimingForms);
         },
         "", "timing");
     sub.add_option("--timing", options.timing,

@@ -1,10 +1,12 @@
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "frames/FrameRun.h"
+#include "frames/Preview.h"
 #include "frames/Sheet.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
@@ -31,6 +33,8 @@ TEST(Sheet, ReadsKeysOptionsCommentsQuotesAndLineEnds) {
     EXPECT_EQ(sheet.keys[2], (SheetKey{"square.dat", 99, "linear", "intrinsic", -1, 0, 5}));
     EXPECT_EQ(sheet.segmentCount(), 3u);
     EXPECT_EQ(sheet.to(2).file, "square.dat");
+    // Turns as the command line's --turns takes them.
+    EXPECT_EQ(parseSheet("a.dat motion=rigid turns=-1000\nb.dat\n", "t").keys[0].turns, -1000);
 }
 
 struct BadSheet {
@@ -48,6 +52,7 @@ TEST(Sheet, EveryErrorNamesTheSheetItsLineAndTheWord) {
         {"a.dat frames=\nb.dat\n", 1, "frames="},
         {"a.dat hold=100\nb.dat\n", 1, "hold=100"},
         {"a.dat hold=-1\nb.dat\n", 1, "hold=-1"},
+        {"a.dat motion=rigid turns=1001\nb.dat\n", 1, "turns=1001"},
         {"a.dat\nb.dat timing=bouncy\n", 2, "timing=bouncy"},
         {"a.dat motion=wobbly\nb.dat\n", 1, "motion=wobbly"},
         {"a.dat speed=3\nb.dat\n", 1, "speed=3"},
@@ -219,6 +224,180 @@ TEST_F(SheetRun, EachWayDrawsWhatThePairRunDrawsWithItsSettings) {
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i)
         EXPECT_EQ(got[i], expected[i]) << "frame " << i;
+}
+
+// Three keys of different lengths: a longer outline before a shorter one
+// must leave nothing behind in either the run or the preview.
+void writeThreeKeys(const std::filesystem::path& dir) {
+    test::writeFile(dir / "square.dat", crlf({"40,30", "120,30", "120,90", "40,90", "40,30",
+                                              "-1,-1", "80,60", "-3,-3"}));
+    test::writeFile(dir / "diamond.dat", crlf({"80,10", "150,60", "80,110", "10,60", "80,10",
+                                               "-1,-1", "80,40", "-3,-3"}));
+    test::writeFile(dir / "dot.dat", crlf({"10,10", "12,12", "-3,-3"}));
+}
+
+std::vector<std::vector<Color>> sheetRunFrames(const Sheet& sheet,
+                                               const std::filesystem::path& file,
+                                               const SheetRunSettings& settings) {
+    std::vector<std::vector<Color>> got;
+    runSheet(sheet, file, settings, [&](std::size_t, std::size_t, const RasterCanvas& canvas) {
+        got.push_back(canvas.pixels());
+    });
+    return got;
+}
+
+void showSheet(PreviewRenderer& renderer, const Sheet& sheet, const std::filesystem::path& file,
+               const SheetRunSettings& settings) {
+    renderer.setSequence(loadSheetWays(sheet, file, settings), sheetSequence(sheet),
+                         settings.lineWidth);
+}
+
+// The preview of a sheet shows, for every frame number, the very pixels the
+// sheet run writes under that number: holds, each way's own frames, timing
+// and motion, the joins and the way back of a cycle, in any order asked.
+TEST_F(SheetRun, ThePreviewsFrameIIsTheFrameTheRunWritesAsI) {
+    writeThreeKeys(dir.path());
+    const std::string sheets[] = {
+        "square.dat frames=10 timing=ease-out hold=2\n"
+        "diamond.dat frames=12 motion=rigid turns=1 hold=1\n"
+        "dot.dat hold=3\n",
+        "square.dat frames=11 timing=steps(3)\n"
+        "diamond.dat frames=13 hold=2 timing=cubic-bezier(0.25,0.1,0.25,1)\n"
+        "dot.dat frames=10 motion=intrinsic hold=1\n"
+        "cycle\n",
+    };
+    for (const std::string& text : sheets) {
+        SCOPED_TRACE(text);
+        test::writeFile(dir / "walk.sheet", text);
+        const Sheet sheet = loadSheet(dir / "walk.sheet");
+        SheetRunSettings settings;
+        settings.lineWidth = 3;
+        const auto written = sheetRunFrames(sheet, dir / "walk.sheet", settings);
+        PreviewRenderer renderer;
+        showSheet(renderer, sheet, dir / "walk.sheet", settings);
+        ASSERT_EQ(renderer.frames() + 1, static_cast<std::int32_t>(written.size()));
+        // Backwards first, so that no frame is drawn in the order the run
+        // draws them; then forwards from what is kept.
+        for (std::int32_t i = renderer.frames(); i >= 0; --i)
+            EXPECT_EQ(renderer.step(i).pixels(), written[static_cast<std::size_t>(i)])
+                << "frame " << i;
+        for (std::int32_t i = 0; i <= renderer.frames(); ++i)
+            EXPECT_EQ(renderer.step(i).pixels(), written[static_cast<std::size_t>(i)])
+                << "frame " << i;
+    }
+}
+
+// Per frame pixel, the colour of its block in a picture enlarged by 3.
+std::vector<Color> framePixels(const std::vector<Color>& big) {
+    std::vector<Color> px(160 * 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            px[static_cast<std::size_t>(y * 160 + x)] =
+                big[static_cast<std::size_t>(y * 3) * 480 + static_cast<std::size_t>(x * 3)];
+    return px;
+}
+
+// Across a join the onion skin is the sequence's neighbouring frames, of
+// the other way; the overlays are those of the shown frame's way.
+TEST_F(SheetRun, OnionSkinAtAJoinShowsTheOtherWaysFramesAndOverlaysFollowTheWay) {
+    writeThreeKeys(dir.path());
+    test::writeFile(dir / "walk.sheet", "square.dat frames=10\ndiamond.dat frames=12\ndot.dat\n");
+    const Sheet sheet = loadSheet(dir / "walk.sheet");
+    const SheetRunSettings settings;
+    const auto written = sheetRunFrames(sheet, dir / "walk.sheet", settings);
+    PreviewRenderer renderer;
+    showSheet(renderer, sheet, dir / "walk.sheet", settings);
+
+    const std::int32_t join = 10; // the diamond key: way 1's step 0
+    ASSERT_EQ(renderer.frameAt(join), (SheetFrame{1, 0}));
+    ASSERT_EQ(renderer.frameAt(join - 1), (SheetFrame{0, 9}));
+    PreviewLook look;
+    look.before = 1;
+    look.after = 1;
+    std::vector<Color> big;
+    renderer.render(join, look, {}, big);
+    const std::vector<Color> shown = framePixels(big);
+    const auto& before = written[join - 1];
+    const auto& self = written[join];
+    const auto& after = written[join + 1];
+    std::size_t earlier = 0;
+    for (std::size_t p = 0; p < shown.size(); ++p) {
+        Color want = kWhite;
+        if (after[p] != kWhite) want = onionColor(false, 1);
+        if (before[p] != kWhite) want = onionColor(true, 1);
+        if (self[p] != kWhite) want = kBlack;
+        ASSERT_EQ(shown[p], want) << "pixel " << p;
+        if (want == onionColor(true, 1)) ++earlier;
+    }
+    EXPECT_GT(earlier, 0u);
+
+    // A cycle's first frame has its last for the earlier neighbour, and the
+    // last its first for the later one; a sheet that does not cycle has none.
+    test::writeFile(dir / "loop.sheet", "square.dat\ndiamond.dat frames=12\ncycle\n");
+    const Sheet loop = loadSheet(dir / "loop.sheet");
+    const auto looped = sheetRunFrames(loop, dir / "loop.sheet", settings);
+    PreviewRenderer cycle;
+    cycle.setSequence(loadSheetWays(loop, dir / "loop.sheet", settings), sheetSequence(loop),
+                      settings.lineWidth, loop.cycle);
+    const std::int32_t end = cycle.frames();
+    ASSERT_EQ(end + 1, static_cast<std::int32_t>(looped.size()));
+    for (const auto& [at, neighbour, lookBefore] :
+         {std::tuple{0, end, true}, std::tuple{end, 0, false}}) {
+        PreviewLook one;
+        one.before = lookBefore ? 1 : 0;
+        one.after = lookBefore ? 0 : 1;
+        cycle.render(at, one, {}, big);
+        const std::vector<Color> px = framePixels(big);
+        std::size_t tinted = 0;
+        for (std::size_t p = 0; p < px.size(); ++p) {
+            Color want = kWhite;
+            if (looped[static_cast<std::size_t>(neighbour)][p] != kWhite)
+                want = onionColor(lookBefore, 1);
+            if (looped[static_cast<std::size_t>(at)][p] != kWhite) want = kBlack;
+            ASSERT_EQ(px[p], want) << "frame " << at << " pixel " << p;
+            tinted += want != kWhite && want != kBlack;
+        }
+        EXPECT_GT(tinted, 0u);
+    }
+    look.after = 0;
+    renderer.render(0, look, {}, big);
+    for (Color c : framePixels(big))
+        ASSERT_NE(c, onionColor(true, 1));
+
+    // The points and paths of frame i are its way's.
+    PointTables second;
+    LineList scratch;
+    loadOutline(scratch, dir / "diamond.dat", second.BeginX, second.BeginY);
+    loadOutline(scratch, dir / "dot.dat", second.EndX, second.EndY);
+    const int last = toDeltas(second);
+    const auto lines = travelLines(second, last);
+    ASSERT_EQ(renderer.lines(join).size(), lines.size());
+    EXPECT_EQ(renderer.lines(join)[0].endX, lines[0].endX);
+    EXPECT_EQ(renderer.lines(join - 1).size(), travelLines(renderer.way(0).deltas, 7).size());
+    FrameRunSettings way;
+    way.frames = 12;
+    EXPECT_EQ(renderer.paths(join), travelPaths(second, last, way, MotionPlan()));
+    EXPECT_EQ(renderer.paths(join - 1).size(), 6u);
+}
+
+// Where the keys are shown in a table, a key that cannot be loaded is named
+// by its row.
+TEST_F(SheetRun, AKeyThatFailsToLoadIsNamedWithItsRow) {
+    writeThreeKeys(dir.path());
+    test::writeFile(dir / "bad.dat", crlf({"10,10", "twelve,3", "-3,-3"}));
+    const Sheet sheet = parseSheet("square.dat\nbad.dat\n", "s.sheet");
+    EXPECT_THROW(loadSheetWays(sheet, dir / "s.sheet", {}), ConversionError);
+    const SheetPlace where{"the sheet", "row"};
+    try {
+        loadSheetWays(sheet, dir / "s.sheet", {}, &where);
+        FAIL() << "accepted";
+    } catch (const SheetError& e) {
+        EXPECT_EQ(e.line(), 2);
+        EXPECT_EQ(e.word(), "bad.dat");
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("\"the sheet\", row 2: \"bad.dat\" ", 0), 0u) << message;
+        EXPECT_NE(message.find("twelve"), std::string::npos) << message;
+    }
 }
 
 TEST_F(SheetRun, AMissingKeyFileIsNamedWithItsSheetLine) {

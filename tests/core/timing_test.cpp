@@ -364,6 +364,29 @@ TEST(TimingTest, EveryNamedTimingHasItsOwnNameAndDisplayName) {
     EXPECT_EQ(timingDisplayName(Timing::EaseInOut), "Ease in-out");
 }
 
+// What is typed where a timing is chosen: the window's names in any case,
+// the command line's forms, blanks around; nothing else.
+TEST(TimingTest, TypedTextReadsTheShownNamesAndTheForms) {
+    const struct {
+        const char* text;
+        std::optional<Timing> timing;
+    } cases[] = {
+        {"Ease in", Timing::EaseIn},
+        {"  ease IN-out\t", Timing::EaseInOut},
+        {"ease-out", Timing::EaseOut},
+        {"LINEAR", Timing::Linear},
+        {" cubic-bezier(0.25, 0.1, 0.25, 1) ", Timing::cubicBezier(0.25, 0.1, 0.25, 1)},
+        {"steps(4, end)", Timing::steps(4)},
+        {"spacing(0.5)", timingFromName("spacing(0.5)")},
+        {"Easein", std::nullopt},
+        {"Ease  in", std::nullopt},
+        {"cubic-bezier(2,0,0,1)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(timingFromTyped(c.text), c.timing) << c.text;
+}
+
 TEST(TimingTest, ZeroStepsIsTheBegin) {
     EXPECT_EQ(stepPosition(42, 100, 0, 0, Timing::EaseOut), 42);
     EXPECT_EQ(stepPosition(42, 100, 3, 0), 42);

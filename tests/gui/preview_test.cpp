@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QSet>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -194,6 +195,8 @@ private slots:
     void playerKeysWhateverHasTheFocus_data();
     void playerKeysWhateverHasTheFocus();
     void spinFieldsKeepUpAndDown();
+    void typedTimingsAreUsedAndABadOneIsSaid();
+    void aSpacingChartMustFitTheFrameCount();
     void coloursAreTheMatchViewsAndTheLegendSaysSo();
 };
 
@@ -1238,8 +1241,10 @@ void PreviewTest::aFrameCountBelowZeroLeavesNothingToSave() {
 
 void PreviewTest::playerKeysWhateverHasTheFocus_data() {
     QTest::addColumn<QString>("control");
+    // The timing entry is left out: it keeps the keys that edit its text
+    // (typedTimingsAreUsedAndABadOneIsSaid).
     for (const char* name : {"PreviewCanvas", "FpsSpin", "OnionBefore", "OnionAfter", "ModeBox",
-                             "TimingBox", "PointsBox", "ReloadButton", "WriteFramesButton"})
+                             "PointsBox", "ReloadButton", "WriteFramesButton"})
         QTest::newRow(name) << QString(name);
 }
 
@@ -1279,6 +1284,136 @@ void PreviewTest::playerKeysWhateverHasTheFocus() {
     QCOMPARE(state(), kept);
     QCOMPARE(QApplication::focusWidget(), w);
     QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+namespace {
+
+// Types into the preview's timing entry as a user does: all of its text
+// selected, the new text, then Enter.
+void typeTiming(PreviewWindow* p, const QString& text) {
+    p->TimingBox->setFocus();
+    QLineEdit* entry = p->TimingBox->lineEdit();
+    QCOMPARE(entry->objectName(), QString("TimingEntry"));
+    entry->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// Where the upper stroke's left end stands in the picture, on row 25.
+int strokeX(PreviewWindow* p) {
+    const QImage shown = reduced(canvasShot(p));
+    for (int c = 0; c < 160; ++c)
+        if (black(shown, c, 25)) return c;
+    return -1;
+}
+
+} // namespace
+
+void PreviewTest::typedTimingsAreUsedAndABadOneIsSaid() {
+    WindowFixture f;
+    nameFiles(f);
+    f.form().SpinEdit3->setValue(1);
+    PreviewWindow* p = pressF5(f);
+    QCOMPARE(p->TimingBox->count(), 4);
+    QCOMPARE(p->TimingBox->currentText(), QString("Linear"));
+    p->setStep(5);
+    QCOMPARE(strokeX(p), 25);
+
+    // The style sheets' ease at half the time is 0.8024 of the way: 10 + 24.
+    typeTiming(p, "cubic-bezier(0.25, 0.1, 0.25, 1)");
+    QCOMPARE(p->timing(), *Timing::cubicBezier(0.25, 0.1, 0.25, 1));
+    QVERIFY(p->TimingNote->isHidden());
+    QCOMPARE(p->step(), 5);
+    QCOMPARE(strokeX(p), 34);
+    QCOMPARE(p->TimingBox->count(), 4); // typed forms are not added to the list
+
+    // Blanks, Home and End edit the text: they do not play or step.
+    p->TimingBox->setFocus();
+    p->TimingBox->lineEdit()->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "steps(4 end)");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClicks(QApplication::focusWidget(), ",");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(p->TimingBox->currentText(), QString("steps(4, end)"));
+    QVERIFY(!p->playing());
+    QCOMPARE(p->step(), 5);
+    QCOMPARE(p->timing(), *Timing::steps(4));
+    QCOMPARE(strokeX(p), 10 + 15); // the second of four jumps: half the way
+
+    // Text that is no timing is said on the window, in no box; the picture
+    // keeps the last timing and nothing can be written from it.
+    typeTiming(p, "bouncy");
+    QVERIFY(p->TimingNote->isVisible());
+    QVERIFY2(p->TimingNote->text().startsWith("Timing \"bouncy\" is no timing: linear, ease-in"),
+             qPrintable(p->TimingNote->text()));
+    QCOMPARE(p->timing(), *Timing::steps(4));
+    QCOMPARE(strokeX(p), 25);
+    QVERIFY(!p->WriteFramesButton->isEnabled());
+    QVERIFY(!p->SaveGifButton->isEnabled());
+    QVERIFY(f.dialogs.errors.isEmpty());
+    shoot(p, "preview-typed-timing-is-none");
+
+    // A curve's own name or the command line's clears it; Work's bytes at
+    // linear stay as they were.
+    typeTiming(p, "ease-out");
+    QCOMPARE(p->timing(), Timing::EaseOut);
+    QVERIFY(p->TimingNote->isHidden());
+    QVERIFY(p->WriteFramesButton->isEnabled());
+    typeTiming(p, "linear");
+    QCOMPARE(p->timing(), Timing::Linear);
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages, QStringList{"Wrote 11 frames, 000.bmp to 010.bmp (Linear)."});
+    const QByteArray linear5 = f.readFile("005.bmp");
+
+    // A typed curve writes what it shows.
+    f.dialogs.reset();
+    typeTiming(p, "cubic-bezier(0.25,0.1,0.25,1)");
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages,
+             QStringList{"Wrote 11 frames, 000.bmp to 010.bmp (cubic-bezier(0.25,0.1,0.25,1))."});
+    QCOMPARE(reduced(canvasShot(p)), bmp(f, 5));
+    QVERIFY(f.readFile("005.bmp") != linear5);
+}
+
+void PreviewTest::aSpacingChartMustFitTheFrameCount() {
+    WindowFixture f;
+    nameFiles(f);
+    f.form().SpinEdit3->setValue(1);
+    PreviewWindow* p = pressF5(f);
+    p->setStep(5);
+    typeTiming(p, "spacing(0.1,0.2,0.3)");
+    QVERIFY(p->TimingNote->isVisible());
+    QCOMPARE(p->TimingNote->text(),
+             QString("Timing spacing(0.1,0.2,0.3): spacing gives 3 fractions; a run of 10 "
+                     "frames needs 9 (steps 1 to 9)."));
+    QVERIFY(!p->WriteFramesButton->isEnabled());
+    QCOMPARE(strokeX(p), 25); // the last picture stays
+
+    // Nine shares fit ten frames: half the way at step 5 stays 25, a third
+    // of it at step 4.
+    typeTiming(p, "spacing(0.1,0.2,0.3,0.33333,0.5,0.6,0.7,0.8,0.9)");
+    QVERIFY(p->TimingNote->isHidden());
+    QVERIFY(p->WriteFramesButton->isEnabled());
+    p->setStep(4);
+    QCOMPARE(strokeX(p), 20);
+
+    // A frame count that no longer fits says so; one that fits again clears it.
+    f.form().SpinEdit4->setValue(12);
+    QVERIFY(settled(p));
+    QVERIFY2(p->TimingNote->text().contains("a run of 12 frames needs 11"),
+             qPrintable(p->TimingNote->text()));
+    QVERIFY(!p->SaveGifButton->isEnabled());
+    f.form().SpinEdit4->setValue(10);
+    QVERIFY(settled(p));
+    QVERIFY(p->TimingNote->isHidden());
+    QVERIFY(p->SaveGifButton->isEnabled());
+    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 void PreviewTest::spinFieldsKeepUpAndDown() {

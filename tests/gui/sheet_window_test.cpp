@@ -4,16 +4,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
 #include <sstream>
 
 #include "Cli.h"
+#include "GifDecode.h"
 #include "WindowFixture.h"
+#include "frames/Preview.h"
+#include "preview/PreviewWindow.h"
 #include "sheet/SheetWindow.h"
 #include "widgets/Image.h"
 #include "widgets/SpinEdit.h"
@@ -26,6 +33,9 @@ const QByteArray kSquare =
     crlfLines({"40,30", "120,30", "120,90", "40,90", "40,30", "-1,-1", "80,60", "-3,-3"});
 const QByteArray kDiamond =
     crlfLines({"80,10", "150,60", "80,110", "10,60", "80,10", "-1,-1", "80,40", "-3,-3"});
+// A short bar, far from the two others, so that frames of different ways
+// hardly overlap.
+const QByteArray kBar = crlfLines({"20,100", "60,110", "-3,-3"});
 
 SheetWindow* sheet(TForm1& w) {
     return w.findChild<SheetWindow*>("Sheet");
@@ -42,6 +52,28 @@ QString cell(SheetWindow* s, int row, int column) {
 
 void setCell(SheetWindow* s, int row, int column, const QString& text) {
     s->KeyTable->item(row, column)->setText(text);
+}
+
+// The preview's picture reduced to frame pixels (it is enlarged 3 x).
+QImage shownFrame(PreviewWindow* p) {
+    const QImage big = p->Canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage small(big.width() / 3, big.height() / 3, QImage::Format_RGB32);
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            small.setPixel(x, y, big.pixel(3 * x, 3 * y));
+    return small;
+}
+
+QImage writtenFrame(const WindowFixture& f, int i) {
+    return QImage(f.path(QString("%1.bmp").arg(i, 3, 10, QChar('0'))))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The reloads that edits asked for are done.
+bool settled(PreviewWindow* p) {
+    for (int i = 0; i < 100 && p->reloadPending(); ++i)
+        QCoreApplication::processEvents();
+    return !p->reloadPending();
 }
 
 int runCli(const std::vector<std::string>& args) {
@@ -61,6 +93,9 @@ private slots:
     void editingKeysAddRemoveMoveAndChoose();
     void errorsNameTheRow();
     void writeFramesAndGifAreTheCommandLines();
+    void previewPlaysTheWholeSequenceAcrossAJoin();
+    void previewFollowsTheTableAndNamesABadRow();
+    void turnsTakeWhatTheCommandLineTakes();
 };
 
 void SheetWindowTest::f6ButtonAndMenuOpenIt() {
@@ -207,6 +242,197 @@ void SheetWindowTest::writeFramesAndGifAreTheCommandLines() {
     }
     QVERIFY(!f.exists("022.bmp"));
     QCOMPARE(f.readFile("loop.gif"), f.readFile("cli.gif"));
+}
+
+void SheetWindowTest::previewPlaysTheWholeSequenceAcrossAJoin() {
+    WindowFixture f;
+    f.writeFile("a.dat", kSquare);
+    f.writeFile("b.dat", kDiamond);
+    f.writeFile("c.dat", kBar);
+    // Way 1: its step 0 three times, steps 1-9 (frames 0-11); way 2: steps
+    // 0-12 (frames 12-24), the last key held once more (frame 25).
+    f.writeFile("walk.sheet", "a.dat frames=10 hold=2 timing=ease-in\n"
+                              "b.dat frames=12 motion=rigid\n"
+                              "c.dat hold=1\n");
+    SheetWindow* s = pressF6(f);
+    f.dialogs.fileNames << f.path("walk.sheet");
+    f.click(s->OpenButton);
+    f.click(s->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages, QStringList{"Wrote 26 frames, 000.bmp to 025.bmp."});
+
+    QVERIFY(!s->previewWindow());
+    shoot(s, "sheet-window");
+    f.click(s->PreviewButton);
+    PreviewWindow* p = s->previewWindow();
+    QVERIFY(p);
+    QVERIFY(p->isVisible());
+    QCOMPARE(f.dialogs.errors, QStringList());
+    QVERIFY(p->showsSequence());
+    QVERIFY(!p->stale());
+    QCOMPARE(p->StepLabel->text(), QString("0 / 25"));
+    QCOMPARE(p->StepSlider->maximum(), 25);
+    // Each way's timing and motion are the sheet's.
+    QVERIFY(!p->TimingBox->isEnabled());
+    QVERIFY(!p->MotionBox->isEnabled());
+    // The form's own preview is another window, of the pair.
+    QVERIFY(!f.form().findChild<PreviewWindow*>("Preview"));
+
+    // Stepping across the join by the keys, every frame is the one written.
+    QApplication::setActiveWindow(p);
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    p->setStep(10);
+    for (int i = 10; i <= 14; ++i) {
+        QCOMPARE(p->step(), i);
+        QCOMPARE(shownFrame(p), writtenFrame(f, i));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    }
+    QCOMPARE(p->StepLabel->text(), QString("15 / 25"));
+    // The boxes show the shown way's own timing and motion.
+    QCOMPARE(p->TimingBox->currentText(), QString("Linear"));
+    QCOMPARE(p->MotionBox->currentText(), QString("Rigid"));
+    p->setStep(3);
+    QCOMPARE(p->TimingBox->currentText(), QString("Ease in"));
+    QCOMPARE(p->MotionBox->currentText(), QString("Linear"));
+    p->setStep(15);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(p->step(), 25);
+    QCOMPARE(shownFrame(p), writtenFrame(f, 25));
+
+    // At the join the earlier onion frame is the first way's last step.
+    p->OnionBefore->setValue(1);
+    p->setStep(12);
+    const QImage shown = shownFrame(p);
+    const QImage self = writtenFrame(f, 12), before = writtenFrame(f, 11);
+    const QRgb earlier = 0xFF000000u | onionColor(true, 1);
+    int tinted = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            QRgb want = qRgb(255, 255, 255);
+            if (before.pixel(x, y) == qRgb(0, 0, 0)) want = earlier;
+            if (self.pixel(x, y) == qRgb(0, 0, 0)) want = qRgb(0, 0, 0);
+            QCOMPARE(shown.pixel(x, y), want);
+            tinted += want == earlier;
+        }
+    QVERIFY(tinted > 50);
+    shoot(p, "sheet-preview-at-a-join");
+
+    // Points are the shown frame's way's: the first way moves the square's
+    // six points, the second the diamond's.
+    p->PointsBox->setChecked(true);
+    QCOMPARE(p->pointLines().front().beginX, 80);
+    p->setStep(11);
+    QCOMPARE(p->pointLines().front().beginX, 40);
+
+    // Its "Write frames" is the sheet window's.
+    f.dialogs.reset();
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages, QStringList{"Wrote 26 frames, 000.bmp to 025.bmp."});
+
+    // In the format the preview's row chooses.
+    f.dialogs.reset();
+    p->FormatBox->setCurrentText("PNG");
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages, QStringList{"Wrote 26 frames, 000.png to 025.png."});
+    for (int i : {11, 12, 25})
+        QCOMPARE(QImage(f.path(QString("%1.png").arg(i, 3, 10, QChar('0'))))
+                     .convertToFormat(QImage::Format_RGB32),
+                 writtenFrame(f, i));
+    p->FormatBox->setCurrentText("BMP");
+
+    // So is its "Save GIF…", played as the preview's mode says: ping-pong
+    // goes up to frame 25 and back down to frame 1.
+    f.dialogs.reset();
+    p->ModeBox->setCurrentText("Ping-pong");
+    f.dialogs.fileNames << f.path("walk.gif");
+    f.click(p->SaveGifButton);
+    QCOMPARE(f.dialogs.messages, QStringList{QString("Wrote %1.").arg(f.path("walk.gif"))});
+    const QByteArray bytes = f.readFile("walk.gif");
+    const test::DecodedGif gif =
+        test::decodeGif(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    QCOMPARE(gif.frames.size(), std::size_t(26 + 24));
+    for (int k = 0; k < 50; ++k) {
+        const QImage frame = writtenFrame(f, k <= 25 ? k : 50 - k);
+        std::vector<std::uint32_t> want;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                want.push_back(frame.pixel(x, y) & 0xFFFFFFu);
+        QVERIFY2(gif.frames[std::size_t(k)].pixels == want, qPrintable(QString::number(k)));
+    }
+}
+
+void SheetWindowTest::previewFollowsTheTableAndNamesABadRow() {
+    WindowFixture f;
+    f.writeFile("a.dat", kSquare);
+    f.writeFile("b.dat", kDiamond);
+    f.writeFile("bad.dat", crlfLines({"10,10", "twelve,3", "-3,-3"}));
+    SheetWindow* s = pressF6(f);
+    setCell(s, 0, SheetWindow::FileColumn, "a.dat");
+    setCell(s, 1, SheetWindow::FileColumn, "b.dat");
+    f.click(s->PreviewButton);
+    PreviewWindow* p = s->previewWindow();
+    QCOMPARE(p->StepLabel->text(), QString("0 / 10"));
+
+    // Edits of the table, the cycle and the pen are followed at the next turn.
+    setCell(s, 0, SheetWindow::FramesColumn, "20");
+    QVERIFY(settled(p));
+    QCOMPARE(p->StepLabel->text(), QString("0 / 20"));
+    s->CycleBox->setChecked(true);
+    QVERIFY(settled(p));
+    QCOMPARE(p->StepLabel->text(), QString("0 / 29"));
+    s->KeyTable->setCurrentCell(1, 0);
+    f.click(s->AddButton);
+    setCell(s, 2, SheetWindow::FileColumn, "a.dat");
+    QVERIFY(settled(p));
+    QCOMPARE(p->StepLabel->text(), QString("0 / 39"));
+
+    // A key file changed on disk is followed too (a.dat stands twice).
+    p->setStep(10);
+    const QImage old = shownFrame(p);
+    f.writeFile("b.dat", kBar);
+    QTRY_VERIFY_WITH_TIMEOUT(shownFrame(p) != old, 5000);
+    QVERIFY(settled(p));
+    QCOMPARE(p->step(), 10);
+
+    // A row that cannot run marks the picture out of date, naming the row,
+    // without a box; Reload says it in the error box.
+    setCell(s, 1, SheetWindow::FileColumn, "bad.dat");
+    QVERIFY(settled(p));
+    QVERIFY(p->stale());
+    QVERIFY2(p->StaleBanner->text().contains("row 2: \"bad.dat\""),
+             qPrintable(p->StaleBanner->text()));
+    QVERIFY(!p->WriteFramesButton->isEnabled());
+    QCOMPARE(f.dialogs.errors, QStringList());
+    f.click(p->ReloadButton);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].contains("row 2: \"bad.dat\""), qPrintable(f.dialogs.errors[0]));
+    QVERIFY2(f.dialogs.errors[0].contains("twelve"), qPrintable(f.dialogs.errors[0]));
+
+    setCell(s, 1, SheetWindow::FramesColumn, "100");
+    setCell(s, 1, SheetWindow::FileColumn, "b.dat");
+    QVERIFY(settled(p));
+    QVERIFY(p->stale());
+    QVERIFY2(p->StaleBanner->text().contains("row 2: \"frames=100\""),
+             qPrintable(p->StaleBanner->text()));
+    setCell(s, 1, SheetWindow::FramesColumn, "10");
+    QVERIFY(settled(p));
+    QVERIFY(!p->stale());
+    QVERIFY(p->WriteFramesButton->isEnabled());
+    QCOMPARE(f.dialogs.errors.size(), 1);
+}
+
+// The table takes the turns a sheet file and the command line take.
+void SheetWindowTest::turnsTakeWhatTheCommandLineTakes() {
+    WindowFixture f;
+    SheetWindow* s = pressF6(f);
+    setCell(s, 0, SheetWindow::FileColumn, "a.dat");
+    setCell(s, 1, SheetWindow::FileColumn, "b.dat");
+    setCell(s, 0, SheetWindow::MotionColumn, "rigid");
+    setCell(s, 0, SheetWindow::TurnsColumn, "-1000");
+    QCOMPARE(s->sheet().keys[0].turns, -1000);
+    setCell(s, 0, SheetWindow::TurnsColumn, "1000");
+    QCOMPARE(s->sheet().keys[0].turns, 1000);
+    setCell(s, 0, SheetWindow::TurnsColumn, "1001");
+    QVERIFY_THROWS_EXCEPTION(SheetError, s->sheet());
 }
 
 QTEST_MAIN(SheetWindowTest)

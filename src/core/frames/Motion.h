@@ -43,6 +43,10 @@ struct StrokeFallback {
 // strokes joined by "; "; empty when there are none.
 std::string describeFallbacks(const std::vector<StrokeFallback>& fallbacks);
 
+// The most whole turns a turning motion adds, either way: a spin of a
+// thousand turns is far past anything a run of 99 steps shows.
+inline constexpr std::int32_t kMaxTurns = 1000;
+
 // One motion made ready for a run: what every stroke needs at any share,
 // worked out once from the tables (end tables as deltas) and their last
 // index. Moving a stroke costs a few multiplications a point per step.

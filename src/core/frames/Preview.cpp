@@ -108,64 +108,109 @@ std::vector<TravelPath> travelPaths(const PointTables& deltas, int last,
 
 void PreviewRenderer::setRun(const PointTables& deltas, int last, const FrameRunSettings& settings,
                              int penWidth) {
-    deltas_ = deltas;
-    last_ = last;
-    settings_ = settings;
+    std::vector<SheetWay> ways(1);
+    ways[0].deltas = deltas;
+    ways[0].last = last;
+    ways[0].settings = settings;
+    std::vector<SheetFrame> sequence;
+    for (std::int32_t i = 0; i <= std::max(settings.frames, 0); ++i)
+        sequence.push_back({0, i});
+    setSequence(std::move(ways), std::move(sequence), penWidth);
+}
+
+void PreviewRenderer::setSequence(std::vector<SheetWay> ways, std::vector<SheetFrame> sequence,
+                                  int penWidth, bool cycle) {
     penWidth_ = penWidth;
-    plan_ = MotionPlan(deltas, last, settings.motion, settings.turns);
-    paths_.clear();
-    pathsReady_ = false;
-    const auto count = static_cast<std::size_t>(std::max(settings.frames, 0) + 1);
-    steps_.assign(count, RasterCanvas(settings.width, settings.height));
-    for (RasterCanvas& c : steps_)
-        c.setPenWidth(penWidth);
-    ink_.assign(count, {});
-    drawn_.assign(count, false);
+    cycle_ = cycle;
+    ways_.clear();
+    ways_.resize(std::max<std::size_t>(ways.size(), 1));
+    for (std::size_t w = 0; w < ways.size(); ++w) {
+        Way& way = ways_[w];
+        way.way = std::move(ways[w]);
+        const SheetWay& run = way.way;
+        way.plan = MotionPlan(run.deltas, run.last, run.settings.motion, run.settings.turns);
+        way.lines = travelLines(run.deltas, run.last);
+        const auto count = static_cast<std::size_t>(std::max(run.settings.frames, 0) + 1);
+        way.steps.assign(count, RasterCanvas());
+        way.ink.assign(count, {});
+        way.drawn.assign(count, false);
+    }
+    sequence_ = std::move(sequence);
+    if (ways.empty()) sequence_.clear();
+}
+
+std::int32_t PreviewRenderer::frames() const {
+    return static_cast<std::int32_t>(sequence_.size()) - 1;
+}
+
+std::size_t PreviewRenderer::clampFrame(std::int32_t i) const {
+    return static_cast<std::size_t>(
+        std::clamp<std::int64_t>(i, 0, static_cast<std::int64_t>(sequence_.size()) - 1));
+}
+
+SheetFrame PreviewRenderer::frameAt(std::int32_t i) const {
+    return sequence_.empty() ? SheetFrame{} : sequence_[clampFrame(i)];
 }
 
 void PreviewRenderer::forgetSteps() {
-    std::fill(drawn_.begin(), drawn_.end(), false);
+    for (Way& way : ways_)
+        std::fill(way.drawn.begin(), way.drawn.end(), false);
 }
 
 const RasterCanvas& PreviewRenderer::step(std::int32_t i) {
-    const auto k = static_cast<std::size_t>(std::clamp(i, 0, std::max(settings_.frames, 0)));
-    if (!drawn_[k]) {
-        drawStep(deltas_, last_, static_cast<std::int32_t>(k), settings_, steps_[k], nullptr,
-                 &plan_);
-        const auto& px = steps_[k].pixels();
-        ink_[k].clear();
+    const SheetFrame f = frameAt(i);
+    Way& way = ways_[f.segment];
+    const auto k = static_cast<std::size_t>(f.step);
+    if (!way.drawn[k]) {
+        RasterCanvas& canvas = way.steps[k];
+        if (canvas.pixels().empty()) {
+            canvas = RasterCanvas(way.way.settings.width, way.way.settings.height);
+            canvas.setPenWidth(penWidth_);
+        }
+        drawStep(way.way.deltas, way.way.last, f.step, way.way.settings, canvas, nullptr,
+                 &way.plan);
+        const auto& px = canvas.pixels();
+        way.ink[k].clear();
         for (std::size_t p = 0; p < px.size(); ++p)
-            if (px[p] != kWhite) ink_[k].push_back(static_cast<std::uint32_t>(p));
-        drawn_[k] = true;
+            if (px[p] != kWhite) way.ink[k].push_back(static_cast<std::uint32_t>(p));
+        way.drawn[k] = true;
     }
-    return steps_[k];
+    return way.steps[k];
 }
 
-const std::vector<TravelPath>& PreviewRenderer::paths() {
-    if (!pathsReady_) {
-        paths_ = travelPaths(deltas_, last_, settings_, plan_);
-        pathsReady_ = true;
+const std::vector<TravelLine>& PreviewRenderer::lines(std::int32_t i) const {
+    return ways_[frameAt(i).segment].lines;
+}
+
+const std::vector<TravelPath>& PreviewRenderer::paths(std::int32_t i) {
+    Way& way = ways_[frameAt(i).segment];
+    if (!way.pathsReady) {
+        way.paths = travelPaths(way.way.deltas, way.way.last, way.way.settings, way.plan);
+        way.pathsReady = true;
     }
-    return paths_;
+    return way.paths;
 }
 
 const std::vector<std::uint32_t>& PreviewRenderer::ink(std::int32_t i) {
     step(i);
-    return ink_[static_cast<std::size_t>(std::clamp(i, 0, std::max(settings_.frames, 0)))];
+    const SheetFrame f = frameAt(i);
+    return ways_[f.segment].ink[static_cast<std::size_t>(f.step)];
 }
 
 void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
                              const std::vector<TravelLine>& lines, std::vector<Color>& out) {
     const int s = std::max(look.scale, 1);
-    out.resize(static_cast<std::size_t>(settings_.width * s) *
-               static_cast<std::size_t>(settings_.height * s));
-    render(i, look, lines, out.data(), static_cast<std::size_t>(settings_.width * s));
+    const FrameRunSettings& size = settings();
+    out.resize(static_cast<std::size_t>(size.width * s) *
+               static_cast<std::size_t>(size.height * s));
+    render(i, look, lines, out.data(), static_cast<std::size_t>(size.width * s));
 }
 
 void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
                              const std::vector<TravelLine>& lines, std::uint32_t* out,
                              std::size_t stride) {
-    const int W = settings_.width, H = settings_.height, s = std::max(look.scale, 1);
+    const int W = settings().width, H = settings().height, s = std::max(look.scale, 1);
+    const std::int32_t lastFrame = static_cast<std::int32_t>(sequence_.size()) - 1;
     const int bigW = W * s, bigH = H * s;
     const std::uint32_t alpha = look.alpha;
 
@@ -177,8 +222,9 @@ void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
     for (int d = reach; d >= 1; --d) {
         for (bool earlier : {false, true}) {
             if (d > (earlier ? look.before : look.after)) continue;
-            const std::int32_t j = earlier ? i - d : i + d;
-            if (j < 0 || j > settings_.frames) continue;
+            std::int32_t j = earlier ? i - d : i + d;
+            if (cycle_) j = (j + lastFrame + 1) % (lastFrame + 1);
+            if (j < 0 || j > lastFrame) continue;
             const std::uint8_t index = layerIndex(earlier, d);
             for (std::uint32_t p : ink(j))
                 layer_[p] = index;
@@ -219,7 +265,7 @@ void PreviewRenderer::render(std::int32_t i, const PreviewLook& look,
                  y1 * s + half, c);
     };
     if (look.paths)
-        for (const TravelPath& path : paths())
+        for (const TravelPath& path : paths(i))
             for (std::size_t k = 1; k < path.size(); ++k)
                 line(path[k - 1].first, path[k - 1].second, path[k].first, path[k].second,
                      kPathColor | alpha);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frames/FrameRun.h"
+#include "frames/Sheet.h"
 #include "outline/PointTables.h"
 #include "raster/RasterCanvas.h"
 
@@ -64,34 +65,53 @@ struct PreviewLook {
     std::uint32_t alpha = 0;
 };
 
-// Draws steps of one run on request and keeps them, so that playing through
-// the run draws each step once.
+// Draws steps of one run, or frames of a sequence of many ways (a sheet), on
+// request and keeps them, so that playing through draws each step once.
+// Frames are numbered 0..frames(): a run's steps, or the sequence's frames
+// in the order the sheet run writes them.
 class PreviewRenderer {
 public:
     // A new run: the tables with the end tables as deltas, their last index,
     // the settings (frame count, size, timing, motion) and the line width.
     void setRun(const PointTables& deltas, int last, const FrameRunSettings& settings,
                 int penWidth);
-    bool hasRun() const { return !steps_.empty(); }
-    std::int32_t frames() const { return settings_.frames; }
-    const FrameRunSettings& settings() const { return settings_; }
-    const PointTables& deltas() const { return deltas_; }
-    int last() const { return last_; }
+    // A new sequence: its ways (all of one frame size) and which step of
+    // which way each of its frames is (sheetSequence). A cycle's last frame
+    // and its first are neighbours too.
+    void setSequence(std::vector<SheetWay> ways, std::vector<SheetFrame> sequence, int penWidth,
+                     bool cycle = false);
+    bool hasRun() const { return !sequence_.empty(); }
+    // The last frame's number: a run's N (0 for one without steps).
+    std::int32_t frames() const;
+    // The first way's: a run's settings, a sequence's frame size.
+    const FrameRunSettings& settings() const { return ways_.front().way.settings; }
+    const PointTables& deltas() const { return ways_.front().way.deltas; }
+    int last() const { return ways_.front().way.last; }
     // The strokes that do not move by the settings' motion.
-    const std::vector<StrokeFallback>& fallbacks() const { return plan_.fallbacks(); }
-    // The paths the "Paths" look draws, worked out once per run.
-    const std::vector<TravelPath>& paths();
+    const std::vector<StrokeFallback>& fallbacks(std::size_t way = 0) const {
+        return ways_[way].plan.fallbacks();
+    }
+    std::size_t wayCount() const { return ways_.size(); }
+    const SheetWay& way(std::size_t way) const { return ways_[way].way; }
+    // Which step of which way frame i is.
+    SheetFrame frameAt(std::int32_t i) const;
+    // The travel lines of frame i's way (the "Points" overlay).
+    const std::vector<TravelLine>& lines(std::int32_t i) const;
+    // The paths the "Paths" look draws for frame i's way, worked out once.
+    const std::vector<TravelPath>& paths(std::int32_t i = 0);
 
-    // Step i of the run exactly as the frame run draws it.
+    // Frame i exactly as the frame run (or the sheet run) draws it.
     const RasterCanvas& step(std::int32_t i);
     // Forgets the drawn steps (a benchmark measures the first drawing).
     void forgetSteps();
 
-    // Step i enlarged by look.scale into rows of `stride` pixels from `out`,
-    // 0xRRGGBB: white, the onion steps farthest first so that nearer ones
-    // cover them (earlier over later at equal distance), the travel lines
-    // with their begin dots, the paths when asked, then the step's own
-    // pixels on top. `lines` are in frame pixels.
+    // Frame i enlarged by look.scale into rows of `stride` pixels from `out`,
+    // 0xRRGGBB: white, the onion frames farthest first so that nearer ones
+    // cover them (earlier over later at equal distance; across a join of a
+    // sequence they are the other way's frames, across a cycle's end its
+    // other end's), the travel lines with their
+    // begin dots, the paths of the frame's way when asked, then the frame's
+    // own pixels on top. `lines` are in frame pixels.
     void render(std::int32_t i, const PreviewLook& look, const std::vector<TravelLine>& lines,
                 std::uint32_t* out, std::size_t stride);
     // The same into a buffer of its own size, rows without gaps.
@@ -99,19 +119,25 @@ public:
                 std::vector<Color>& out);
 
 private:
-    // The pixels a drawn step sets, as indexes into the frame.
+    struct Way {
+        SheetWay way;
+        MotionPlan plan;
+        std::vector<TravelLine> lines;
+        std::vector<TravelPath> paths;
+        bool pathsReady = false;
+        // Per step 0..N, made when first drawn.
+        std::vector<RasterCanvas> steps;
+        std::vector<std::vector<std::uint32_t>> ink;
+        std::vector<bool> drawn;
+    };
+    std::size_t clampFrame(std::int32_t i) const;
+    // The pixels a drawn frame sets, as indexes into the frame.
     const std::vector<std::uint32_t>& ink(std::int32_t i);
 
-    PointTables deltas_{};
-    int last_ = 0;
-    FrameRunSettings settings_{};
+    std::vector<Way> ways_{Way{}};
+    std::vector<SheetFrame> sequence_;
+    bool cycle_ = false;
     int penWidth_ = 1;
-    MotionPlan plan_;
-    std::vector<TravelPath> paths_;
-    bool pathsReady_ = false;
-    std::vector<RasterCanvas> steps_;
-    std::vector<std::vector<std::uint32_t>> ink_;
-    std::vector<bool> drawn_;
     std::vector<std::uint8_t> layer_; // per frame pixel: the colour it takes
 };
 

@@ -74,8 +74,6 @@ std::vector<Token> lineWords(std::string_view line, const std::string& sheet, in
     return words;
 }
 
-constexpr std::int32_t kMaxTurns = 99;
-
 constexpr std::string_view kOptions =
     "is no option; options are frames=, timing=, motion=, turns= and hold=.";
 
@@ -137,7 +135,7 @@ void setKeyOption(SheetKey& key, std::string_view name, std::string_view value) 
     } else if (name == "hold") {
         key.hold = integer(0, kSheetMaxHold);
     } else if (name == "turns") {
-        key.turns = integer(-kMaxTurns, kMaxTurns);
+        key.turns = integer(-kSheetMaxTurns, kSheetMaxTurns);
     } else if (name == "timing") {
         if (!timingFromName(value)) throw std::invalid_argument("names no timing.");
         key.timing = std::string(value);
@@ -279,40 +277,55 @@ std::vector<SheetFrame> sheetSequence(const Sheet& sheet) {
     return frames;
 }
 
+std::vector<SheetWay> loadSheetWays(const Sheet& sheet, const std::filesystem::path& sheetFile,
+                                    const SheetRunSettings& settings, const SheetPlace* where) {
+    // Each key's entries as a fresh table loads them, so nothing of a longer
+    // outline before it stays behind.
+    std::vector<PointTables> keys(sheet.keys.size());
+    LineList scratch;
+    for (std::size_t k = 0; k < sheet.keys.size(); ++k) {
+        const SheetKey& key = sheet.keys[k];
+        try {
+            loadOutline(scratch, keyPath(sheetFile, key), keys[k].BeginX, keys[k].BeginY);
+        } catch (const Error& e) {
+            if (!where) throw;
+            throw SheetError(where->name, key.line, key.file, e.what(), where->place);
+        }
+    }
+    std::vector<SheetWay> ways(sheet.segmentCount());
+    for (std::size_t s = 0; s < ways.size(); ++s) {
+        SheetWay& way = ways[s];
+        const std::size_t to = (s + 1) % sheet.keys.size();
+        way.deltas.BeginX = keys[s].BeginX;
+        way.deltas.BeginY = keys[s].BeginY;
+        way.deltas.EndX = keys[to].BeginX;
+        way.deltas.EndY = keys[to].BeginY;
+        way.last = toDeltas(way.deltas);
+        const SheetKey& from = sheet.from(s);
+        way.settings.width = settings.width;
+        way.settings.height = settings.height;
+        way.settings.frames = from.frames;
+        way.settings.timing = timingFromName(from.timing).value_or(Timing::Linear);
+        way.settings.motion = motionFromName(from.motion).value_or(Motion::Linear);
+        way.settings.turns = from.turns;
+    }
+    return ways;
+}
+
 std::size_t runSheet(const Sheet& sheet, const std::filesystem::path& sheetFile,
                      const SheetRunSettings& settings, const SheetSink& sink) {
     const std::vector<SheetFrame> sequence = sheetSequence(sheet);
+    const std::vector<SheetWay> ways = loadSheetWays(sheet, sheetFile, settings);
     RasterCanvas canvas(settings.width, settings.height);
     canvas.setPenWidth(settings.lineWidth);
     canvas.setRecording(settings.recordStrokes);
 
-    PointTables pair;
-    int last = 0;
-    FrameRunSettings way;
-    way.width = settings.width;
-    way.height = settings.height;
-    std::size_t loaded = SIZE_MAX; // no way loaded yet
     SheetFrame drawn{sequence.size(), -1};
     for (std::size_t index = 0; index < sequence.size(); ++index) {
         const SheetFrame& frame = sequence[index];
-        if (frame.segment != loaded) {
-            // Fresh tables for every way, so nothing of a longer outline
-            // before it stays behind.
-            pair = PointTables{};
-            LineList scratch;
-            loadOutline(scratch, keyPath(sheetFile, sheet.from(frame.segment)), pair.BeginX,
-                        pair.BeginY);
-            loadOutline(scratch, keyPath(sheetFile, sheet.to(frame.segment)), pair.EndX, pair.EndY);
-            last = toDeltas(pair);
-            const SheetKey& from = sheet.from(frame.segment);
-            way.frames = from.frames;
-            way.timing = timingFromName(from.timing).value_or(Timing::Linear);
-            way.motion = motionFromName(from.motion).value_or(Motion::Linear);
-            way.turns = from.turns;
-            loaded = frame.segment;
-        }
         if (!(frame == drawn)) {
-            drawStep(pair, last, frame.step, way, canvas);
+            const SheetWay& way = ways[frame.segment];
+            drawStep(way.deltas, way.last, frame.step, way.settings, canvas);
             drawn = frame;
         }
         sink(index, sequence.size(), canvas);

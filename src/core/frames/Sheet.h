@@ -21,7 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "frames/FrameRun.h"
 #include "outline/Errors.h"
+#include "outline/PointTables.h"
 
 namespace vellumo {
 
@@ -59,6 +61,8 @@ struct SheetKey {
 inline constexpr std::int32_t kSheetMinFrames = 10;
 inline constexpr std::int32_t kSheetMaxFrames = 99;
 inline constexpr std::int32_t kSheetMaxHold = 99;
+// turns= takes what the command line's --turns takes.
+inline constexpr std::int32_t kSheetMaxTurns = kMaxTurns;
 
 struct Sheet {
     std::vector<SheetKey> keys;
@@ -136,6 +140,29 @@ struct SheetRunSettings {
     std::int32_t height = 120;
     bool recordStrokes = false; // for frames drawn again smooth or as vectors
 };
+
+// One way as the run draws it: the pair of keys with the end tables as
+// deltas, their last index, and the way's frames, timing, motion and turns
+// in the run's frame size.
+struct SheetWay {
+    PointTables deltas{};
+    int last = 0;
+    FrameRunSettings settings{};
+};
+
+// Where a sheet is shown, so that a key that fails to load is named: the
+// sheet's name and what a line is called there ("line" or "row").
+struct SheetPlace {
+    std::string name;
+    std::string place = "line";
+};
+
+// Every way of the sheet, each key file loaded once as the frame run loads
+// an outline (relative to sheetFile's folder). A key that fails throws what
+// loading it threw; with `where`, a SheetError naming the key's line instead.
+std::vector<SheetWay> loadSheetWays(const Sheet& sheet, const std::filesystem::path& sheetFile,
+                                    const SheetRunSettings& settings,
+                                    const SheetPlace* where = nullptr);
 
 // Receives the frames of the sequence in order: its index among count.
 using SheetSink =

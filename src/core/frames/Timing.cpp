@@ -1,5 +1,7 @@
 #include "frames/Timing.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -357,6 +359,24 @@ std::string timingMisfit(const Timing& timing, std::int32_t N) {
     return "spacing gives " + std::to_string(count) + (count == 1 ? " fraction" : " fractions") +
            "; a run of " + std::to_string(N) + " frames needs " + std::to_string(N - 1) +
            " (steps 1 to " + std::to_string(N - 1) + ")";
+}
+
+std::optional<Timing> timingFromTyped(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    const auto sameLetters = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) ==
+                          std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    for (const Named& n : kNames)
+        if (sameLetters(text, n.displayName)) return *n.timing;
+    return timingFromName(text);
 }
 
 std::string timingDisplayName(const Timing& timing) {

@@ -84,6 +84,13 @@ std::string timingName(const Timing& timing);
 // Also reads blanks around the numbers of the three forms with values, and
 // "steps(n, end)" as steps(n).
 std::optional<Timing> timingFromName(std::string_view name);
+// What is typed where a timing is chosen: a name timingFromName reads or a
+// name the window shows ("Ease in", any case), blanks around it ignored.
+std::optional<Timing> timingFromTyped(std::string_view text);
+// The forms a timing is written in, for a message about a text that is none.
+inline constexpr std::string_view kTimingForms =
+    "linear, ease-in, ease-out, ease-in-out, cubic-bezier(x1,y1,x2,y2) with x1 and x2 from 0 to "
+    "1, steps(n) with n at least 1, or spacing(f1,...,fN-1) with each f from -1 to 2";
 // "Linear", "Ease in", "Ease out", "Ease in-out": the names the window shows;
 // a timing with values shows its name.
 std::string timingDisplayName(const Timing& timing);

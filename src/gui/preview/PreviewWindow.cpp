@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -102,8 +103,15 @@ PreviewWindow::PreviewWindow(PreviewSource source, std::shared_ptr<PlayClock> cl
                  QImage::Format_RGB32);
     empty.fill(palette().color(QPalette::Mid));
     Canvas->setPicture(empty);
-    // The note wraps rather than widening the window.
+    // The notes wrap rather than widening the window.
     MotionNote->setMaximumWidth(empty.width());
+    TimingNote->setMaximumWidth(empty.width());
+    // Each way of a sequence has its own timing and motion.
+    if (showsSequence())
+        for (QComboBox* b : {TimingBox, MotionBox}) {
+            b->setEnabled(false);
+            b->setToolTip(QStringLiteral("Each way's own, as the sheet gives it"));
+        }
     StepLabel->setText(QStringLiteral("0 / 0"));
     setSavable(false);
 
@@ -180,6 +188,16 @@ QHBoxLayout* PreviewWindow::buildPaceRow() {
     TimingBox = named(new QComboBox(this), "TimingBox");
     for (Timing t : namedTimings())
         TimingBox->addItem(qtext(timingDisplayName(t)));
+    // Beside the four curves any timing may be typed (cubic-bezier, steps,
+    // spacing); typed forms are not added to the list.
+    TimingBox->setEditable(true);
+    TimingBox->setInsertPolicy(QComboBox::NoInsert);
+    TimingBox->setCompleter(nullptr);
+    TimingBox->setMinimumContentsLength(11);
+    TimingBox->lineEdit()->setObjectName(QStringLiteral("TimingEntry"));
+    TimingBox->setToolTip(
+        QStringLiteral("One of the four curves, or type cubic-bezier(x1,y1,x2,y2), steps(n) or "
+                       "spacing(f1,...,fN-1): the share of the way at each step 1 to N-1"));
     MotionBox = named(new QComboBox(this), "MotionBox");
     for (const char* m : kMotionNames)
         MotionBox->addItem(QString::fromLatin1(m));
@@ -261,6 +279,11 @@ void PreviewWindow::layOut() {
     MotionNote->setWordWrap(true);
     MotionNote->hide();
     layout->addWidget(MotionNote);
+    TimingNote = named(new QLabel(this), "TimingNote");
+    TimingNote->setWordWrap(true);
+    TimingNote->setStyleSheet(QStringLiteral("color: #b00000"));
+    TimingNote->hide();
+    layout->addWidget(TimingNote);
     layout->addLayout(buildCommandRows());
 }
 
@@ -284,8 +307,15 @@ void PreviewWindow::connectControls() {
         connect(s, &QSpinBox::valueChanged, this, guarded([this] { redraw(); }));
     for (QCheckBox* b : {PointsBox, PathsBox})
         connect(b, &QCheckBox::toggled, this, guarded([this] { redraw(); }));
-    for (QComboBox* b : {TimingBox, MotionBox})
-        connect(b, &QComboBox::currentIndexChanged, this, guarded([this] { rebuildRun(); }));
+    // A timing is used as soon as the text reads as one; what is none is
+    // said once the entry is left or Enter pressed, not at every key.
+    connect(TimingBox, &QComboBox::currentTextChanged, this,
+            guarded([this] { applyTiming(false); }));
+    for (auto signal : {&QComboBox::currentIndexChanged, &QComboBox::activated})
+        connect(TimingBox, signal, this, guarded([this] { applyTiming(true); }));
+    connect(TimingBox->lineEdit(), &QLineEdit::editingFinished, this,
+            guarded([this] { applyTiming(true); }));
+    connect(MotionBox, &QComboBox::currentIndexChanged, this, guarded([this] { rebuildRun(); }));
     // A new pace or way of playing starts counting from the step shown.
     connect(FpsSpin, &QSpinBox::valueChanged, this, guarded([this] { restartClock(); }));
     connect(ModeBox, &QComboBox::currentIndexChanged, this, guarded([this] { restartClock(); }));
@@ -322,6 +352,9 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     // With a modifier the key is the control's (Shift+End selects).
     if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    // The timing entry keeps the keys that edit its text.
+    if ((target == TimingBox || target == TimingBox->lineEdit()) && key->key() != Qt::Key_F5)
+        return false;
     const std::function<void()> action = playerAction(key->key());
     if (!action) return false;
     runGuarded(action);
@@ -331,12 +364,6 @@ bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
 void PreviewWindow::hideEvent(QHideEvent* event) {
     pause();
     QWidget::hideEvent(event);
-}
-
-Timing PreviewWindow::timing() const {
-    const std::vector<Timing> timings = namedTimings();
-    const int last = static_cast<int>(timings.size()) - 1;
-    return timings[static_cast<std::size_t>(std::clamp(TimingBox->currentIndex(), 0, last))];
 }
 
 Motion PreviewWindow::motion() const {
@@ -356,7 +383,7 @@ FrameLook PreviewWindow::look() const {
 }
 
 std::vector<TravelLine> PreviewWindow::pointLines() const {
-    return travelLines(renderer_.deltas(), renderer_.last());
+    return renderer_.hasRun() ? renderer_.lines(step_) : std::vector<TravelLine>();
 }
 
 void PreviewWindow::Reload() {
@@ -385,7 +412,11 @@ void PreviewWindow::reloadWhenFree() {
 void PreviewWindow::reload(bool quiet) {
     reloadPending_ = false;
     const PreviewInput input = source_.input();
-    watch(input);
+    if (showsSequence()) {
+        reloadSequence(input, quiet);
+        return;
+    }
+    watch({input.beginName, input.endName});
     PointTables tables;
     std::optional<QString> missing;
     try {
@@ -405,7 +436,32 @@ void PreviewWindow::reload(bool quiet) {
         markStale(QStringLiteral("No. of frames %1 makes no frames.").arg(input.settings.frames));
         return;
     }
-    adopt(input, tables);
+    loaded_ = tables;
+    adopt(input);
+}
+
+// Every key loaded for the frame size and pen the owner gives; a sheet that
+// cannot run, or a key that fails, names its row.
+void PreviewWindow::reloadSequence(const PreviewInput& input, bool quiet) {
+    try {
+        const SequenceInput in = source_.sequence();
+        QStringList keys;
+        for (const SheetKey& key : in.sheet.keys)
+            keys << QString::fromStdString(keyPath(in.sheetFile, key).string());
+        watch(keys);
+        SheetRunSettings run;
+        run.lineWidth = input.penWidth;
+        run.width = input.settings.width;
+        run.height = input.settings.height;
+        loadedWays_ = loadSheetWays(in.sheet, in.sheetFile, run, &in.where);
+        loadedSequence_ = sheetSequence(in.sheet);
+        loadedCycle_ = in.sheet.cycle;
+    } catch (const std::exception& e) {
+        markStale(failureText(e));
+        if (quiet) return;
+        throw;
+    }
+    adopt(input);
 }
 
 // The two files and their folders: a careful save replaces a file by
@@ -413,9 +469,9 @@ void PreviewWindow::reload(bool quiet) {
 // file ends with it, and the next load watches the new one); a missing file
 // is seen when it appears. A path already watched is left so: removed and
 // added again at once, its watch can be lost.
-void PreviewWindow::watch(const PreviewInput& input) {
+void PreviewWindow::watch(const QStringList& names) {
     QStringList files, folders;
-    for (const QString& name : {input.beginName, input.endName}) {
+    for (const QString& name : names) {
         if (name.isEmpty()) continue;
         const QFileInfo info(name);
         if (info.isFile()) files << info.absoluteFilePath();
@@ -427,13 +483,15 @@ void PreviewWindow::watch(const PreviewInput& input) {
         for (const QString& path : wanted)
             if (!watched.contains(path)) watcher_->addPath(path);
     };
+    // A sheet may name one key file, and so its folder, many times.
+    files.removeDuplicates();
+    folders.removeDuplicates();
     follow(watcher_->files(), files);
     follow(watcher_->directories(), folders);
 }
 
-void PreviewWindow::adopt(const PreviewInput& input, const PointTables& loaded) {
+void PreviewWindow::adopt(const PreviewInput& input) {
     loadedInput_ = input;
-    loaded_ = loaded;
     loadedOnce_ = true;
     stale_ = false;
     StaleBanner->hide();
@@ -451,10 +509,50 @@ void PreviewWindow::markStale(const QString& why) {
     setSavable(false);
 }
 
-// Only a picture that is up to date can be written.
+// Only a picture that is up to date, with the timing typed, can be written.
 void PreviewWindow::setSavable(bool savable) {
+    savable = savable && timingUsable_;
     WriteFramesButton->setEnabled(savable);
     SaveGifButton->setEnabled(savable);
+}
+
+// The timing chosen or typed; one that is none keeps the last that was, and
+// says so on the window.
+void PreviewWindow::applyTiming(bool finished) {
+    if (showsSequence()) return;
+    const QString typed = TimingBox->currentText().trimmed();
+    const std::optional<Timing> t = timingFromTyped(typed.toStdString());
+    if (!t && !finished) return;
+    if (t && *t == timing_ && typedProblem_.isEmpty()) return;
+    typedProblem_ = t ? QString()
+                      : QStringLiteral("Timing \"%1\" is no timing: %2. The picture keeps %3.")
+                            .arg(typed, qtext(kTimingForms), qtext(timingDisplayName(timing_)));
+    if (t) timing_ = *t;
+    if (loadedOnce_)
+        rebuildRun();
+    else
+        showTimingProblem(typedProblem_);
+}
+
+void PreviewWindow::showTimingProblem(const QString& problem) {
+    TimingNote->setText(problem);
+    TimingNote->setVisible(!problem.isEmpty());
+    timingUsable_ = problem.isEmpty();
+    setSavable(loadedOnce_ && !stale_);
+}
+
+// The strokes of each way that do not move by its motion.
+QString PreviewWindow::sequenceNote() const {
+    QStringList notes;
+    for (std::size_t w = 0; w < renderer_.wayCount(); ++w) {
+        const std::string note = describeFallbacks(renderer_.fallbacks(w));
+        if (note.empty()) continue;
+        notes << QStringLiteral("Way %1, %2 motion: %3.")
+                     .arg(w + 1)
+                     .arg(qtext(motionName(renderer_.way(w).settings.motion)))
+                     .arg(QString::fromStdString(note));
+    }
+    return notes.join(QLatin1Char('\n'));
 }
 
 FrameRunSettings PreviewWindow::shownSettings() const {
@@ -474,23 +572,41 @@ QString PreviewWindow::loadedPrefix() const {
 
 void PreviewWindow::rebuildRun() {
     if (!loadedOnce_) return;
-    PointTables deltas = loaded_;
-    const int last = toDeltas(deltas);
-    const FrameRunSettings settings = shownSettings();
-    renderer_.setRun(deltas, last, settings, loadedInput_.penWidth);
-    lines_ = pointLines();
-    const std::string note = describeFallbacks(renderer_.fallbacks());
-    MotionNote->setText(note.empty() ? QString()
-                                     : MotionBox->currentText() + QStringLiteral(" motion: ") +
-                                           QString::fromStdString(note) + QStringLiteral("."));
-    MotionNote->setVisible(!note.empty());
+    if (showsSequence()) {
+        renderer_.setSequence(loadedWays_, loadedSequence_, loadedInput_.penWidth, loadedCycle_);
+        const QString note = sequenceNote();
+        MotionNote->setText(note);
+        MotionNote->setVisible(!note.isEmpty());
+    } else {
+        const FrameRunSettings settings = shownSettings();
+        // A spacing chart that does not fit the frame count draws nothing:
+        // the last picture stays, and the note says why.
+        const std::string misfit = timingMisfit(settings.timing, settings.frames);
+        if (!misfit.empty()) {
+            showTimingProblem(!typedProblem_.isEmpty()
+                                  ? typedProblem_
+                                  : QStringLiteral("Timing %1: %2.")
+                                        .arg(qtext(timingName(settings.timing)), qtext(misfit)));
+            return;
+        }
+        showTimingProblem(typedProblem_);
+        PointTables deltas = loaded_;
+        const int last = toDeltas(deltas);
+        renderer_.setRun(deltas, last, settings, loadedInput_.penWidth);
+        const std::string note = describeFallbacks(renderer_.fallbacks());
+        MotionNote->setText(note.empty() ? QString()
+                                         : MotionBox->currentText() + QStringLiteral(" motion: ") +
+                                               QString::fromStdString(note) + QStringLiteral("."));
+        MotionNote->setVisible(!note.empty());
+    }
+    const int lastFrame = std::max(renderer_.frames(), 0);
     {
         const QSignalBlocker block(StepSlider);
-        StepSlider->setRange(0, std::max(settings.frames, 0));
+        StepSlider->setRange(0, lastFrame);
     }
     // The step chosen last, where the new run has it: a frame count typed
     // digit by digit passes through smaller ones on the way.
-    showStep(std::clamp(chosenStep_, 0, std::max(settings.frames, 0)));
+    showStep(std::clamp(chosenStep_, 0, lastFrame));
     if (playing_) restartClock();
 }
 
@@ -508,6 +624,17 @@ void PreviewWindow::showStep(int step) {
         StepSlider->setValue(step);
     }
     StepLabel->setText(QStringLiteral("%1 / %2").arg(step).arg(renderer_.frames()));
+    if (showsSequence()) {
+        // The boxes, which the user cannot change here, show the way's own.
+        const SheetFrame f = renderer_.frameAt(step);
+        const FrameRunSettings& way = renderer_.way(f.segment).settings;
+        StepLabel->setToolTip(QStringLiteral("Way %1, step %2").arg(f.segment + 1).arg(f.step));
+        const QSignalBlocker blockTiming(TimingBox), blockMotion(MotionBox);
+        TimingBox->setEditText(qtext(timingDisplayName(way.timing)));
+        MotionBox->setCurrentIndex(
+            static_cast<int>(std::find(std::begin(kMotions), std::end(kMotions), way.motion) -
+                             std::begin(kMotions)));
+    }
     redraw();
 }
 
@@ -519,7 +646,7 @@ void PreviewWindow::redraw() {
     look.points = PointsBox->isChecked();
     look.paths = PathsBox->isChecked();
     look.scale = kScale;
-    renderPreview(renderer_, step_, look, lines_, image_);
+    renderPreview(renderer_, step_, look, renderer_.lines(step_), image_);
     Canvas->setPicture(image_);
 }
 
@@ -576,7 +703,11 @@ void PreviewWindow::tick() {
 }
 
 void PreviewWindow::WriteFrames() {
-    if (!renderer_.hasRun() || stale_) return;
+    if (!renderer_.hasRun() || stale_ || !timingUsable_) return;
+    if (showsSequence()) {
+        source_.writeFrames(look());
+        return;
+    }
     // A copy of what was loaded: the editor's lines and the point tables are
     // not this window's to change. The frames and the export are one commit,
     // checked against the two files they are made from.
@@ -594,7 +725,7 @@ void PreviewWindow::WriteFrames() {
     runFrames(tables, settings, canvas, exportLines, commit);
     commit.commit();
 
-    QString how = TimingBox->currentText();
+    QString how = qtext(timingDisplayName(timing_));
     if (motion() != Motion::Linear)
         how += QStringLiteral(", %1 motion").arg(MotionBox->currentText().toLower());
     if (settings.look.scale > 1) how += QStringLiteral(", ×%1").arg(settings.look.scale);
@@ -613,7 +744,11 @@ void PreviewWindow::WriteFrames() {
 }
 
 void PreviewWindow::SaveGif() {
-    if (!renderer_.hasRun() || stale_) return;
+    if (!renderer_.hasRun() || stale_ || !timingUsable_) return;
+    if (showsSequence()) {
+        source_.saveGif(FpsSpin->value(), mode());
+        return;
+    }
     const QString typed =
         AskSaveFileName(QStringLiteral("Save GIF"), loadedPrefix() + QStringLiteral(".gif"),
                         QStringLiteral("GIF images (*.gif)"));

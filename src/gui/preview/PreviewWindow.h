@@ -16,6 +16,7 @@
 
 #include "frames/FrameFormat.h"
 #include "frames/Preview.h"
+#include "frames/Sheet.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,6 +42,13 @@ struct PreviewInput {
     std::int32_t penWidth = 1;
 };
 
+// A sequence of many keys (a sheet) as its owner holds it now.
+struct SequenceInput {
+    Sheet sheet;                     // ready to run: every key's file there
+    std::filesystem::path sheetFile; // the key names are relative to its folder
+    SheetPlace where;                // how a key that fails to load is named
+};
+
 // How the preview reaches what it shows; its owner fills it in.
 struct PreviewSource {
     std::function<PreviewInput()> input;
@@ -48,6 +56,16 @@ struct PreviewSource {
     // Gives the message for a missing file, nothing when both loaded; a
     // conversion or file error is thrown.
     std::function<std::optional<QString>(const PreviewInput& input, PointTables& tables)> load;
+
+    // Set for a sequence: the window plays the whole of it, each way with
+    // its own frames, timing and motion, and `load` is not used (`input`
+    // still gives the frame size and the pen). Throws SheetError for a
+    // sheet that cannot run.
+    std::function<SequenceInput()> sequence;
+    // The sequence's own "Write frames" (in the look chosen) and "Save GIF…"
+    // (at the given rate, played as the mode says).
+    std::function<void(const FrameLook& look)> writeFrames;
+    std::function<void(int fps, PlayMode mode)> saveGif;
 };
 
 // The enlarged step, shown pixel for pixel.
@@ -98,6 +116,8 @@ public:
     QCheckBox* PathsBox;
     // Says which strokes do not move by the chosen motion; hidden when all do.
     QLabel* MotionNote;
+    // Says why the typed timing is not used; hidden when it is.
+    QLabel* TimingNote;
     QPushButton* ReloadButton;
     QComboBox* FormatBox; // what "Write frames" writes: BMP, PNG or SVG
     QSpinBox* ScaleSpin;  // how many times larger, 1 to 16
@@ -132,7 +152,10 @@ public:
     void pause();
     void togglePlay();
 
-    Timing timing() const;
+    // The timing in use: the last one chosen or typed that could be used.
+    Timing timing() const { return timing_; }
+    // Shows a sequence of many keys rather than one pair.
+    bool showsSequence() const { return static_cast<bool>(source_.sequence); }
     Motion motion() const;
     PlayMode mode() const;
     FrameLook look() const;
@@ -154,9 +177,15 @@ private:
     void connectControls();
 
     void reload(bool quiet);
+    void reloadSequence(const PreviewInput& input, bool quiet);
     void reloadWhenFree();
-    void watch(const PreviewInput& input);
-    void adopt(const PreviewInput& input, const PointTables& loaded);
+    void watch(const QStringList& names);
+    void adopt(const PreviewInput& input);
+    // finished: the entry was left or Enter pressed, so a text that is no
+    // timing is said to be none.
+    void applyTiming(bool finished);
+    void showTimingProblem(const QString& problem);
+    QString sequenceNote() const;
     void markStale(const QString& why);
     void setSavable(bool savable);
     FrameRunSettings shownSettings() const;
@@ -175,10 +204,15 @@ private:
     PreviewRenderer renderer_;
     PreviewInput loadedInput_;
     PointTables loaded_{}; // as loaded: the end tables are end positions
+    std::vector<SheetWay> loadedWays_; // a sequence's, as loaded
+    std::vector<SheetFrame> loadedSequence_;
+    bool loadedCycle_ = false;
+    Timing timing_ = Timing::Linear;
+    bool timingUsable_ = true; // what is typed is a timing that fits the run
+    QString typedProblem_;     // why the typed text is no timing
     bool loadedOnce_ = false;
     bool stale_ = false;
     bool reloadPending_ = false;
-    std::vector<TravelLine> lines_;
     QImage image_;
     int step_ = 0;       // shown
     int chosenStep_ = 0; // asked for, by hand or by playing

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "form/Unit1.h"
+#include "frames/Animation.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
-#include "raster/Bmp.h"
+#include "preview/PreviewWindow.h"
 #include "raster/Gif.h"
 #include "raster/RasterCanvas.h"
 #include "widgets/Controls.h"
@@ -95,6 +97,8 @@ void SheetWindow::buildControls() {
     CycleBox->setObjectName(QStringLiteral("CycleBox"));
     OpenButton = button("OpenButton", QStringLiteral("Open…"), [this] { openSheet(); });
     SaveButton = button("SaveButton", QStringLiteral("Save…"), [this] { saveSheet(); });
+    PreviewButton = button("PreviewButton", QStringLiteral("Preview"), [this] { preview(); });
+    PreviewButton->setToolTip(QStringLiteral("Play the whole sequence before writing it"));
     WriteFramesButton =
         button("WriteFramesButton", QStringLiteral("Write frames"), [this] { writeFrames(); });
     SaveGifButton = button("SaveGifButton", QStringLiteral("Save GIF…"), [this] { saveGif(); });
@@ -114,6 +118,7 @@ void SheetWindow::buildControls() {
     files->addWidget(OpenButton);
     files->addWidget(SaveButton);
     files->addStretch();
+    files->addWidget(PreviewButton);
     files->addWidget(WriteFramesButton);
     files->addWidget(FpsSpin);
     files->addWidget(SaveGifButton);
@@ -122,6 +127,49 @@ void SheetWindow::buildControls() {
     layout->addLayout(edit);
     layout->addLayout(files);
     resize(620, 360);
+
+    // The preview follows every edit of the table, the cycle and the pen.
+    connect(KeyTable, &QTableWidget::itemChanged, this, [this] { edited(); });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(KeyTable->model(), signal, this, [this] { edited(); });
+    connect(CycleBox, &QCheckBox::toggled, this, [this] { edited(); });
+    connect(form_.SpinEdit3, &SpinEdit::changed, this, [this] { edited(); });
+}
+
+void SheetWindow::edited() {
+    if (preview_) preview_->inputChanged();
+}
+
+SheetRunSettings SheetWindow::runSettings() const {
+    SheetRunSettings settings;
+    settings.lineWidth = form_.SpinEdit3->Value();
+    return settings;
+}
+
+void SheetWindow::preview() {
+    if (!preview_) {
+        PreviewSource source;
+        source.input = [this] {
+            const SheetRunSettings run = runSettings();
+            PreviewInput in;
+            in.settings.width = run.width;
+            in.settings.height = run.height;
+            in.penWidth = run.lineWidth;
+            return in;
+        };
+        source.sequence = [this] {
+            return SequenceInput{runnableSheet(), sheetFile(), SheetPlace{shownName(), kRow}};
+        };
+        source.writeFrames = [this](const FrameLook& look) { writeFrames(look); };
+        source.saveGif = [this](int fps, PlayMode mode) { saveGif(fps, mode); };
+        preview_ = new PreviewWindow(std::move(source), nullptr, this);
+        preview_->setObjectName(QStringLiteral("SheetPreview"));
+        preview_->setWindowTitle(QStringLiteral("Preview of the sheet"));
+    }
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+    preview_->Reload();
 }
 
 void SheetWindow::showKey(int row, const SheetKey& key) {
@@ -266,22 +314,29 @@ void SheetWindow::saveSheet() {
 }
 
 void SheetWindow::writeFrames() {
+    writeFrames(FrameLook{});
+}
+
+void SheetWindow::writeFrames(const FrameLook& look) {
     const Sheet s = runnableSheet();
-    SheetRunSettings settings;
-    settings.lineWidth = form_.SpinEdit3->Value();
+    SheetRunSettings settings = runSettings();
+    settings.recordStrokes = needsStrokes(look);
+    // A frame too large to enlarge is refused before anything is written.
+    checkFrameLook(settings.width, settings.height, look);
+    const std::string_view ending = formatEnding(look.format);
     const std::size_t frames = sheetSequence(s).size();
     std::vector<fs::path> targets;
     for (std::size_t i = 0; i < frames; ++i)
-        targets.emplace_back(sequenceFrameName(i, frames));
+        targets.emplace_back(sequenceFrameName(i, frames, ending));
     Commit commit(sheetInputs(s, sheetFile()), targets);
     TellOldCopies(targets);
     std::string first, last;
     const std::size_t count =
         runSheet(s, sheetFile(), settings,
                  [&](std::size_t index, std::size_t n, const RasterCanvas& canvas) {
-                     last = sequenceFrameName(index, n);
+                     last = sequenceFrameName(index, n, ending);
                      if (index == 0) first = last;
-                     commit.stage(last, encodeBmp(canvas), kRunOutput);
+                     stageFrame(commit, canvas, look, last);
                  });
     commit.commit();
     ShowMessage(QStringLiteral("Wrote %1 frames, %2 to %3.")
@@ -290,6 +345,10 @@ void SheetWindow::writeFrames() {
 }
 
 void SheetWindow::saveGif() {
+    saveGif(FpsSpin->value(), PlayMode::Loop);
+}
+
+void SheetWindow::saveGif(int fps, PlayMode mode) {
     const Sheet s = runnableSheet();
     const QString suggested =
         file_.empty() ? QStringLiteral("sheet.gif") : qs(file_.stem().string() + ".gif");
@@ -297,12 +356,12 @@ void SheetWindow::saveGif() {
         AskSaveFileName(QStringLiteral("Save GIF"), suggested, QStringLiteral("GIF (*.gif)"));
     if (chosen.isEmpty()) return;
     if (!chosen.contains('.')) chosen += QStringLiteral(".gif");
-    SheetRunSettings settings;
-    settings.lineWidth = form_.SpinEdit3->Value();
     Commit commit(sheetInputs(s, sheetFile()), {fileName(chosen)});
-    GifEncoder gif(GifRate{FpsSpin->value()});
-    runSheet(s, sheetFile(), settings,
-             [&](std::size_t, std::size_t, const RasterCanvas& canvas) { gif.addFrame(canvas); });
+    RunGif gif(mode, static_cast<std::int32_t>(sheetSequence(s).size()) - 1, GifRate{fps});
+    runSheet(s, sheetFile(), runSettings(),
+             [&](std::size_t index, std::size_t, const RasterCanvas& canvas) {
+                 gif.addStep(static_cast<std::int32_t>(index), canvas);
+             });
     commit.stage(fileName(chosen), gif.finish(), kRunOutput);
     commit.commit();
     ShowMessage(QStringLiteral("Wrote %1.").arg(chosen));

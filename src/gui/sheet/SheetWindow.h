@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "frames/FrameLook.h"
+#include "frames/Preview.h"
 #include "frames/Sheet.h"
 
 class TForm1;
@@ -15,6 +17,8 @@ class QSpinBox;
 class QTableWidget;
 
 namespace vellumo {
+
+class PreviewWindow;
 
 class SheetWindow : public QWidget {
     Q_OBJECT
@@ -40,6 +44,7 @@ public:
     QCheckBox* CycleBox;
     QPushButton* OpenButton;
     QPushButton* SaveButton;
+    QPushButton* PreviewButton;
     QPushButton* WriteFramesButton;
     QPushButton* SaveGifButton;
     QSpinBox* FpsSpin;
@@ -59,9 +64,18 @@ public:
     void chooseFile(int row);
     void openSheet();
     void saveSheet();
+    // Plays the whole sequence in a preview window of its own, which follows
+    // the table's edits.
+    void preview();
+    // The sheet's preview, once opened; null before.
+    PreviewWindow* previewWindow() const { return preview_; }
     // The sequence as 000.bmp ... in the working folder.
     void writeFrames();
+    // The same in the given format, scale and smoothness.
+    void writeFrames(const FrameLook& look);
     void saveGif();
+    // The same at the given frames a second, played as the mode says.
+    void saveGif(int fps, PlayMode mode);
 
 private:
     void buildControls();
@@ -72,9 +86,14 @@ private:
     std::filesystem::path base() const;
     std::filesystem::path sheetFile() const;
     std::string shownName() const;
+    // The pen and frame every way of a run shares.
+    SheetRunSettings runSettings() const;
+    // The table or a setting the preview follows has changed.
+    void edited();
 
     TForm1& form_;
     std::filesystem::path file_;
+    PreviewWindow* preview_ = nullptr;
 };
 
 // Adds the way to open the window to the form: F6 and a button on page

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "preview/PreviewInstall.h"
@@ -118,4 +119,8 @@ void shoot(QWidget* window, const QString& name) {
     if (dir.isEmpty()) return;
     QTest::qWait(200);
     window->grab().save(dir + "/" + name + ".png");
+    // On a real display (xvfb-run, QT_QPA_PLATFORM=xcb) also the screen as
+    // the window system shows it.
+    if (qEnvironmentVariableIsSet("VELLUMO_SHOTS_SCREEN"))
+        QProcess::execute("import", {"-window", "root", dir + "/" + name + "-screen.png"});
 }
