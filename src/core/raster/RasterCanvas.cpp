@@ -129,6 +129,33 @@ void stampWalk(const std::array<Offset, K>& pen, Walk w, Color* raster, std::int
     }
 }
 
+// The same for a walk whose every stamp is whole in the raster (both ends
+// at least a pixel in from its edges): no pixel is tested, and after the
+// first stamp each step sets only what it adds.
+template <std::size_t M, std::size_t S, std::size_t K>
+void stampWalkInside(const std::array<Offset, K>& pen, const Walk& w, Color* raster,
+                     std::int64_t width, Color colour) {
+    const Added<M, S> added = addedBy<M, S>(pen, w, width);
+    Color* p = raster + w.y * width + w.x;
+    const std::int64_t major = w.majorY * width + w.majorX;
+    const std::int64_t minor = w.minorY * width + w.minorX;
+    for (const Offset& o : pen)
+        p[o.dy * width + o.dx] = colour;
+    std::int64_t err = w.err;
+    for (std::int64_t s = 1; s < w.steps; ++s) {
+        p += major;
+        err += 2 * w.dn;
+        if (err >= w.dm) {
+            p += minor;
+            err -= 2 * w.dm;
+            for (const std::int64_t at : added.aside)
+                p[at] = colour;
+        }
+        for (const std::int64_t at : added.ahead)
+            p[at] = colour;
+    }
+}
+
 // ceil(a / b) for b > 0.
 i128 ceilDiv(i128 a, i128 b) {
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
@@ -247,7 +274,10 @@ void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
     const bool inside = xs >= 0 && ys >= 0 && x >= 0 && y >= 0 && xs < width_ && x < width_ &&
                         ys < height_ && y < height_;
     if (inside) {
-        walkFrom(xMajor, m0, n0, sm, sn, dm, dn, 0, 0, 0, tLast);
+        // A pen's stamp reaches one pixel beyond its centre.
+        const bool stampsInside = xs >= 1 && ys >= 1 && x >= 1 && y >= 1 && xs < width_ - 1 &&
+                                  x < width_ - 1 && ys < height_ - 1 && y < height_ - 1;
+        walkFrom(xMajor, m0, n0, sm, sn, dm, dn, 0, 0, 0, tLast, stampsInside);
         return;
     }
 
@@ -282,7 +312,8 @@ void RasterCanvas::LineTo(std::int32_t x, std::int32_t y) {
 // at tFrom, stamped with the pen.
 void RasterCanvas::walkFrom(bool xMajor, std::int64_t m0, std::int64_t n0, std::int64_t sm,
                             std::int64_t sn, std::int64_t dm, std::int64_t dn, std::int64_t tFrom,
-                            std::int64_t offset, std::int64_t err, std::int64_t tTo) {
+                            std::int64_t offset, std::int64_t err, std::int64_t tTo,
+                            bool stampsInside) {
     const std::int64_t m = m0 + sm * tFrom, n = n0 + sn * offset;
 
     Walk w{};
@@ -298,8 +329,12 @@ void RasterCanvas::walkFrom(bool xMajor, std::int64_t m0, std::int64_t n0, std::
     w.steps = tTo - tFrom + 1;
     if (penWidth_ == 1)
         plainWalk(w, pixels_.data(), width_, penColor_);
+    else if (penWidth_ == 2 && stampsInside)
+        stampWalkInside<2, 1>(kPen2, w, pixels_.data(), width_, penColor_);
     else if (penWidth_ == 2)
         stampWalk<2, 1>(kPen2, w, pixels_.data(), width_, height_, penColor_);
+    else if (stampsInside)
+        stampWalkInside<3, 2>(kPen3, w, pixels_.data(), width_, penColor_);
     else
         stampWalk<3, 2>(kPen3, w, pixels_.data(), width_, height_, penColor_);
 }

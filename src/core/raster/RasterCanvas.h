@@ -68,7 +68,7 @@ public:
 private:
     void walkFrom(bool xMajor, std::int64_t m0, std::int64_t n0, std::int64_t sm, std::int64_t sn,
                   std::int64_t dm, std::int64_t dn, std::int64_t tFrom, std::int64_t offset,
-                  std::int64_t err, std::int64_t tTo);
+                  std::int64_t err, std::int64_t tTo, bool stampsInside = false);
 
     int width_ = 0;
     int height_ = 0;
