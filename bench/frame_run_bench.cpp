@@ -1,10 +1,12 @@
 // The frame run against the cost of writing its files plainly, and the
 // turning motions against the linear run. A run of
 // N = 99 over a full 200-entry outline writes 100 frames and one export;
-// "plain writes" writes the same bytes to the same names with nothing but
-// open, write and close, written here rather than taken from the project's
-// own writer, whose care (a temporary file, the rename, the mode) is part of
-// what is measured. The run should stay within 1.2 times the plain writes.
+// "plain writes" writes the same bytes with nothing but open, write and
+// close, written here rather than taken from the project's own writer, whose
+// care (a temporary file, the rename, the mode) is part of what is measured.
+// In RunOverPlain both write new files into a folder of their own. The run
+// should stay within 1.2 times the plain writes; vellumo_goals measures the
+// same as whole processes.
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
