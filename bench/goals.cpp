@@ -21,7 +21,6 @@
 #include <random>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -43,10 +42,9 @@ constexpr int kRounds = 11;
 
 struct Timed {
     double ms = 0;
-    double rssKb = 0;
 };
 
-// One whole process, its output thrown away: wall time and peak memory.
+// One whole process, its output thrown away: its wall time.
 Timed runProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -71,16 +69,14 @@ Timed runProcess(const std::vector<std::string>& args, const std::vector<std::st
         std::exit(1);
     }
     int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     const auto t1 = Clock::now();
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed (status %d)\n", argv[0], status);
         std::exit(1);
     }
-    return {std::chrono::duration<double, std::milli>(t1 - t0).count(),
-            static_cast<double>(usage.ru_maxrss)};
+    return {std::chrono::duration<double, std::milli>(t1 - t0).count()};
 }
 
 double median(std::vector<double> v) {
@@ -152,12 +148,12 @@ void framesGoal(const fs::path& place, const char* placeName, int pen, bool gif)
     pack(base / "reference", base / "pack");
     std::vector<double> a, b, r;
     for (int i = 0; i < kRounds + 1; ++i) {
-        const fs::path outA = base / ("a" + std::to_string(i));
-        const fs::path outB = base / ("b" + std::to_string(i));
+        const fs::path round = base / std::to_string(i);
+        const fs::path outA = round / "cli", outB = round / "plain";
+        fs::create_directory(round);
         const Timed ta = runProcess(cliArgs(outA));
         const Timed tb = runProcess({PLAIN_WRITER, (base / "pack").string(), outB.string()});
-        fs::remove_all(outA);
-        fs::remove_all(outB);
+        fs::remove_all(round);
         if (i == 0) continue; // the warm-up
         a.push_back(ta.ms);
         b.push_back(tb.ms);
@@ -206,24 +202,36 @@ double nsPerPixel(int W) {
     return median(ns);
 }
 
+// The probe's own peak resident memory, which it wrote to `file`, in MB.
+double probePeakMb(const fs::path& file) {
+    const std::string text = readFileBytes(file);
+    return std::strtod(text.c_str(), nullptr) / 1024;
+}
+
 void windowGoal() {
 #ifdef VELLUMO_WINDOW_PROBE
     const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
+    const fs::path base = freshFolder(fs::temp_directory_path(), "vellumo-window");
+    const std::string rss = (base / "rss").string();
     std::vector<double> a, b, r, ra, rb, rr;
     for (int i = 0; i < kRounds + 1; ++i) {
-        const Timed form = runProcess({VELLUMO_WINDOW_PROBE, "form"}, env);
-        const Timed bare = runProcess({VELLUMO_WINDOW_PROBE, "bare"}, env);
+        const Timed form = runProcess({VELLUMO_WINDOW_PROBE, "form", rss}, env);
+        const double formMb = probePeakMb(rss);
+        const Timed bare = runProcess({VELLUMO_WINDOW_PROBE, "bare", rss}, env);
+        const double bareMb = probePeakMb(rss);
         if (i == 0) continue;
         a.push_back(form.ms);
         b.push_back(bare.ms);
         r.push_back(form.ms / bare.ms);
-        ra.push_back(form.rssKb / 1024);
-        rb.push_back(bare.rssKb / 1024);
-        rr.push_back(form.rssKb / bare.rssKb);
+        ra.push_back(formMb);
+        rb.push_back(bareMb);
+        rr.push_back(formMb / bareMb);
     }
+    fs::remove_all(base);
     row("window first paint (offscreen) vs bare window", median(a), median(b), median(r), "ms",
         1.2);
-    row("window resident memory vs bare window", median(ra), median(rb), median(rr), "MB", 1.5);
+    row("window peak resident memory vs bare window", median(ra), median(rb), median(rr), "MB",
+        1.5);
 #endif
 }
 

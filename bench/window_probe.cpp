@@ -1,7 +1,9 @@
 // Starts and shows one window, and ends the process at its first paint:
 // "form", the program's window as its main() makes it, or "bare", a plain
 // widget of the same size and font with one caption in it. The goals bench
-// times these as whole processes.
+// times these as whole processes. Given a file name after the mode, writes
+// there the process's peak resident memory in kB (its own: what wait4
+// reports for a child also counts the parent's memory it was started from).
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -14,11 +16,29 @@
 
 namespace {
 
+// VmHWM of /proc/self/status, in kB; 0 when it cannot be read.
+long peakKb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QWidget* window) : window_(window) {}
+    FirstPaint(QWidget* window, const char* rssFile) : window_(window), rssFile_(rssFile) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Paint) {
+            if (rssFile_) {
+                if (std::FILE* f = std::fopen(rssFile_, "w")) {
+                    std::fprintf(f, "%ld\n", peakKb());
+                    std::fclose(f);
+                }
+            }
             std::fflush(stdout);
             ::_exit(0);
         }
@@ -27,16 +47,18 @@ public:
 
 private:
     QWidget* window_;
+    const char* rssFile_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool form = argc == 2 && std::strcmp(argv[1], "form") == 0;
-    if (!form && !(argc == 2 && std::strcmp(argv[1], "bare") == 0)) {
-        std::fprintf(stderr, "usage: vellumo_window_probe form|bare\n");
+    const bool form = argc >= 2 && std::strcmp(argv[1], "form") == 0;
+    if (argc < 2 || argc > 3 || (!form && std::strcmp(argv[1], "bare") != 0)) {
+        std::fprintf(stderr, "usage: vellumo_window_probe form|bare [RSS-FILE]\n");
         return 2;
     }
+    const char* rssFile = argc == 3 ? argv[2] : nullptr;
     QApplication app(argc, argv);
     QWidget* window = nullptr;
     if (form) {
@@ -53,7 +75,7 @@ int main(int argc, char** argv) {
         auto* caption = new QLabel(QStringLiteral("Vellumo"), window);
         caption->move(8, 8);
     }
-    FirstPaint watch(window);
+    FirstPaint watch(window, rssFile);
     window->installEventFilter(&watch);
     window->show();
     QTimer::singleShot(10000, [] { ::_exit(3); });
