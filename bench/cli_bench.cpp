@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Cli.h"
+#include "OutlineText.h"
 #include "PlainWrite.h"
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
@@ -21,14 +22,7 @@ namespace {
 using namespace vellumo;
 namespace fs = std::filesystem;
 
-// 199 points spread over the raster, then the end marker, as outline text.
-std::string outlineText(unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string text;
-    for (int i = 0; i < 199; ++i)
-        text += std::to_string(rng() % 160) + "," + std::to_string(rng() % 120) + "\r\n";
-    return text + "-3,-3\r\n";
-}
+using bench::outlineText;
 
 struct CliSetup {
     fs::path folder;

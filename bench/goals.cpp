@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "OutlineText.h"
 #include "frames/FrameRun.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
@@ -91,14 +92,7 @@ void row(const std::string& what, double measured, double baseline, double ratio
                 baseline, unit, ratio, goal);
 }
 
-// 199 points spread over the raster, then the end marker, as outline text.
-std::string outlineText(unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string text;
-    for (int i = 0; i < 199; ++i)
-        text += std::to_string(rng() % 160) + "," + std::to_string(rng() % 120) + "\r\n";
-    return text + "-3,-3\r\n";
-}
+using bench::outlineText;
 
 fs::path freshFolder(const fs::path& under, const char* name) {
     std::string tmpl = (under / (std::string(name) + "-XXXXXX")).string();
