@@ -41,6 +41,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 11;
 
+// The command measured: this build's, or another build's given as the
+// program's argument, to set figures of two builds side by side.
+std::string cliPath = VELLUMO_CLI;
+
 struct Timed {
     double ms = 0;
 };
@@ -128,9 +132,15 @@ void framesGoal(const fs::path& place, const char* placeName, int pen, bool gif)
     saveFile(base / "begin.dat", outlineText(1));
     saveFile(base / "end.dat", outlineText(2));
     const auto cliArgs = [&](const fs::path& out) {
-        std::vector<std::string> a = {VELLUMO_CLI,          "frames",       (base / "begin.dat").string(),
-                                      (base / "end.dat").string(), "--frames", "99",
-                                      "--line-width",       std::to_string(pen), "--out",
+        std::vector<std::string> a = {cliPath,
+                                      "frames",
+                                      (base / "begin.dat").string(),
+                                      (base / "end.dat").string(),
+                                      "--frames",
+                                      "99",
+                                      "--line-width",
+                                      std::to_string(pen),
+                                      "--out",
                                       out.string()};
         if (gif) {
             a.emplace_back("--gif");
@@ -231,7 +241,12 @@ void windowGoal() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: vellumo_goals [VELLUMO-CLI]\n");
+        return 2;
+    }
+    if (argc == 2) cliPath = argv[1];
     std::printf("%-52s %9s %9s\n", "goal", "measured", "baseline");
     const fs::path disk = fs::temp_directory_path();
     for (const auto& [place, name] :

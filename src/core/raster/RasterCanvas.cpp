@@ -33,21 +33,34 @@ struct Walk {
     std::int64_t steps;
 };
 
-// The one-pixel pen, on a walk clipped to the raster: no test per pixel.
-void plainWalk(const Walk& w, Color* raster, std::int64_t width, Color colour) {
+// How the walk came onto a pixel.
+enum class Move { First, Major, Diagonal };
+
+// A walk (of at least one pixel) whose pixels all lie in the raster, by
+// pointer: at(p, move) for each.
+template <typename At>
+void walkInside(const Walk& w, Color* raster, std::int64_t width, At at) {
     Color* p = raster + w.y * width + w.x;
     const std::int64_t major = w.majorY * width + w.majorX;
     const std::int64_t minor = w.minorY * width + w.minorX;
     std::int64_t err = w.err;
-    for (std::int64_t s = 0; s < w.steps; ++s) {
-        *p = colour;
+    at(p, Move::First);
+    for (std::int64_t s = 1; s < w.steps; ++s) {
         p += major;
         err += 2 * w.dn;
         if (err >= w.dm) {
             p += minor;
             err -= 2 * w.dm;
+            at(p, Move::Diagonal);
+        } else {
+            at(p, Move::Major);
         }
     }
+}
+
+// The one-pixel pen, on a walk clipped to the raster: no test per pixel.
+void plainWalk(const Walk& w, Color* raster, std::int64_t width, Color colour) {
+    walkInside(w, raster, width, [colour](Color* p, Move) { *p = colour; });
 }
 
 // What a stamp adds to the one before it, as steps in the raster from its
@@ -136,24 +149,18 @@ template <std::size_t M, std::size_t S, std::size_t K>
 void stampWalkInside(const std::array<Offset, K>& pen, const Walk& w, Color* raster,
                      std::int64_t width, Color colour) {
     const Added<M, S> added = addedBy<M, S>(pen, w, width);
-    Color* p = raster + w.y * width + w.x;
-    const std::int64_t major = w.majorY * width + w.majorX;
-    const std::int64_t minor = w.minorY * width + w.minorX;
-    for (const Offset& o : pen)
-        p[o.dy * width + o.dx] = colour;
-    std::int64_t err = w.err;
-    for (std::int64_t s = 1; s < w.steps; ++s) {
-        p += major;
-        err += 2 * w.dn;
-        if (err >= w.dm) {
-            p += minor;
-            err -= 2 * w.dm;
+    walkInside(w, raster, width, [&](Color* p, Move move) {
+        if (move == Move::First) {
+            for (const Offset& o : pen)
+                p[o.dy * width + o.dx] = colour;
+            return;
+        }
+        if (move == Move::Diagonal)
             for (const std::int64_t at : added.aside)
                 p[at] = colour;
-        }
         for (const std::int64_t at : added.ahead)
             p[at] = colour;
-    }
+    });
 }
 
 // ceil(a / b) for b > 0.
