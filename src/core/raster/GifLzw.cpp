@@ -9,6 +9,24 @@ namespace {
 
 constexpr int kLastCode = 4095; // codes are at most 12 bits
 
+// Follows the table from `current` over pixels[i..] while the string read
+// so far has a code; returns where it stopped (count, or the first pixel
+// that makes a new string). Apart from the rest, so that its loop keeps
+// everything in registers.
+[[gnu::noinline]] std::size_t longestString(const std::uint16_t* table,
+                                            const std::uint8_t* pixels, std::size_t i,
+                                            std::size_t count, unsigned shift, unsigned mask,
+                                            unsigned& current) {
+    unsigned code = current;
+    for (; i < count; ++i) {
+        const unsigned next = table[(code << shift) | (pixels[i] & mask)];
+        if (next == 0) break;
+        code = next;
+    }
+    current = code;
+    return i;
+}
+
 } // namespace
 
 void GifLzw::putByte(std::uint8_t byte) {
@@ -75,13 +93,11 @@ std::string_view GifLzw::encode(const std::uint8_t* pixels, std::size_t count, i
         // An index past the palette would reach past the table.
         const unsigned mask = static_cast<unsigned>(roots_ - 1);
         unsigned current = pixels[0] & mask;
-        for (std::size_t i = 1; i < count; ++i) {
+        for (std::size_t i = 1;; ++i) {
+            i = longestString(table, pixels, i, count, shift, mask, current);
+            if (i == count) break;
             const unsigned pixel = pixels[i] & mask;
             std::uint16_t& slot = table[(current << shift) | pixel];
-            if (slot != 0) {
-                current = slot;
-                continue;
-            }
             put(static_cast<int>(current));
             if (running_ >= kLastCode) {
                 put(clear);
