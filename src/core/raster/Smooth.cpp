@@ -1,11 +1,14 @@
 #include "raster/Smooth.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
+#include <type_traits>
 
 #include "outline/Errors.h"
 
@@ -13,17 +16,72 @@ namespace vellumo {
 
 namespace {
 
+// Cairo is loaded the first time a smooth frame is drawn: linked, it and
+// the twenty libraries it pulls in doubled the start-up of every command,
+// most of which never draw smooth.
+struct CairoLib {
+    decltype(&cairo_create) create;
+    decltype(&cairo_destroy) destroy;
+    decltype(&cairo_image_surface_create) image_surface_create;
+    decltype(&cairo_image_surface_get_data) image_surface_get_data;
+    decltype(&cairo_image_surface_get_stride) image_surface_get_stride;
+    decltype(&cairo_line_to) line_to;
+    decltype(&cairo_move_to) move_to;
+    decltype(&cairo_set_line_cap) set_line_cap;
+    decltype(&cairo_set_line_join) set_line_join;
+    decltype(&cairo_set_line_width) set_line_width;
+    decltype(&cairo_set_source_rgba) set_source_rgba;
+    decltype(&cairo_status) status;
+    decltype(&cairo_status_to_string) status_to_string;
+    decltype(&cairo_stroke) stroke;
+    decltype(&cairo_surface_destroy) surface_destroy;
+    decltype(&cairo_surface_flush) surface_flush;
+    decltype(&cairo_surface_status) surface_status;
+};
+
+const CairoLib& cairoLib() {
+    static const CairoLib lib = [] {
+        void* handle = ::dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            throw Error(std::string("smooth frames need the Cairo library: ") + ::dlerror());
+        CairoLib api{};
+        const auto load = [handle](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
+            if (!fn) throw Error(std::string("the Cairo library lacks ") + name);
+        };
+        load(api.create, "cairo_create");
+        load(api.destroy, "cairo_destroy");
+        load(api.image_surface_create, "cairo_image_surface_create");
+        load(api.image_surface_get_data, "cairo_image_surface_get_data");
+        load(api.image_surface_get_stride, "cairo_image_surface_get_stride");
+        load(api.line_to, "cairo_line_to");
+        load(api.move_to, "cairo_move_to");
+        load(api.set_line_cap, "cairo_set_line_cap");
+        load(api.set_line_join, "cairo_set_line_join");
+        load(api.set_line_width, "cairo_set_line_width");
+        load(api.set_source_rgba, "cairo_set_source_rgba");
+        load(api.status, "cairo_status");
+        load(api.status_to_string, "cairo_status_to_string");
+        load(api.stroke, "cairo_stroke");
+        load(api.surface_destroy, "cairo_surface_destroy");
+        load(api.surface_flush, "cairo_surface_flush");
+        load(api.surface_status, "cairo_surface_status");
+        return api;
+    }();
+    return lib;
+}
+
 struct SurfaceFree {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    void operator()(cairo_surface_t* s) const { cairoLib().surface_destroy(s); }
 };
 struct ContextFree {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
+    void operator()(cairo_t* c) const { cairoLib().destroy(c); }
 };
 
 void check(cairo_status_t status) {
     if (status == CAIRO_STATUS_SUCCESS) return;
     if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
-    throw Error(std::string("smooth drawing failed: ") + cairo_status_to_string(status));
+    throw Error(std::string("smooth drawing failed: ") + cairoLib().status_to_string(status));
 }
 
 struct PointD {
@@ -81,15 +139,16 @@ RasterCanvas drawSmooth(int width, int height, const std::vector<Stroke>& stroke
     const int W = std::max(width, 0) * k, H = std::max(height, 0) * k;
     if (W == 0 || H == 0) return RasterCanvas(W, H);
 
+    const CairoLib& cairo = cairoLib();
     // Coverage only: the ink's share of each pixel, made grey at the end.
     std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_A8, W, H));
-    check(cairo_surface_status(surface.get()));
-    std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
-    check(cairo_status(cr.get()));
-    cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
-    cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
+        cairo.image_surface_create(CAIRO_FORMAT_A8, W, H));
+    check(cairo.surface_status(surface.get()));
+    std::unique_ptr<cairo_t, ContextFree> cr(cairo.create(surface.get()));
+    check(cairo.status(cr.get()));
+    cairo.set_source_rgba(cr.get(), 0, 0, 0, 1);
+    cairo.set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
+    cairo.set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
 
     for (const Stroke& s : strokes) {
         if (s.points.size() < 2) continue;
@@ -98,7 +157,7 @@ RasterCanvas drawSmooth(int width, int height, const std::vector<Stroke>& stroke
         // Cairo's fixed-point coordinates stay far from their limits.
         const double margin = pen + 2;
         const auto place = [k](StrokePoint p) { return PointD{(p.x + 0.5) * k, (p.y + 0.5) * k}; };
-        cairo_set_line_width(cr.get(), pen);
+        cairo.set_line_width(cr.get(), pen);
         bool open = false; // the path goes on from the last point
         for (std::size_t i = 1; i < s.points.size(); ++i) {
             const PointD a0 = place(s.points[i - 1]), b0 = place(s.points[i]);
@@ -107,17 +166,17 @@ RasterCanvas drawSmooth(int width, int height, const std::vector<Stroke>& stroke
                 open = false;
                 continue;
             }
-            if (!open || !(a == a0)) cairo_move_to(cr.get(), a.x, a.y);
-            cairo_line_to(cr.get(), b.x, b.y);
+            if (!open || !(a == a0)) cairo.move_to(cr.get(), a.x, a.y);
+            cairo.line_to(cr.get(), b.x, b.y);
             open = b == b0;
         }
-        cairo_stroke(cr.get());
+        cairo.stroke(cr.get());
     }
-    check(cairo_status(cr.get()));
-    cairo_surface_flush(surface.get());
+    check(cairo.status(cr.get()));
+    cairo.surface_flush(surface.get());
 
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
+    const unsigned char* data = cairo.image_surface_get_data(surface.get());
+    const auto stride = static_cast<std::size_t>(cairo.image_surface_get_stride(surface.get()));
     std::vector<Color> out(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
     Color* dst = out.data();
     for (int y = 0; y < H; ++y) {
