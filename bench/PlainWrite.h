@@ -12,8 +12,8 @@ namespace vellumo::bench {
 // `fresh`: the name must be new (a file there is an error, not rewritten).
 inline void plainWrite(const std::filesystem::path& name, std::string_view bytes,
                        bool fresh = false) {
-    const int fd = ::open(name.c_str(),
-                          O_WRONLY | O_CREAT | (fresh ? O_EXCL : O_TRUNC) | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | (fresh ? O_EXCL : O_TRUNC) | O_CLOEXEC, 0644);
     if (fd < 0) std::abort();
     std::size_t done = 0;
     while (done < bytes.size()) {

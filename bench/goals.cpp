@@ -90,8 +90,8 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void row(const std::string& what, double measured, double baseline, double ratio,
-         const char* unit, double goal) {
+void row(const std::string& what, double measured, double baseline, double ratio, const char* unit,
+         double goal) {
     std::printf("%-52s %9.2f %9.2f %s  ratio %5.2f  (goal <= %.1f)\n", what.c_str(), measured,
                 baseline, unit, ratio, goal);
 }

@@ -24,7 +24,7 @@ RasterCanvas randomCanvas(int w, int h, unsigned seed) {
 }
 
 TEST(Bmp, DecodesToTheSamePixelsAtEveryRowPadding) {
-    const std::pair<int, int> sizes[] = {{160, 120}, {1, 1}, {2, 5}, {3, 2}, {5, 3},
+    const std::pair<int, int> sizes[] = {{160, 120}, {1, 1},  {2, 5},  {3, 2}, {5, 3},
                                          {7, 4},     {37, 3}, {53, 2}, {16, 1}};
     unsigned seed = 1;
     for (const auto& [w, h] : sizes) {
@@ -47,7 +47,7 @@ TEST(Bmp, FrameFileHasTheExpectedSize) {
 // what encodeBmp gives for that frame alone, headers and padding included,
 // whatever the frame before it was.
 TEST(Bmp, AReusedEncoderGivesTheBytesOfEachFrameAlone) {
-    const std::pair<int, int> sizes[] = {{160, 120}, {160, 120}, {7, 4}, {5, 3}, {5, 3},
+    const std::pair<int, int> sizes[] = {{160, 120}, {160, 120}, {7, 4},     {5, 3}, {5, 3},
                                          {1, 1},     {9, 2},     {160, 120}, {8, 1}};
     BmpEncoder encoder;
     unsigned seed = 40;

@@ -62,8 +62,7 @@ TEST(StepPosition, LinearIsTheRoundedQuotientInDoubles) {
     for (int n = 0; n < 20000; ++n) {
         const bool wide = n % 2 == 0;
         const std::int32_t begin = wide ? any(rng) : small(rng);
-        const std::int32_t delta = n % 7 == 0 ? edges[rng() % 7]
-                                              : (wide ? any(rng) : small(rng));
+        const std::int32_t delta = n % 7 == 0 ? edges[rng() % 7] : (wide ? any(rng) : small(rng));
         std::int32_t N = n % 5 == 0 ? edges[rng() % 7] : small(rng);
         if (N == 0) N = 99;
         const std::int32_t i = wide ? any(rng) : small(rng);
@@ -503,7 +502,8 @@ TEST(FrameRunOrder, ASinkThatFailsEndsTheRunWithItsError) {
         EXPECT_THROW(runFrames(t, settings, preview, exportLines,
                                [&](std::int32_t step, const RasterCanvas&) {
                                    ++calls;
-                                   if (step == failAt) throw FileError("x.bmp", "cannot be written.");
+                                   if (step == failAt)
+                                       throw FileError("x.bmp", "cannot be written.");
                                }),
                      FileError);
         EXPECT_EQ(calls, failAt + 1);

@@ -54,14 +54,14 @@ std::vector<RasterCanvas> someFrames(int w, int h) {
 std::string giflibBlocks(const std::vector<std::uint8_t>& pixels, int width, int bits) {
     std::string bytes;
     int error = 0;
-    GifFileType* gif = EGifOpen(&bytes,
-                                [](GifFileType* g, const GifByteType* b, int n) {
-                                    static_cast<std::string*>(g->UserData)
-                                        ->append(reinterpret_cast<const char*>(b),
-                                                 static_cast<std::size_t>(n));
-                                    return n;
-                                },
-                                &error);
+    GifFileType* gif = EGifOpen(
+        &bytes,
+        [](GifFileType* g, const GifByteType* b, int n) {
+            static_cast<std::string*>(g->UserData)
+                ->append(reinterpret_cast<const char*>(b), static_cast<std::size_t>(n));
+            return n;
+        },
+        &error);
     std::vector<GifColorType> colours(std::size_t{1} << bits);
     ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
     const int height = static_cast<int>(pixels.size()) / width;

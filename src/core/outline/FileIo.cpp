@@ -862,8 +862,8 @@ void Commit::stage(const fs::path& target, std::string_view bytes, const SaveOpt
     // last found is tried first.
     std::vector<Impl::Known>& known = impl_->known;
     std::size_t& next = impl_->nextDeclared;
-    bool declared = next < known.size() && !known[next].input &&
-                    known[next].name.native() == target.native();
+    bool declared =
+        next < known.size() && !known[next].input && known[next].name.native() == target.native();
     if (declared) {
         ++next;
     } else {

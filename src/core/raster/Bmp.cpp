@@ -117,9 +117,9 @@ void encodeInto(const RasterCanvas& canvas, unsigned char* image) {
 }
 
 std::size_t fileBytes(const RasterCanvas& canvas) {
-    return kHeaders + static_cast<std::size_t>(rowBytesOf(static_cast<std::uint32_t>(
-                          canvas.width()))) *
-                          static_cast<std::size_t>(canvas.height());
+    return kHeaders +
+           static_cast<std::size_t>(rowBytesOf(static_cast<std::uint32_t>(canvas.width()))) *
+               static_cast<std::size_t>(canvas.height());
 }
 
 } // namespace

@@ -13,10 +13,9 @@ constexpr int kLastCode = 4095; // codes are at most 12 bits
 // so far has a code; returns where it stopped (count, or the first pixel
 // that makes a new string). Apart from the rest, so that its loop keeps
 // everything in registers.
-[[gnu::noinline]] std::size_t longestString(const std::uint16_t* table,
-                                            const std::uint8_t* pixels, std::size_t i,
-                                            std::size_t count, unsigned shift, unsigned mask,
-                                            unsigned& current) {
+[[gnu::noinline]] std::size_t longestString(const std::uint16_t* table, const std::uint8_t* pixels,
+                                            std::size_t i, std::size_t count, unsigned shift,
+                                            unsigned mask, unsigned& current) {
     unsigned code = current;
     for (; i < count; ++i) {
         const unsigned next = table[(code << shift) | (pixels[i] & mask)];

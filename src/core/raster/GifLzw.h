@@ -32,11 +32,11 @@ private:
     std::vector<std::uint8_t> out_;   // room for the most an image can take
     std::uint8_t* at_ = nullptr;      // the next byte
     std::uint8_t* block_ = nullptr;   // the length byte of the block being filled
-    int bits_ = 2;      // bits of a pixel index
-    int roots_ = 4;     // 1 << bits_: the clear code
-    int running_ = 0;   // the next code to be given
-    int codeBits_ = 3;  // bits of a code as written now
-    int limit_ = 8;     // 1 << codeBits_
+    int bits_ = 2;                    // bits of a pixel index
+    int roots_ = 4;                   // 1 << bits_: the clear code
+    int running_ = 0;                 // the next code to be given
+    int codeBits_ = 3;                // bits of a code as written now
+    int limit_ = 8;                   // 1 << codeBits_
     std::uint32_t pending_ = 0;
     int pendingBits_ = 0;
 };

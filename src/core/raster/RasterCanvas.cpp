@@ -38,8 +38,7 @@ enum class Move { First, Major, Diagonal };
 
 // A walk (of at least one pixel) whose pixels all lie in the raster, by
 // pointer: at(p, move) for each.
-template <typename At>
-void walkInside(const Walk& w, Color* raster, std::int64_t width, At at) {
+template <typename At> void walkInside(const Walk& w, Color* raster, std::int64_t width, At at) {
     Color* p = raster + w.y * width + w.x;
     const std::int64_t major = w.majorY * width + w.majorX;
     const std::int64_t minor = w.minorY * width + w.minorX;
@@ -67,8 +66,7 @@ void plainWalk(const Walk& w, Color* raster, std::int64_t width, Color colour) {
 // centre: after a move along the major axis, the row or column of the pen
 // ahead (`ahead`); after a diagonal move, that and the row or column on the
 // minor side less the corner they share (`aside`). M and S are their sizes.
-template <std::size_t M, std::size_t S>
-struct Added {
+template <std::size_t M, std::size_t S> struct Added {
     std::array<std::int64_t, M> ahead{};
     std::array<std::int64_t, S> aside{};
 };
