@@ -9,6 +9,7 @@
 #include "frames/Animation.h"
 #include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
+#include "frames/SinkThread.h"
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
@@ -68,12 +69,21 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
     LineList exportLines;
     std::optional<RunGif> gif;
     if (!o.gif.empty()) gif.emplace(PlayMode::Loop, N, GifRate{o.fps}, settings.look);
+    // The GIF is compressed on the second processor while the frames are
+    // written.
+    std::optional<SinkThread> gifSteps;
+    if (gif)
+        gifSteps.emplace(
+            [&](std::int32_t step, const RasterCanvas& canvas) { gif->addStep(step, canvas); });
     const std::vector<StrokeFallback> fallbacks =
         runFrames(pair.begin, pair.end, settings, preview, exportLines, commit,
                   [&](std::int32_t step, const RasterCanvas& canvas) {
-                      if (gif) gif->addStep(step, canvas);
+                      if (gifSteps) (*gifSteps)(step, canvas);
                   });
-    if (gif) commit.stage(o.gif, gif->finish(), kRunOutput);
+    if (gif) {
+        gifSteps->finish();
+        commit.stage(o.gif, gif->finish(), kRunOutput);
+    }
     commit.commit();
 
     std::ostringstream summary;

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "frames/FrameRun.h"
+#include "frames/SinkThread.h"
 #include "outline/Errors.h"
 #include "outline/Int32.h"
 #include "outline/LineList.h"
@@ -508,6 +511,62 @@ TEST(FrameRunOrder, ASinkThatFailsEndsTheRunWithItsError) {
                      FileError);
         EXPECT_EQ(calls, failAt + 1);
     }
+}
+
+} // namespace
+} // namespace vellumo
+
+namespace vellumo {
+namespace {
+
+RasterCanvas canvasOfStep(std::int32_t step) {
+    RasterCanvas c(7, 5);
+    c.setPenColor(static_cast<Color>(step));
+    c.MoveTo(0, step % 5);
+    c.LineTo(7, step % 5);
+    return c;
+}
+
+// The sink on its own thread takes every step in order, each with the
+// pixels it was handed, though the canvas is drawn over at once.
+TEST(SinkThreadTest, TakesEveryStepInOrderWithItsOwnPixels) {
+    std::vector<std::pair<std::int32_t, std::vector<Color>>> taken;
+    SinkThread sink([&](std::int32_t step, const RasterCanvas& canvas) {
+        taken.emplace_back(step, canvas.pixels());
+    });
+    RasterCanvas canvas;
+    for (std::int32_t i = 0; i < 40; ++i) {
+        canvas = canvasOfStep(i);
+        sink(i, canvas);
+    }
+    sink.finish();
+    ASSERT_EQ(taken.size(), 40u);
+    for (std::int32_t i = 0; i < 40; ++i) {
+        EXPECT_EQ(taken[static_cast<std::size_t>(i)].first, i);
+        EXPECT_EQ(taken[static_cast<std::size_t>(i)].second, canvasOfStep(i).pixels()) << i;
+    }
+}
+
+// What the sink throws comes out of finish(); steps handed after it are
+// dropped without waiting, and a thread left with steps stops when dropped.
+TEST(SinkThreadTest, AFailureComesOutOfFinishAndNothingHangs) {
+    int calls = 0;
+    {
+        SinkThread sink([&](std::int32_t step, const RasterCanvas&) {
+            ++calls;
+            if (step == 3) throw Error("the sink failed");
+        });
+        for (std::int32_t i = 0; i < 20; ++i)
+            sink(i, canvasOfStep(i));
+        EXPECT_THROW(sink.finish(), Error);
+    }
+    EXPECT_EQ(calls, 4);
+    // Dropped with steps still waiting.
+    SinkThread slow([](std::int32_t, const RasterCanvas&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    for (std::int32_t i = 0; i < 5; ++i)
+        slow(i, canvasOfStep(i));
 }
 
 } // namespace
