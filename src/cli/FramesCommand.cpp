@@ -62,8 +62,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
     tellOldCopies(out, "frames", targets);
 
     const OutlinePair pair = readPair(o.begin, o.end);
-    makeFolder(dir);
-    if (!o.gif.empty()) makeFolderOf(o.gif);
+    makeRunFolders(commit, dir, o.gif);
 
     RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;

@@ -48,8 +48,7 @@ int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err)
         targets.push_back(dir / sequenceFrameName(i, frames, ending));
     if (!o.gif.empty()) targets.emplace_back(o.gif);
     Commit commit(sheetInputs(sheet, o.sheet), targets);
-    makeFolder(dir);
-    if (!o.gif.empty()) makeFolderOf(o.gif);
+    makeRunFolders(commit, dir, o.gif);
     SheetRunSettings settings;
     settings.lineWidth = o.frame.lineWidth;
     settings.width = o.frame.width;

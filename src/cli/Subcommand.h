@@ -65,6 +65,9 @@ extern const char* const kHelpFooter;
 void makeFolder(const std::filesystem::path& dir);
 // The same for the folder a file is to be written in.
 void makeFolderOf(const std::string& file);
+// A run's --out folder and its --gif's folder. An --out folder that does not
+// exist yet is built whole by the commit, and appears only when it commits.
+void makeRunFolders(Commit& commit, const std::filesystem::path& dir, const std::string& gif);
 
 // The frame settings the window starts with, and what its fields allow.
 struct FrameOptions {

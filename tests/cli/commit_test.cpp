@@ -313,9 +313,10 @@ TEST_F(Commits, AFailureInTheBurstPutsBackWhatWasReplaced) {
 // ---- kills ------------------------------------------------------------------------
 
 // The system calls by which a save changes what is on the disk.
-const char* const kWriteCalls[] = {"openat", "write",    "pwrite64", "ftruncate", "fallocate",
-                                   "fsync",  "linkat",   "link",     "renameat2", "rename",
-                                   "unlink", "unlinkat", "fchmod",   "fchown",    "fsetxattr"};
+const char* const kWriteCalls[] = {"openat",    "write",  "pwrite64", "ftruncate", "fallocate",
+                                   "fsync",     "linkat", "link",     "renameat2", "rename",
+                                   "unlink",    "unlinkat", "fchmod", "fchown",    "fsetxattr",
+                                   "mkdir",     "mkdirat"};
 
 struct KillCase {
     const char* what;
@@ -323,6 +324,9 @@ struct KillCase {
     std::vector<std::string> args;
     // The files the command writes; each must be old or new after a kill.
     std::vector<std::string> files;
+    // A folder the command makes: after a kill it is not there, or holds
+    // the whole run.
+    std::string newFolder = {};
 };
 
 // Runs the command killed at every write-path system call in turn, until
@@ -347,6 +351,8 @@ void killAtEveryCall(const fs::path& base, const KillCase& c) {
     std::map<std::string, std::string> made;
     for (const std::string& f : c.files)
         made[f] = readFile(w / f);
+    const fs::path folder = w / c.newFolder;
+    const auto whole = c.newFolder.empty() ? decltype(snapshot(w)){} : snapshot(folder);
 
     int kills = 0;
     for (const char* call : kWriteCalls) {
@@ -365,6 +371,9 @@ void killAtEveryCall(const fs::path& base, const KillCase& c) {
                 break;
             }
             ++kills;
+            if (!c.newFolder.empty() && fs::exists(folder)) {
+                EXPECT_EQ(snapshot(folder), whole) << c.newFolder << " is there but not whole";
+            }
             bool copies = false;
             for (const std::string& f : c.files) {
                 const std::string now = fs::exists(w / f) ? readFile(w / f) : std::string("(none)");
@@ -450,6 +459,77 @@ TEST_F(Commits, AKillAtAnySystemCallLeavesEveryFileOfAWholeEarlierRunOldOrNew) {
                      files});
 }
 
+// An --out folder that does not exist yet is built under a temporary name
+// and renamed into place: it is not there, or holds the whole run.
+TEST_F(Commits, AKillAtAnySystemCallLeavesANewFolderAbsentOrWhole) {
+    killAtEveryCall(dir.path(),
+                    {"frames into a new folder",
+                     [](const fs::path& d) {
+                         writeFile(d / "cat.dat", kSquare);
+                         writeFile(d / "dog.dat", kBack);
+                     },
+                     {"frames", "cat.dat", "dog.dat", "--out", "a/new", "--export", "3", "--gif",
+                      "r.gif"},
+                     {"a/new/000.bmp", "a/new/010.bmp", "a/new/cat-dog003.dat", "r.gif"},
+                     "a/new"});
+}
+
+// The new folder's rename is part of the burst: refused or undone, it leaves
+// no folder and no temporary; without the flag that keeps a name, the name
+// is looked at before the rename.
+TEST_F(Commits, ANewFolderIsMadeWithTheRunOrNotAtAll) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string wrap;
+        int status;
+        std::string says; // the start of the error, or empty
+    };
+    const Case cases[] = {
+        {"a name that appears meanwhile",
+         {"frames", "cat.dat", "dog.dat", "--out", "new"},
+         inject("renameat2", "error=EEXIST", 1),
+         2,
+         "vellumo-cli frames: \"new\" was not made: something of that name appeared meanwhile "
+         "and is left as it is; nothing was written."},
+        {"the GIF after it failing",
+         {"frames", "cat.dat", "dog.dat", "--out", "new", "--gif", "r.gif"},
+         inject("linkat", "error=ENOSPC", 1),
+         2,
+         "vellumo-cli frames: \"r.gif\" cannot be written: No space left on device. The files "
+         "replaced before it were put back."},
+        {"a sheet's GIF after it failing",
+         {"sheet", "s.sheet", "--out", "seq", "--gif", "s.gif"},
+         inject("linkat", "error=ENOSPC", 1),
+         2,
+         "vellumo-cli sheet: \"s.gif\" cannot be written"},
+        {"a file system without the flag",
+         {"frames", "cat.dat", "dog.dat", "--out", "new", "--gif", "new/r.gif"},
+         inject("renameat2", "error=EINVAL", 1),
+         0,
+         ""},
+    };
+    writeFile(w / "s.sheet", "cat.dat\ndog.dat frames=10\n");
+    const Outcome plain = run({"frames", "cat.dat", "dog.dat", "--out", "plain", "--gif",
+                               "plain/r.gif"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const auto made = snapshot(w / "plain");
+    const auto before = snapshot(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(c.args, c.wrap);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(temporaries(w), std::vector<std::string>{});
+        if (c.status == 0) {
+            EXPECT_EQ(snapshot(w / "new"), made);
+            fs::remove_all(w / "new");
+            continue;
+        }
+        EXPECT_EQ(r.err.find(c.says), 0u) << r.err;
+        EXPECT_EQ(snapshot(w), before);
+    }
+}
+
 // ---- temporaries ----------------------------------------------------------------------
 
 // What a killed save left is removed by the next save into that folder, as
@@ -478,6 +558,25 @@ TEST_F(Commits, TemporariesOfProcessesThatNoLongerRunAreRemovedByTheNextSave) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected) << "only the other folder's and the living ones stay";
     EXPECT_TRUE(fs::exists(w / "other" / deadOnes[0]));
+}
+
+// A new folder a killed run was building goes whole; a running one's stays.
+TEST_F(Commits, NewFoldersOfProcessesThatNoLongerRunAreRemovedWhole) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const fs::path deadOne = w / (".vellumo-" + std::to_string(dead) + "-abc123");
+    const fs::path living = w / ".vellumo-1-abc123";
+    for (const fs::path& f : {deadOne, living}) {
+        fs::create_directories(f / "deeper");
+        writeFile(f / "000.bmp", "a frame");
+        writeFile(f / "deeper" / "x", "more");
+    }
+    const Outcome r = run({"frames", "cat.dat", "dog.dat", "--out", "new"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(deadOne));
+    EXPECT_EQ(readFile(living / "deeper" / "x"), "more");
+    EXPECT_TRUE(fs::exists(w / "new" / "010.bmp"));
 }
 
 } // namespace

@@ -189,15 +189,19 @@ bool processRuns(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-// What a killed save left: temporaries of processes that no longer run.
-// Best effort: a folder that cannot be listed is left alone.
+// What a killed save left: temporaries of processes that no longer run,
+// files and the new folders being built, whole. Best effort: a folder that
+// cannot be listed is left alone.
 void removeDeadTemporaries(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* e = ::readdir(dir)) {
         const pid_t pid = tempOwner(e->d_name);
-        if (pid > 0 && pid != ::getpid() && !processRuns(pid))
-            ::unlinkat(::dirfd(dir), e->d_name, 0);
+        if (pid <= 0 || pid == ::getpid() || processRuns(pid)) continue;
+        if (::unlinkat(::dirfd(dir), e->d_name, 0) != 0 && (errno == EISDIR || errno == EPERM)) {
+            std::error_code ec;
+            fs::remove_all(fs::path(folder) / e->d_name, ec);
+        }
     }
     ::closedir(dir);
 }
@@ -440,7 +444,9 @@ std::vector<std::string> oldCopyNotices(const std::vector<fs::path>& files) {
 // --- Commit -------------------------------------------------------------------
 
 struct Commit::Impl {
-    enum class Kind { New, Beside, InPlace };
+    // Fresh: a file of a new folder, written straight into the folder's
+    // temporary.
+    enum class Kind { New, Beside, InPlace, Fresh };
     // Staged files kept open and unnamed, at most.
     static constexpr std::size_t kOpenStaged = 256;
 
@@ -464,7 +470,21 @@ struct Commit::Impl {
         ino_t ino = 0;
         bool known = false;      // dev and ino are set
         std::size_t written = 0; // InPlace: how far the new bytes got
+        std::size_t fresh = 0;   // Fresh: its folder in `folders`
     };
+
+    // A folder that did not exist, built under a temporary name beside it.
+    struct NewFolder {
+        fs::path dir;         // as given
+        fs::path resolved;    // absolute, links in its parents followed
+        std::string temp;     // the temporary name it is built under
+        bool flush = false;   // a file in it asked to be flushed
+        bool inPlace = false; // renamed to `dir`
+    };
+    std::vector<NewFolder> folders;
+    // The folders that targets were staged in, by the name given, and the
+    // new folder each is (-1: none).
+    std::vector<std::pair<fs::path, int>> freshOf;
 
     struct Known {
         fs::path name;
@@ -504,11 +524,93 @@ struct Commit::Impl {
         known.push_back(std::move(k));
     }
 
+    static fs::path resolvedFolder(const fs::path& folder) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
+        const fs::path resolved = fs::weakly_canonical(absolute, ec);
+        const fs::path normal = (ec ? absolute : resolved).lexically_normal();
+        return normal.has_filename() ? normal : normal.parent_path();
+    }
+
+    bool newFolder(const fs::path& given) {
+        // "new/" names the folder "new".
+        const fs::path dir = given.has_filename() ? given : given.parent_path();
+        const fs::path last = dir.filename();
+        if (last.empty() || last == "." || last == "..") return false;
+        struct stat st {};
+        if (::lstat(dir.c_str(), &st) == 0 || errno != ENOENT) return false;
+        const auto cannot = [&](const std::string& why) {
+            throw FileError(given.string(), "cannot be made a folder: " + why + ".");
+        };
+        const fs::path parent = dir.parent_path();
+        if (!parent.empty()) {
+            std::error_code ec;
+            fs::create_directories(parent, ec);
+            if (ec || !fs::is_directory(parent))
+                cannot(ec ? ec.message() : std::string("not a folder"));
+        }
+        const std::string beside = folderOf(dir);
+        removeDeadTemporaries(beside);
+        cleanedFolders.push_back(beside);
+        NewFolder f;
+        f.dir = dir;
+        f.resolved = resolvedFolder(dir);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            f.temp = tempNameIn(beside);
+            if (::mkdir(f.temp.c_str(), 0777) == 0) {
+                folders.push_back(std::move(f));
+                return true;
+            }
+            if (errno != EEXIST) break;
+        }
+        cannot(reasonOf(errno));
+        return false;
+    }
+
+    // The new folder a target's folder is, or -1. Each folder name is
+    // resolved once.
+    int freshFolderOf(const fs::path& folder) {
+        for (const auto& [name, at] : freshOf)
+            if (name.native() == folder.native()) return at;
+        const fs::path resolved = resolvedFolder(folder);
+        int at = -1;
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            if (folders[i].resolved == resolved) at = static_cast<int>(i);
+        freshOf.emplace_back(folder, at);
+        return at;
+    }
+
+    // Written straight into the new folder's temporary: nothing can be
+    // there but what this commit put there.
+    void stageFresh(Staged& s, std::size_t at, std::string_view bytes) {
+        NewFolder& f = folders[at];
+        s.kind = Kind::Fresh;
+        s.target = s.name;
+        s.fresh = at;
+        s.folder = folderOf(f.dir);
+        const std::string path = f.temp + "/" + s.name.filename().string();
+        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.get() < 0) fail(s, errno);
+        std::size_t done = 0;
+        if (const int err = writeAll(fd.get(), bytes, 0, done)) fail(s, err);
+        if (s.options.flush && ::fsync(fd.get()) != 0) fail(s, errno);
+        if (fd.release() != 0) fail(s, errno);
+        f.flush = f.flush || s.options.flush;
+    }
+
     void stage(const fs::path& name, std::string_view bytes, const SaveOptions& options) {
         Staged s;
         s.name = name;
         s.options = options;
         if (name.empty()) fail(s, ENOENT);
+        if (!folders.empty() && name.has_filename()) {
+            const int at = freshFolderOf(name.parent_path());
+            if (at >= 0) {
+                stageFresh(s, static_cast<std::size_t>(at), bytes);
+                staged.push_back(std::move(s));
+                return;
+            }
+        }
         int err = 0;
         Found found;
         if (!followLinks(name, s.target, err, &found)) fail(s, err);
@@ -678,9 +780,39 @@ struct Commit::Impl {
         s.bytes.assign(bytes);
     }
 
+    // The new folder takes its name; 0 or the errno (EEXIST: the name was
+    // taken meanwhile).
+    static int moveIntoPlace(const NewFolder& f) {
+        if (f.flush) {
+            bool failed = false;
+            int err = 0;
+            flushFolderOf(f.temp, failed, err);
+            if (failed) return err;
+        }
+        if (::renameat2(AT_FDCWD, f.temp.c_str(), AT_FDCWD, f.dir.c_str(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+        // Without the flag the name is looked at first. An empty folder made
+        // between the look and the rename is replaced (nothing is lost); the
+        // rename refuses any other.
+        struct stat st {};
+        if (::lstat(f.dir.c_str(), &st) == 0) return EEXIST;
+        if (errno != ENOENT) return errno;
+        if (::rename(f.temp.c_str(), f.dir.c_str()) != 0)
+            return errno == ENOTEMPTY || errno == ENOTDIR ? EEXIST : errno;
+        return 0;
+    }
+
     // One target replaced; 0 or the errno.
-    static int apply(Staged& s) {
+    int apply(Staged& s) {
         switch (s.kind) {
+        case Kind::Fresh: {
+            NewFolder& f = folders[s.fresh];
+            if (f.inPlace) return 0;
+            if (const int err = moveIntoPlace(f)) return err;
+            f.inPlace = s.replaced = true;
+            return 0;
+        }
         case Kind::New: {
             TempFile& temp = *s.temp;
             // A file still open is looked at only if it has to be undone.
@@ -741,10 +873,17 @@ struct Commit::Impl {
     }
 
     // Puts back what apply did; false when it could not.
-    static bool undo(Staged& s) {
+    bool undo(Staged& s) {
         if (!s.replaced) return true;
         s.replaced = false;
         switch (s.kind) {
+        case Kind::Fresh: {
+            // Back under its temporary name, which goes with the commit.
+            NewFolder& f = folders[s.fresh];
+            if (::rename(f.dir.c_str(), f.temp.c_str()) != 0) return false;
+            f.inPlace = false;
+            return true;
+        }
         case Kind::New: {
             struct stat st {};
             if (!s.known && s.temp->fd() >= 0 && ::fstat(s.temp->fd(), &st) == 0) {
@@ -796,7 +935,14 @@ struct Commit::Impl {
                 for (std::size_t j = i + 1; j-- > 0;)
                     restored = undo(staged[j]) && restored;
                 if (err == EEXIST && s.kind == Kind::New) failAppeared(s);
-                fail(s, err,
+                // A new folder's failure is the folder's.
+                Staged folder;
+                folder.name = s.kind == Kind::Fresh ? folders[s.fresh].dir : fs::path();
+                if (s.kind == Kind::Fresh && err == EEXIST)
+                    throw FileError(folder.name.string(),
+                                    "was not made: something of that name appeared "
+                                    "meanwhile and is left as it is; nothing was written.");
+                fail(s.kind == Kind::Fresh ? folder : s, err,
                      restored ? (i > 0 ? " The files replaced before it were put back." : "")
                               : " What was replaced before it could not all be put back.");
             }
@@ -838,6 +984,10 @@ struct Commit::Impl {
         for (Staged& s : staged) {
             if (!s.copy.empty()) ::unlink(s.copy.c_str());
         }
+        for (const NewFolder& f : folders) {
+            std::error_code ec;
+            if (!f.inPlace) fs::remove_all(f.temp, ec);
+        }
     }
 };
 
@@ -876,6 +1026,11 @@ void Commit::stage(const fs::path& target, std::string_view bytes, const SaveOpt
     if (!declared) impl_->addTarget(target);
     const FileSizeSignalHeld held;
     impl_->stage(target, bytes, options);
+}
+
+bool Commit::newFolder(const fs::path& dir) {
+    if (impl_->done) throw std::logic_error("newFolder after commit");
+    return impl_->newFolder(dir);
 }
 
 void Commit::commit() {

@@ -116,6 +116,15 @@ public:
     // now, and writes the new ones in the burst.
     void stage(const std::filesystem::path& target, std::string_view bytes,
                const SaveOptions& options = {});
+    // Declares a folder that does not exist yet, before anything is staged
+    // in it; its missing parents are made now. It is built whole under a
+    // temporary name beside it (".vellumo-<pid>-..."), each target staged
+    // straight into it, and renamed into place in the burst, where the
+    // first target staged in it stands. A name that appears there meanwhile
+    // fails the commit and is left as it is. False, with nothing done, when
+    // something has the name already: the targets there are replaced one by
+    // one. A FileError names the folder when it cannot be made.
+    bool newFolder(const std::filesystem::path& dir);
     // Replaces every staged target, in the order staged. Called once.
     void commit();
 
