@@ -88,23 +88,10 @@ void makeFolderOf(const std::string& file) {
     makeFolder(fs::path(file).parent_path());
 }
 
-namespace {
-
-fs::path resolvedFolder(const fs::path& folder) {
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
-    const fs::path resolved = fs::weakly_canonical(absolute, ec);
-    fs::path normal = (ec ? absolute : resolved).lexically_normal();
-    return normal.has_filename() ? normal : normal.parent_path();
-}
-
-} // namespace
-
 void makeRunFolders(Commit& commit, const fs::path& dir, const std::string& gif) {
     // A GIF in a folder of its own has it made first: made inside a new
     // --out, that one is then an existing folder.
-    if (!gif.empty() && resolvedFolder(fs::path(gif).parent_path()) != resolvedFolder(dir))
-        makeFolderOf(gif);
+    if (!gif.empty() && !sameFolder(fs::path(gif).parent_path(), dir)) makeFolderOf(gif);
     if (!commit.newFolder(dir)) makeFolder(dir);
 }
 

@@ -313,10 +313,10 @@ TEST_F(Commits, AFailureInTheBurstPutsBackWhatWasReplaced) {
 // ---- kills ------------------------------------------------------------------------
 
 // The system calls by which a save changes what is on the disk.
-const char* const kWriteCalls[] = {"openat",    "write",  "pwrite64", "ftruncate", "fallocate",
-                                   "fsync",     "linkat", "link",     "renameat2", "rename",
-                                   "unlink",    "unlinkat", "fchmod", "fchown",    "fsetxattr",
-                                   "mkdir",     "mkdirat"};
+const char* const kWriteCalls[] = {"openat", "write",    "pwrite64", "ftruncate", "fallocate",
+                                   "fsync",  "linkat",   "link",     "renameat2", "rename",
+                                   "unlink", "unlinkat", "fchmod",   "fchown",    "fsetxattr",
+                                   "mkdir",  "mkdirat"};
 
 struct KillCase {
     const char* what;
@@ -462,16 +462,16 @@ TEST_F(Commits, AKillAtAnySystemCallLeavesEveryFileOfAWholeEarlierRunOldOrNew) {
 // An --out folder that does not exist yet is built under a temporary name
 // and renamed into place: it is not there, or holds the whole run.
 TEST_F(Commits, AKillAtAnySystemCallLeavesANewFolderAbsentOrWhole) {
-    killAtEveryCall(dir.path(),
-                    {"frames into a new folder",
-                     [](const fs::path& d) {
-                         writeFile(d / "cat.dat", kSquare);
-                         writeFile(d / "dog.dat", kBack);
-                     },
-                     {"frames", "cat.dat", "dog.dat", "--out", "a/new", "--export", "3", "--gif",
-                      "r.gif"},
-                     {"a/new/000.bmp", "a/new/010.bmp", "a/new/cat-dog003.dat", "r.gif"},
-                     "a/new"});
+    killAtEveryCall(
+        dir.path(),
+        {"frames into a new folder",
+         [](const fs::path& d) {
+             writeFile(d / "cat.dat", kSquare);
+             writeFile(d / "dog.dat", kBack);
+         },
+         {"frames", "cat.dat", "dog.dat", "--out", "a/new", "--export", "3", "--gif", "r.gif"},
+         {"a/new/000.bmp", "a/new/010.bmp", "a/new/cat-dog003.dat", "r.gif"},
+         "a/new"});
 }
 
 // The new folder's rename is part of the burst: refused or undone, it leaves
@@ -510,8 +510,8 @@ TEST_F(Commits, ANewFolderIsMadeWithTheRunOrNotAtAll) {
          ""},
     };
     writeFile(w / "s.sheet", "cat.dat\ndog.dat frames=10\n");
-    const Outcome plain = run({"frames", "cat.dat", "dog.dat", "--out", "plain", "--gif",
-                               "plain/r.gif"});
+    const Outcome plain =
+        run({"frames", "cat.dat", "dog.dat", "--out", "plain", "--gif", "plain/r.gif"});
     ASSERT_EQ(plain.status, 0) << plain.err;
     const auto made = snapshot(w / "plain");
     const auto before = snapshot(w);

@@ -441,6 +441,23 @@ std::vector<std::string> oldCopyNotices(const std::vector<fs::path>& files) {
     return notices;
 }
 
+namespace {
+
+// A folder's name made absolute, links followed where it exists.
+fs::path resolvedFolder(const fs::path& folder) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
+    const fs::path resolved = fs::weakly_canonical(absolute, ec);
+    const fs::path normal = (ec ? absolute : resolved).lexically_normal();
+    return normal.has_filename() ? normal : normal.parent_path();
+}
+
+} // namespace
+
+bool sameFolder(const fs::path& a, const fs::path& b) {
+    return resolvedFolder(a) == resolvedFolder(b);
+}
+
 // --- Commit -------------------------------------------------------------------
 
 struct Commit::Impl {
@@ -522,14 +539,6 @@ struct Commit::Impl {
                                                    "\"; nothing was written.");
         }
         known.push_back(std::move(k));
-    }
-
-    static fs::path resolvedFolder(const fs::path& folder) {
-        std::error_code ec;
-        const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, ec);
-        const fs::path resolved = fs::weakly_canonical(absolute, ec);
-        const fs::path normal = (ec ? absolute : resolved).lexically_normal();
-        return normal.has_filename() ? normal : normal.parent_path();
     }
 
     bool newFolder(const fs::path& given) {

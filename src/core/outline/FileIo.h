@@ -60,6 +60,10 @@ struct SaveOptions {
 void saveFile(const std::filesystem::path& name, std::string_view bytes,
               const SaveOptions& options = {});
 
+// True when two folder names, existing or not, stand for the same folder
+// (links in the part that exists followed, "." and ".." taken away).
+bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Where a rewrite in place keeps the earlier bytes of a file until the new
 // ones are on the disk: "<file>.vellumo-old" beside the file (after links).
 // It outlives the rewrite only when the process is killed meanwhile.
