@@ -6,6 +6,7 @@
 
 #include "AlignmentPage.h"
 #include "WindowFixture.h"
+#include "history/FormHistory.h"
 #include "widgets/Controls.h"
 #include "widgets/Memo.h"
 #include "widgets/StringGrid.h"
@@ -39,6 +40,17 @@ void clickCell(StringGrid* grid, int col, int row) {
                       grid->viewport()->mapFrom(grid, r.center()));
 }
 
+// Rows 1 to 201 of a column as the view draws them: column 0 from the row
+// headings, the others from the cells.
+QStringList drawn(const StringGrid* grid, int col) {
+    QStringList out;
+    for (int r = 1; r <= 201; ++r)
+        out << (col == 0 ? grid->model()->headerData(r - 1, Qt::Vertical)
+                         : grid->model()->index(r - 1, col - 1).data())
+                   .toString();
+    return out;
+}
+
 QStringList panels(const TForm1& w) {
     return {w.Panel4->Caption(), w.Panel5->Caption()};
 }
@@ -57,6 +69,7 @@ private slots:
     void tooLongOrUnreadableFileEndsTheCheck_data();
     void tooLongOrUnreadableFileEndsTheCheck();
     void gridShape();
+    void gridDrawsWhatItHolds();
     void selectingACellShowsItInThePanels();
     void keysMoveTheCellButNeverIntoTheHiddenRow();
     void pointerPositionIsStored();
@@ -260,6 +273,45 @@ void AlignmentTest::gridShape() {
     QTest::keyClicks(g, "8");
     QCOMPARE(column(g, 1, 1, 3), (QStringList{"1,1", "2,2", ""}));
     QCOMPARE(panels(w), (QStringList{"1", "2"}));
+}
+
+// The grid draws what it holds from the start, though its cells are made as
+// they are first written: no numbered headings before "Check", no text left
+// behind when a refill or an undo empties a cell.
+void AlignmentTest::gridDrawsWhatItHolds() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    const StringGrid* g = w.SG1;
+    const QStringList empty(201, QString());
+    for (int c = 0; c <= 2; ++c)
+        QCOMPARE(drawn(g, c), empty);
+    QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QString());
+
+    fill(f, numbered(200), numbered(3));
+    QStringList headings;
+    for (int r = 1; r <= 200; ++r)
+        headings << QString::number(r);
+    QCOMPARE(drawn(g, 0), headings + QStringList{""});
+    QCOMPARE(drawn(g, 1), numbered(200) + QStringList{""});
+    QCOMPARE(drawn(g, 2), numbered(3) + QStringList(198, QString()));
+    QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QString("a.dat"));
+
+    fill(f, {"7,7"}, {});
+    QCOMPARE(drawn(g, 1), QStringList{"7,7"} + QStringList(200, QString()));
+    QCOMPARE(drawn(g, 2), empty);
+    FormHistory& history = *formHistory(w);
+    history.GridUndoAction->trigger();
+    QCOMPARE(drawn(g, 1), numbered(200) + QStringList{""});
+    QCOMPARE(drawn(g, 2), numbered(3) + QStringList(198, QString()));
+    history.GridUndoAction->trigger();
+    QCOMPARE(drawn(g, 1), empty);
+    QCOMPARE(drawn(g, 2), empty);
+    QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QString());
+    history.GridRedoAction->trigger();
+    history.GridRedoAction->trigger();
+    QCOMPARE(drawn(g, 1), QStringList{"7,7"} + QStringList(200, QString()));
+    for (int r = 1; r <= 201; ++r)
+        QCOMPARE(g->Cells(1, r), drawn(g, 1)[r - 1]);
 }
 
 void AlignmentTest::selectingACellShowsItInThePanels() {

@@ -3,15 +3,45 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include "widgets/Guard.h"
 
 namespace vellumo {
 
+namespace {
+
+// A heading row or column is as thick as it is set, whatever its texts:
+// asking the base would measure the text of every section, which for a grid
+// of 200 rows costs more than building the rest of the grid.
+class Heading : public QHeaderView {
+public:
+    Heading(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
+    QSize sizeHint() const override {
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {minimumWidth(), defaultSectionSize()};
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {defaultSectionSize(), minimumHeight()};
+        return QHeaderView::sizeHint();
+    }
+};
+
+} // namespace
+
 // The headings live in the table's own headers: row 0 in the horizontal
 // header, column 0 in the vertical one, so they never scroll out of view.
-StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent)
-    : QTableWidget(rowCount - 1, colCount - 1, parent) {
+// The cells get their items when first given a text: an empty cell shows and
+// behaves the same without one.
+StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent) : QTableWidget(parent) {
+    setHorizontalHeader(new Heading(Qt::Horizontal, this));
+    setVerticalHeader(new Heading(Qt::Vertical, this));
+    // The headings start one column wide and one row high, as
+    // setDefaultColWidth and setDefaultRowHeight keep them; set before the
+    // rows and columns come so that these are never measured.
+    verticalHeader()->setFixedWidth(horizontalHeader()->defaultSectionSize());
+    horizontalHeader()->setFixedHeight(verticalHeader()->defaultSectionSize());
+    setColumnCount(colCount - 1);
+    setRowCount(rowCount - 1);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -30,11 +60,12 @@ StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 1; c < colCount; ++c)
         setHorizontalHeaderItem(c - 1, new QTableWidgetItem());
-    for (int r = 1; r < rowCount; ++r)
-        setVerticalHeaderItem(r - 1, new QTableWidgetItem());
-    for (int r = 1; r < rowCount; ++r)
-        for (int c = 1; c < colCount; ++c)
-            setItem(r - 1, c - 1, new QTableWidgetItem());
+    {
+        // The new headings are empty: nothing to redraw or measure for each.
+        const QSignalBlocker quiet(model());
+        for (int r = 1; r < rowCount; ++r)
+            setVerticalHeaderItem(r - 1, new QTableWidgetItem());
+    }
     // Set before anyone listens, so that the first focus does not move it.
     setCurrentCell(0, 0);
 
@@ -54,7 +85,8 @@ QString StringGrid::Cells(int col, int row) const {
     if (col == 0 && row == 0) return corner_;
     if (row == 0) return horizontalHeaderItem(col - 1)->text();
     if (col == 0) return verticalHeaderItem(row - 1)->text();
-    return item(row - 1, col - 1)->text();
+    const QTableWidgetItem* cell = item(row - 1, col - 1);
+    return cell ? cell->text() : QString();
 }
 
 void StringGrid::setCells(int col, int row, const QString& text) {
@@ -65,8 +97,10 @@ void StringGrid::setCells(int col, int row, const QString& text) {
         horizontalHeaderItem(col - 1)->setText(text);
     else if (col == 0)
         verticalHeaderItem(row - 1)->setText(text);
-    else
-        item(row - 1, col - 1)->setText(text);
+    else if (QTableWidgetItem* cell = item(row - 1, col - 1))
+        cell->setText(text);
+    else if (!text.isEmpty())
+        setItem(row - 1, col - 1, new QTableWidgetItem(text));
 }
 
 void StringGrid::setDefaultColWidth(int w) {
