@@ -424,8 +424,10 @@ TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
     EXPECT_EQ(lineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("a.gif"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
-    // The run is one commit: the GIF failing, no frame was replaced.
-    EXPECT_EQ(files("o"), std::vector<std::string>{});
+    // The run is one commit: the GIF failing, no frame was written, and the
+    // folder that was to be made for them was not.
+    EXPECT_FALSE(fs::exists(dir / "o"));
+    EXPECT_EQ(files("."), (std::vector<std::string>{"a.gif", "cat.dat", "dog.dat", "taken"}));
     // Missing folders are made, so a folder standing where the file goes.
     fs::create_directory(dir / "s.dat");
     r = runIn({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat"}, dir.path());
