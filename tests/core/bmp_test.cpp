@@ -43,17 +43,18 @@ TEST(Bmp, FrameFileHasTheExpectedSize) {
     EXPECT_EQ(encodeBmp(RasterCanvas(160, 120)).size(), 54u + 480u * 120u);
 }
 
-// One encoder over frames of changing sizes and contents: each result is
+// One buffer over frames of changing sizes and contents: each result is
 // what encodeBmp gives for that frame alone, headers and padding included,
 // whatever the frame before it was.
-TEST(Bmp, AReusedEncoderGivesTheBytesOfEachFrameAlone) {
+TEST(Bmp, AReusedBufferGivesTheBytesOfEachFrameAlone) {
     const std::pair<int, int> sizes[] = {{160, 120}, {160, 120}, {7, 4},     {5, 3}, {5, 3},
                                          {1, 1},     {9, 2},     {160, 120}, {8, 1}};
-    BmpEncoder encoder;
+    std::string buffer;
     unsigned seed = 40;
     for (const auto& [w, h] : sizes) {
         const RasterCanvas c = randomCanvas(w, h, seed++);
-        ASSERT_EQ(encoder.encode(c), encodeBmp(c)) << w << "x" << h;
+        encodeBmpInto(c, buffer);
+        ASSERT_EQ(buffer, encodeBmp(c)) << w << "x" << h;
     }
 }
 

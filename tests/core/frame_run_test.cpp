@@ -1,3 +1,5 @@
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -11,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "frames/Animation.h"
+#include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
 #include "frames/SinkThread.h"
+#include "frames/StepQueue.h"
 #include "outline/Errors.h"
 #include "outline/Int32.h"
 #include "outline/LineList.h"
@@ -567,6 +572,225 @@ TEST(SinkThreadTest, AFailureComesOutOfFinishAndNothingHangs) {
     });
     for (std::int32_t i = 0; i < 5; ++i)
         slow(i, canvasOfStep(i));
+}
+
+} // namespace
+} // namespace vellumo
+
+namespace vellumo {
+namespace {
+
+// While it lives, this thread may run on one processor only: a run started
+// meanwhile works in one thread, as on a machine of one processor.
+class OneProcessor {
+public:
+    OneProcessor() {
+        CPU_ZERO(&saved_);
+        ::sched_getaffinity(0, sizeof saved_, &saved_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &saved_)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        ::sched_setaffinity(0, sizeof one, &one);
+        EXPECT_FALSE(severalProcessors());
+    }
+    ~OneProcessor() { ::sched_setaffinity(0, sizeof saved_, &saved_); }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t saved_;
+};
+
+// A run of N = 10 over random strokes into a folder, staged in a commit.
+struct PipeRun {
+    PointTables tables = randomTables(7);
+    FrameRunSettings settings;
+    int pen = 1;
+
+    PipeRun(const std::filesystem::path& folder, int penWidth, const FrameLook& look = {},
+            std::int32_t k = 0) {
+        settings.frames = 10;
+        settings.folder = folder;
+        settings.exportStep = k;
+        settings.exportPrefix = "cat-dog";
+        settings.look = look;
+        pen = penWidth;
+    }
+    // Step i drawn by itself, gathered into `lines` when given.
+    RasterCanvas alone(std::int32_t i, LineList* lines = nullptr) const {
+        PointTables deltas = tables;
+        const int last = toDeltas(deltas);
+        RasterCanvas c(160, 120);
+        c.setPenWidth(pen);
+        c.setRecording(needsStrokes(settings.look));
+        drawStep(deltas, last, i, settings, c, lines);
+        return c;
+    }
+    // The run, committed when it does not fail.
+    void run(RasterCanvas& preview, LineList& exportLines, const FrameSink& also = {}) const {
+        PointTables t = tables;
+        preview.setPenWidth(pen);
+        Commit commit({}, runTargets(settings));
+        runFrames(t, settings, preview, exportLines, commit, also);
+        commit.commit();
+    }
+};
+
+// Drawing ahead while the files are written changes no byte: every frame in
+// every look, the export and the GIF are what each step drawn and encoded by
+// itself gives, with a second processor or without, and the preview ends on
+// the last step.
+TEST(PipelinedRun, WritesTheBytesOfEachStepDrawnAlone) {
+    const struct {
+        const char* what;
+        FrameLook look;
+        int pen;
+        std::int32_t k;
+        bool withGif;
+    } cases[] = {
+        {"bmp", {}, 1, 0, false},
+        {"bmp", {}, 3, 4, true},
+        {"png", {FrameFormat::Png, 1, false}, 1, 4, false},
+        {"png", {FrameFormat::Png, 1, false}, 3, 0, true},
+        {"smooth png x2", {FrameFormat::Png, 2, true}, 3, 4, true},
+        {"svg", {FrameFormat::Svg, 1, false}, 1, 4, false},
+    };
+    int round = 0;
+    for (const bool one : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " pen " + std::to_string(c.pen) + " k " +
+                         std::to_string(c.k) + (c.withGif ? " gif" : "") +
+                         (one ? " one processor" : ""));
+            std::optional<OneProcessor> pinned;
+            if (one) pinned.emplace();
+            test::TempDir dir;
+            const PipeRun r(dir.path() / std::to_string(round++), c.pen, c.look, c.k);
+            std::filesystem::create_directory(r.settings.folder);
+
+            RunGif gif(PlayMode::Loop, 10, GifRate{12}, c.look);
+            RunGif gifAlone(PlayMode::Loop, 10, GifRate{12}, c.look);
+            std::optional<SinkThread> gifSteps;
+            if (c.withGif)
+                gifSteps.emplace([&](std::int32_t step, const RasterCanvas& canvas) {
+                    gif.addStep(step, canvas);
+                });
+            RasterCanvas preview(160, 120);
+            LineList exportLines;
+            r.run(preview, exportLines,
+                  c.withGif ? FrameSink([&](std::int32_t step, const RasterCanvas& canvas) {
+                      (*gifSteps)(step, canvas);
+                  })
+                            : FrameSink());
+            if (gifSteps) gifSteps->finish();
+
+            LineList lines;
+            std::vector<std::string> names;
+            for (std::int32_t i = 0; i <= 10; ++i) {
+                const RasterCanvas drawn = r.alone(i, i == c.k ? &lines : nullptr);
+                const std::string name = frameName(i, c.look.format);
+                names.push_back(name);
+                EXPECT_EQ(test::readFile(r.settings.folder / name), encodeFrame(drawn, c.look))
+                    << name;
+                if (c.withGif) gifAlone.addStep(i, drawn);
+                if (i == 10) {
+                    EXPECT_EQ(preview.pixels(), drawn.pixels());
+                }
+            }
+            if (c.k > 0) {
+                names.push_back(exportName("cat-dog", c.k));
+                EXPECT_EQ(test::readFile(r.settings.folder / names.back()), lines.text());
+            }
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(test::listFolder(r.settings.folder), names);
+            EXPECT_EQ(exportLines.count(), 0);
+            if (c.withGif) {
+                EXPECT_EQ(gif.finish(), gifAlone.finish());
+            }
+        }
+}
+
+// A failure part-way ends the run as one step at a time ends it: the first
+// failure in step order is thrown (a frame that cannot be staged before a
+// sink that fails at a later step, and the other way round), with the same
+// message with a second processor or without; nothing is committed, no
+// temporary is left, and the preview and the export lines hold what the
+// failing step left in them.
+TEST(PipelinedRun, AFailurePartWayCommitsNothingAndIsTheFirstInStepOrder) {
+    const struct {
+        std::int32_t blocked;   // a folder where this step's frame goes, or -1
+        std::int32_t sinkFails; // the step at which `also` throws, or -1
+        std::int32_t k;
+        std::int32_t failsAt; // the step whose failure is thrown
+    } cases[] = {
+        {3, -1, 5, 3}, {3, -1, 2, 3}, {0, -1, 4, 0}, {10, -1, 4, 10},
+        {2, 6, 4, 2},  {6, 2, 4, 2},  {5, 5, 4, 5},  {-1, 7, 8, 7},
+    };
+    for (const auto& c : cases) {
+        std::string said[2];
+        test::TempDir dir;
+        for (const bool one : {false, true}) {
+            SCOPED_TRACE("blocked " + std::to_string(c.blocked) + " sink fails " +
+                         std::to_string(c.sinkFails) + " k " + std::to_string(c.k) +
+                         (one ? " one processor" : ""));
+            std::optional<OneProcessor> pinned;
+            if (one) pinned.emplace();
+            const PipeRun r(dir.path() / "out", 3, {}, c.k);
+            std::filesystem::remove_all(r.settings.folder);
+            std::filesystem::create_directory(r.settings.folder);
+            std::vector<std::string> before;
+            if (c.blocked >= 0) {
+                std::filesystem::create_directory(r.settings.folder / frameName(c.blocked));
+                before.push_back(frameName(c.blocked));
+            }
+            RasterCanvas preview(160, 120);
+            LineList exportLines;
+            try {
+                r.run(preview, exportLines, [&](std::int32_t step, const RasterCanvas&) {
+                    if (step == c.sinkFails)
+                        throw Error("the sink failed at " + std::to_string(step));
+                });
+                ADD_FAILURE() << "no error";
+            } catch (const FileError& e) {
+                EXPECT_EQ(c.failsAt, c.blocked);
+                EXPECT_EQ(e.file(), (r.settings.folder / frameName(c.blocked)).string());
+                said[one] = std::string("file: ") + e.what();
+            } catch (const Error& e) {
+                EXPECT_EQ(e.what(), "the sink failed at " + std::to_string(c.failsAt));
+                said[one] = std::string("sink: ") + e.what();
+            }
+            EXPECT_EQ(test::listFolder(r.settings.folder), before);
+            EXPECT_EQ(preview.pixels(), r.alone(c.failsAt).pixels());
+            LineList lines;
+            if (c.k <= c.failsAt) r.alone(c.k, &lines);
+            EXPECT_EQ(exportLines.text(), lines.text());
+        }
+        EXPECT_EQ(said[0], said[1]);
+    }
+}
+
+// The sink thread in place on one processor: every step in order, and a
+// failure kept for finish().
+TEST(SinkThreadTest, OnOneProcessorWorksInPlaceAlike) {
+    const OneProcessor pinned;
+    std::vector<std::int32_t> taken;
+    SinkThread sink([&](std::int32_t step, const RasterCanvas& canvas) {
+        EXPECT_EQ(canvas.pixels(), canvasOfStep(step).pixels());
+        taken.push_back(step);
+        if (step == 7) throw Error("the sink failed");
+    });
+    for (std::int32_t i = 0; i < 5; ++i) {
+        sink(i, canvasOfStep(i));
+        EXPECT_EQ(taken.size(), static_cast<std::size_t>(i) + 1) << "taken in place";
+    }
+    EXPECT_NO_THROW(sink.finish());
+    for (std::int32_t i = 5; i < 12; ++i)
+        sink(i, canvasOfStep(i));
+    EXPECT_THROW(sink.finish(), Error);
+    EXPECT_EQ(taken, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 } // namespace

@@ -106,14 +106,23 @@ std::string encodeFrame(const RasterCanvas& frame, const FrameLook& look) {
     return entry(look.format).encode(frame, look);
 }
 
-void stageFrame(Commit& commit, const RasterCanvas& frame, const FrameLook& look,
-                const std::filesystem::path& name) {
-    std::string bytes;
+void encodeFrameFile(const RasterCanvas& frame, const FrameLook& look,
+                     const std::filesystem::path& name, std::string& out) {
+    if (look.format == FrameFormat::Bmp && asDrawn(look)) {
+        encodeBmpInto(frame, out);
+        return;
+    }
     try {
-        bytes = encodeFrame(frame, look);
+        out = encodeFrame(frame, look);
     } catch (const Error& e) {
         throw FileError(name.string(), std::string("cannot be made: ") + e.what());
     }
+}
+
+void stageFrame(Commit& commit, const RasterCanvas& frame, const FrameLook& look,
+                const std::filesystem::path& name) {
+    std::string bytes;
+    encodeFrameFile(frame, look, name, bytes);
     commit.stage(name, bytes, kRunOutput);
 }
 

@@ -35,6 +35,12 @@ RasterCanvas lookRaster(const RasterCanvas& frame, const FrameLook& look);
 // what "Work" writes.
 std::string encodeFrame(const RasterCanvas& frame, const FrameLook& look);
 
+// The frame's bytes as the file `name` in the look, into `out` (whose
+// allocation a BMP drawn as is reuses). A frame that cannot be made throws
+// FileError naming the file.
+void encodeFrameFile(const RasterCanvas& frame, const FrameLook& look,
+                     const std::filesystem::path& name, std::string& out);
+
 // Encodes the frame and stages it in the commit as run output. A frame that
 // cannot be made throws FileError naming the file.
 void stageFrame(Commit& commit, const RasterCanvas& frame, const FrameLook& look,

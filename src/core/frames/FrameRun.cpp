@@ -1,15 +1,14 @@
 #include "frames/FrameRun.h"
 
-#include <memory>
 #include <optional>
 
 #include "frames/FrameFormat.h"
+#include "frames/StepQueue.h"
 #include "outline/Entry.h"
 #include "outline/Errors.h"
 #include "outline/Int32.h"
 #include "outline/LineList.h"
 #include "outline/Strings.h"
-#include "raster/Bmp.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo {
@@ -228,20 +227,6 @@ void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSett
                 });
 }
 
-FrameSink frameFileSink(Commit& commit, const std::filesystem::path& folder,
-                        const FrameLook& look) {
-    // BMP frames as drawn share one encoder for the run: its buffer and
-    // headers are made once.
-    auto bmp = std::make_shared<BmpEncoder>();
-    return [&commit, folder, look, bmp](std::int32_t step, const RasterCanvas& canvas) {
-        const std::filesystem::path name = folder / frameName(step, look.format);
-        if (look.format == FrameFormat::Bmp && asDrawn(look))
-            commit.stage(name, bmp->encode(canvas), kRunOutput);
-        else
-            stageFrame(commit, canvas, look, name);
-    };
-}
-
 std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings) {
     std::vector<std::filesystem::path> targets;
     for (std::int32_t i = 0; i <= settings.frames; ++i)
@@ -253,57 +238,145 @@ std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings) 
 
 namespace {
 
-// Every step 0..N of the deltas drawn and handed to write, step k gathered
-// and, after the last step, staged in the commit (or saved without one).
-// Returns the strokes that could not move by the settings' motion.
+// Every step 0..N of the deltas drawn into the preview and handed to write,
+// step k gathered in exportLines. Returns the strokes that could not move by
+// the settings' motion.
 std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
                                      const FrameRunSettings& settings, RasterCanvas& preview,
-                                     LineList& exportLines, const FrameSink& write,
-                                     Commit* exportTo) {
+                                     LineList& exportLines, const FrameSink& write) {
     const std::int32_t N = settings.frames;
     const std::int32_t k = settings.exportStep;
     const MotionPlan plan(deltas, a, settings.motion, settings.turns);
-    // Held once for every file of the run rather than once a file.
-    const FileSizeSignalHeld held;
     // Smooth and vector frames are drawn again from each step's strokes.
     preview.setRecording(needsStrokes(settings.look));
     for (std::int32_t i = 0; i <= N; ++i) {
         drawStep(deltas, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr, &plan);
         write(i, preview);
     }
-    if (k > 0) {
-        const auto name = settings.folder / exportName(settings.exportPrefix, k);
-        if (exportTo) {
-            exportTo->stage(name, exportLines.text(), kRunOutput);
-        } else {
-            exportLines.saveToFile(name, kRunOutput);
-        }
-        exportLines.clear();
-    }
     return plan.fallbacks();
 }
 
-// The frames as files of the settings' look and the export staged in the commit, each step
-// handed to `also` too.
+// After the last step, the gathered step k staged after the frames (or
+// saved without a commit), then emptied.
+void writeExport(const FrameRunSettings& settings, LineList& exportLines, Commit* commit) {
+    const std::int32_t k = settings.exportStep;
+    if (k <= 0) return;
+    const auto name = settings.folder / exportName(settings.exportPrefix, k);
+    if (commit) {
+        commit->stage(name, exportLines.text(), kRunOutput);
+    } else {
+        exportLines.saveToFile(name, kRunOutput);
+    }
+    exportLines.clear();
+}
+
+// A frame file on its way to the commit.
+struct FrameFile {
+    std::int32_t step = 0;
+    std::filesystem::path name;
+    std::string bytes;
+};
+
+// The run's frame files: each step encoded where it is drawn, into a buffer
+// that comes back once written, and staged in the commit on a thread of its
+// own, so the next steps are drawn while the system calls for this one are
+// made. Until finish() returns, only that thread touches the commit, in
+// step order; it holds the file-size signal for all of them.
+class FrameFiles {
+public:
+    FrameFiles(Commit& commit, const FrameRunSettings& settings)
+        : folder_(settings.folder), look_(settings.look),
+          files_(
+              [&commit, this](FrameFile& f) {
+                  try {
+                      commit.stage(f.name, f.bytes, kRunOutput);
+                  } catch (...) {
+                      failedStep_ = f.step;
+                      throw;
+                  }
+              },
+              waitingFor(settings)) {}
+
+    void operator()(std::int32_t step, const RasterCanvas& canvas) {
+        FrameFile f = files_.spare();
+        f.step = step;
+        f.name = folder_ / frameName(step, look_.format);
+        encodeFrameFile(canvas, look_, f.name, f.bytes);
+        if (!files_.push(std::move(f))) files_.finish();
+    }
+
+    // Waits until every frame handed over is staged; throws the first
+    // failure, again at each call.
+    void finish() { files_.finish(); }
+    // The step whose staging failed, once finish() threw; -1 for none.
+    std::int32_t failedStep() const { return failedStep_; }
+
+private:
+    // Frames of a few megabytes wait two at a time; larger ones one at a
+    // time, so that a run of 4096-pixel frames holds three buffers at most.
+    static std::size_t waitingFor(const FrameRunSettings& settings) {
+        const std::int64_t scale = settings.look.scale;
+        const std::int64_t bytes =
+            std::int64_t{settings.width} * settings.height * scale * scale * 3;
+        return bytes > 4 * 1024 * 1024 ? 1 : 2;
+    }
+
+    std::filesystem::path folder_;
+    FrameLook look_;
+    std::int32_t failedStep_ = -1;
+    StepQueue<FrameFile, FileSizeSignalHeld> files_;
+};
+
+// The frames as files of the settings' look and the export staged in the
+// commit, each step handed to `also` too.
 std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
                                          const FrameRunSettings& settings, RasterCanvas& preview,
                                          LineList& exportLines, Commit& commit,
                                          const FrameSink& also) {
-    const FrameSink files = frameFileSink(commit, settings.folder, settings.look);
-    return runSteps(
-        deltas, a, settings, preview, exportLines,
-        [&](std::int32_t step, const RasterCanvas& canvas) {
-            files(step, canvas);
-            if (also) also(step, canvas);
-        },
-        &commit);
+    // Held once for every file of the run rather than once a file.
+    const FileSizeSignalHeld held;
+    std::vector<StrokeFallback> fallbacks;
+    {
+        FrameFiles files(commit, settings);
+        try {
+            fallbacks = runSteps(deltas, a, settings, preview, exportLines,
+                                 [&](std::int32_t step, const RasterCanvas& canvas) {
+                                     files(step, canvas);
+                                     if (also) also(step, canvas);
+                                 });
+            files.finish();
+        } catch (...) {
+            // The run fails as it would one step at a time: a frame staged
+            // before the step that failed here fails first, and the preview
+            // and the export lines are left as that step left them.
+            try {
+                files.finish();
+            } catch (...) {
+                const std::int32_t j = files.failedStep();
+                if (j >= 0) {
+                    drawStep(deltas, a, j, settings, preview);
+                    if (settings.exportStep > j) exportLines.clear();
+                }
+                throw;
+            }
+            throw;
+        }
+    }
+    writeExport(settings, exportLines, &commit);
+    return fallbacks;
 }
 
 // The steps to the sink, or, without one, as one command of their own.
 std::vector<StrokeFallback> runStepsAlone(const PointTables& deltas, int a,
                                           const FrameRunSettings& settings, RasterCanvas& preview,
                                           LineList& exportLines, const FrameSink& sink) {
-    if (sink) return runSteps(deltas, a, settings, preview, exportLines, sink, nullptr);
+    if (sink) {
+        const FileSizeSignalHeld held;
+        std::vector<StrokeFallback> fallbacks =
+            runSteps(deltas, a, settings, preview, exportLines, sink);
+        writeExport(settings, exportLines, nullptr);
+        return fallbacks;
+    }
     Commit commit({}, runTargets(settings));
     std::vector<StrokeFallback> fallbacks =
         runStepsInto(deltas, a, settings, preview, exportLines, commit, {});
@@ -314,8 +387,8 @@ std::vector<StrokeFallback> runStepsAlone(const PointTables& deltas, int a,
 } // namespace
 
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
-                                      RasterCanvas& preview, LineList& exportLines,
-                                      Commit& commit, const FrameSink& also) {
+                                      RasterCanvas& preview, LineList& exportLines, Commit& commit,
+                                      const FrameSink& also) {
     exportLines.clear();
     const int a = toDeltas(tables);
     return runStepsInto(tables, a, settings, preview, exportLines, commit, also);

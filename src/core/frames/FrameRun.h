@@ -98,11 +98,6 @@ inline constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
 
 // Receives each drawn step in turn.
 using FrameSink = std::function<void(std::int32_t step, const RasterCanvas& canvas)>;
-// Stages each step in the folder into the commit, as the look's frame
-// file: ZeroPad(i, 3) + ".bmp" (or ".png", ".svg").
-FrameSink frameFileSink(Commit& commit, const std::filesystem::path& folder,
-                        const FrameLook& look);
-
 // The files a run writes, in the order written: every frame in the
 // settings' folder in the settings' format, then the export when k > 0. A command hands them to its
 // Commit before anything is drawn, so that no target is an input or another
@@ -119,15 +114,21 @@ int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas)
 
 // Empties exportLines, turns EndX/EndY into deltas, then for every step
 // 0..N draws the step into the preview and stages it in the commit as its
-// frame file in the settings' look (and hands it to `also` when given); gathers step k in
-// exportLines and, after the last step, stages it after the frames and
-// empties it. The caller adds what else the command writes and commits.
+// frame file in the settings' look, ZeroPad(i, 3) + ".bmp" (or ".png",
+// ".svg"), and hands it to `also` when given; gathers step k in exportLines
+// and, after the last step, stages it after the frames and empties it. The
+// caller adds what else the command writes and commits.
+// With a second processor the files are staged on a thread of their own
+// while the next steps are drawn; the commit is the caller's again when
+// runFrames returns, staged in step order either way.
 // The preview's pen width is the line width. A file that cannot be staged
-// ends the run there with FileError, nothing replaced. Returns the strokes
-// that could not move by the settings' motion.
+// ends the run there with FileError, nothing replaced, the preview and
+// exportLines as that step left them (`also` may have been handed a step or
+// two past it). Returns the strokes that could not move by the settings'
+// motion.
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
-                                      RasterCanvas& preview, LineList& exportLines,
-                                      Commit& commit, const FrameSink& also = {});
+                                      RasterCanvas& preview, LineList& exportLines, Commit& commit,
+                                      const FrameSink& also = {});
 
 // The same as one command of its own: the frames and the export are
 // replaced together, or nothing is. With a sink, the sink receives the

@@ -125,25 +125,18 @@ std::size_t fileBytes(const RasterCanvas& canvas) {
 } // namespace
 
 std::string encodeBmp(const RasterCanvas& canvas) {
-    std::string out(fileBytes(canvas), '\0');
+    std::string out;
+    encodeBmpInto(canvas, out);
+    return out;
+}
+
+void encodeBmpInto(const RasterCanvas& canvas, std::string& out) {
+    // Only a change of size touches more than the pixels and the headers.
+    out.resize(fileBytes(canvas));
     auto* const data = reinterpret_cast<unsigned char*>(out.data());
     putHeaders(data, static_cast<std::uint32_t>(canvas.width()),
                static_cast<std::uint32_t>(canvas.height()));
     encodeInto(canvas, data + kHeaders);
-    return out;
-}
-
-std::string_view BmpEncoder::encode(const RasterCanvas& canvas) {
-    auto* data = reinterpret_cast<unsigned char*>(buffer_.data());
-    if (canvas.width() != width_ || canvas.height() != height_) {
-        width_ = canvas.width();
-        height_ = canvas.height();
-        buffer_.resize(fileBytes(canvas));
-        data = reinterpret_cast<unsigned char*>(buffer_.data());
-        putHeaders(data, static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_));
-    }
-    encodeInto(canvas, data + kHeaders);
-    return buffer_;
 }
 
 void writeBmp(const RasterCanvas& canvas, const std::filesystem::path& name,

@@ -17,18 +17,10 @@ std::string encodeBmp(const RasterCanvas& canvas);
 void writeBmp(const RasterCanvas& canvas, const std::filesystem::path& name,
               const SaveOptions& options = {});
 
-// The same bytes as encodeBmp, into one buffer kept from frame to frame: a
-// run of frames of one size allocates and writes the headers once, and each
-// frame costs only its pixels.
-class BmpEncoder {
-public:
-    // Valid until the next encode.
-    std::string_view encode(const RasterCanvas& canvas);
-
-private:
-    std::string buffer_;
-    int width_ = -1;
-    int height_ = -1;
-};
+// The same bytes as encodeBmp, into `out`: a string that held a frame of
+// that size keeps its allocation and is written over, not cleared first, so
+// a run of frames of one size allocates once and each frame costs only its
+// pixels.
+void encodeBmpInto(const RasterCanvas& canvas, std::string& out);
 
 } // namespace vellumo
