@@ -285,24 +285,22 @@ struct FrameFile {
 class FrameFiles {
 public:
     FrameFiles(Commit& commit, const FrameRunSettings& settings)
-        : folder_(settings.folder), look_(settings.look),
-          files_(
-              [&commit, this](FrameFile& f) {
-                  try {
-                      commit.stage(f.name, f.bytes, kRunOutput);
-                  } catch (...) {
-                      failedStep_ = f.step;
-                      throw;
-                  }
-              },
-              waitingFor(settings)) {}
+        : folder_(settings.folder), look_(settings.look), files_([&commit, this](FrameFile& f) {
+              try {
+                  commit.stage(f.name, f.bytes, kRunOutput);
+              } catch (...) {
+                  failedStep_ = f.step;
+                  throw;
+              }
+          }) {}
 
     void operator()(std::int32_t step, const RasterCanvas& canvas) {
         FrameFile f = files_.spare();
         f.step = step;
         f.name = folder_ / frameName(step, look_.format);
         encodeFrameFile(canvas, look_, f.name, f.bytes);
-        if (!files_.push(std::move(f))) files_.finish();
+        const std::size_t bytes = f.bytes.size();
+        if (!files_.push(std::move(f), bytes)) files_.finish();
     }
 
     // Waits until every frame handed over is staged; throws the first
@@ -312,15 +310,6 @@ public:
     std::int32_t failedStep() const { return failedStep_; }
 
 private:
-    // Frames of a few megabytes wait two at a time; larger ones one at a
-    // time, so that a run of 4096-pixel frames holds three buffers at most.
-    static std::size_t waitingFor(const FrameRunSettings& settings) {
-        const std::int64_t scale = settings.look.scale;
-        const std::int64_t bytes =
-            std::int64_t{settings.width} * settings.height * scale * scale * 3;
-        return bytes > 4 * 1024 * 1024 ? 1 : 2;
-    }
-
     std::filesystem::path folder_;
     FrameLook look_;
     std::int32_t failedStep_ = -1;

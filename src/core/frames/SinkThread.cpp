@@ -12,7 +12,8 @@ void SinkThread::operator()(std::int32_t step, const RasterCanvas& canvas) {
     Step s = steps_.spare();
     s.step = step;
     s.canvas = canvas;
-    steps_.push(std::move(s)); // a failure waits for finish()
+    const std::size_t bytes = canvas.pixels().size() * sizeof(Color);
+    steps_.push(std::move(s), bytes); // a failure waits for finish()
 }
 
 void SinkThread::finish() {

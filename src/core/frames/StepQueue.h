@@ -1,9 +1,9 @@
 #pragma once
 // Work handed to a thread of its own, taken in the order given: a run goes
 // on drawing its next steps while the ones it handed over are written or
-// compressed on the second processor. The queue is bounded, so memory stays
-// bounded however slow the work; items the work is done with come back as
-// spares, so a run of large frames allocates its buffers once.
+// compressed on the second processor. The queue is bounded in bytes, so
+// memory stays bounded however slow the work; items the work is done with
+// come back as spares, so their buffers are allocated once.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -32,9 +32,12 @@ public:
     using Work = std::function<void(Item&)>;
 
     // On a machine of one processor the work is done in place, in push().
-    // At most `waiting` items wait besides the one being worked on.
-    explicit StepQueue(Work work, std::size_t waiting = 2)
-        : work_(std::move(work)), waiting_(waiting < 1 ? 1 : waiting) {
+    // Items of `budget` bytes in all are handed over and not yet done, and
+    // always one: small frames are drawn far ahead, so that the threads
+    // seldom wait for each other; a large one is made while the one before
+    // it is worked on, and no other is held.
+    explicit StepQueue(Work work, std::size_t budget = kDefaultBudget)
+        : work_(std::move(work)), budget_(budget) {
         if (severalProcessors())
             thread_ = std::thread([this] { run(); });
         else
@@ -57,14 +60,17 @@ public:
     Item spare() {
         const std::lock_guard lock(mutex_);
         if (spares_.empty()) return Item{};
-        Item item = std::move(spares_.back());
+        Item item = std::move(spares_.back().first);
+        spareBytes_ -= spares_.back().second;
         spares_.pop_back();
         return item;
     }
 
-    // Hands the item over, waiting while the queue is full. False once the
-    // work has failed (the item is dropped): finish() throws why.
-    bool push(Item&& item) {
+    // Hands over an item of about `bytes` bytes. When the queue is full it
+    // waits until half of it is taken, so the two threads wake each other
+    // seldom. False once the work has failed (the item is dropped):
+    // finish() throws why.
+    bool push(Item&& item, std::size_t bytes) {
         if (!thread_.joinable()) {
             if (failed_) return false;
             try {
@@ -73,15 +79,22 @@ public:
                 failed_ = std::current_exception();
                 return false;
             }
-            keep(std::move(item));
+            keep(std::move(item), bytes);
             return true;
         }
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return items_.size() < waiting_ || failed_; });
+        if ((!items_.empty() || busy_) && queuedBytes_ + bytes > budget_) {
+            room_ = budget_ / 2 > bytes ? budget_ / 2 - bytes : 0;
+            waitsForRoom_ = true;
+            changed_.wait(lock, [this] { return roomMade() || failed_; });
+            waitsForRoom_ = false;
+        }
         if (failed_) return false;
-        items_.push_back(std::move(item));
+        items_.emplace_back(std::move(item), bytes);
+        queuedBytes_ += bytes;
+        const bool wasIdle = items_.size() == 1 && !busy_;
         lock.unlock();
-        changed_.notify_all();
+        if (wasIdle) changed_.notify_all();
         return true;
     }
 
@@ -95,11 +108,19 @@ public:
         if (failed_) std::rethrow_exception(failed_);
     }
 
+    static constexpr std::size_t kDefaultBudget = 512 * 1024;
+
 private:
     // Spares beyond what can be in flight would only hold memory.
-    void keep(Item&& item) {
-        if (spares_.size() <= waiting_) spares_.push_back(std::move(item));
+    void keep(Item&& item, std::size_t bytes) {
+        if (spares_.empty() || spareBytes_ + bytes <= budget_) {
+            spares_.emplace_back(std::move(item), bytes);
+            spareBytes_ += bytes;
+        }
     }
+
+    // The item push() waits with fits: half the queue is taken.
+    bool roomMade() const { return (items_.empty() && !busy_) || queuedBytes_ <= room_; }
 
     void run() {
         [[maybe_unused]] const Hold hold{};
@@ -107,11 +128,10 @@ private:
         for (;;) {
             changed_.wait(lock, [this] { return !items_.empty() || stop_; });
             if (stop_) return;
-            Item item = std::move(items_.front());
+            auto [item, bytes] = std::move(items_.front());
             items_.pop_front();
             busy_ = true;
             lock.unlock();
-            changed_.notify_all();
             std::exception_ptr error;
             try {
                 work_(item);
@@ -120,23 +140,30 @@ private:
             }
             lock.lock();
             busy_ = false;
+            queuedBytes_ -= bytes;
             if (error) {
                 failed_ = error;
                 items_.clear();
+                queuedBytes_ = 0;
             } else {
-                keep(std::move(item));
+                keep(std::move(item), bytes);
             }
-            changed_.notify_all();
+            // Wakes finish(), or push() once half the queue is taken.
+            if (items_.empty() || failed_ || (waitsForRoom_ && roomMade())) changed_.notify_all();
             if (failed_) return;
         }
     }
 
     Work work_;
-    std::size_t waiting_;
+    std::size_t budget_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Item> items_;
-    std::vector<Item> spares_;
+    std::deque<std::pair<Item, std::size_t>> items_;
+    std::size_t queuedBytes_ = 0; // handed over and not yet done
+    bool waitsForRoom_ = false;   // push() waits until queuedBytes_ <= room_
+    std::size_t room_ = 0;
+    std::vector<std::pair<Item, std::size_t>> spares_;
+    std::size_t spareBytes_ = 0;
     std::exception_ptr failed_;
     bool busy_ = false;
     bool stop_ = false;
