@@ -6,6 +6,7 @@
 // beside it); and the next save into the folder removes what a killed one
 // left. The built binary is run, under strace where a system call is to
 // fail or be killed.
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -327,7 +328,21 @@ struct KillCase {
     // A folder the command makes: after a kill it is not there, or holds
     // the whole run.
     std::string newFolder = {};
+    // Goes before strace: `taskset` keeping the command to one processor.
+    std::string pin = {};
 };
+
+// The command on the first processor it may use: it then works in one
+// thread, so strace, which counts the calls of each thread apart, reaches
+// every call of the run in turn.
+std::string onOneProcessor() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ::sched_getaffinity(0, sizeof set, &set);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) return "taskset -c " + std::to_string(c) + " ";
+    return {};
+}
 
 // Runs the command killed at every write-path system call in turn, until
 // it runs to its end. After each kill every file is its old or its new
@@ -362,7 +377,7 @@ void killAtEveryCall(const fs::path& base, const KillCase& c) {
                 break;
             }
             fresh();
-            const Outcome r = runCli(c.args, w, logs, inject(call, "signal=KILL", n));
+            const Outcome r = runCli(c.args, w, logs, c.pin + inject(call, "signal=KILL", n));
             SCOPED_TRACE(std::string(call) + " #" + std::to_string(n));
             if (!r.killed) {
                 EXPECT_EQ(r.status, 0) << r.err;
@@ -426,17 +441,30 @@ TEST_F(Commits, AKillAtAnySystemCallLeavesAFileRewrittenInPlaceOldNewOrCopied) {
                                  {"cat.dat", "dog.dat"}});
 }
 
+// A run over some frames of an earlier one, with an export and a GIF.
+KillCase framesOverEarlierOnes() {
+    return {"frames over earlier ones",
+            [](const fs::path& d) {
+                writeFile(d / "cat.dat", kSquare);
+                writeFile(d / "dog.dat", kBack);
+                for (const char* f : {"000.bmp", "003.bmp", "010.bmp"})
+                    writeFile(d / f, "earlier frame");
+            },
+            {"frames", "cat.dat", "dog.dat", "--export", "3", "--gif", "r.gif"},
+            {"000.bmp", "003.bmp", "009.bmp", "010.bmp", "cat-dog003.dat", "r.gif"}};
+}
+
 TEST_F(Commits, AKillAtAnySystemCallLeavesEachFileOfARunOldOrNew) {
-    killAtEveryCall(dir.path(),
-                    {"frames over earlier ones",
-                     [](const fs::path& d) {
-                         writeFile(d / "cat.dat", kSquare);
-                         writeFile(d / "dog.dat", kBack);
-                         for (const char* f : {"000.bmp", "003.bmp", "010.bmp"})
-                             writeFile(d / f, "earlier frame");
-                     },
-                     {"frames", "cat.dat", "dog.dat", "--export", "3", "--gif", "r.gif"},
-                     {"000.bmp", "003.bmp", "009.bmp", "010.bmp", "cat-dog003.dat", "r.gif"}});
+    killAtEveryCall(dir.path(), framesOverEarlierOnes());
+}
+
+// The same with the run in one thread, as on a machine of one processor:
+// every call of the run is killed in turn, those that stage the frames and
+// those of the commit counted together.
+TEST_F(Commits, AKillAtAnySystemCallOfARunInOneThreadLeavesEachFileOldOrNew) {
+    KillCase c = framesOverEarlierOnes();
+    c.pin = onOneProcessor();
+    killAtEveryCall(dir.path(), c);
 }
 
 // Every file of an earlier run is there: each is replaced beside its old

@@ -344,12 +344,35 @@ struct Identity {
     }
 };
 
+// True when nothing can be in the folder: it is not there (or a part of its
+// name is no folder). The current folder is there.
+bool noSuchFolder(const fs::path& folder) {
+    struct stat st {};
+    return !folder.empty() && ::stat(folder.c_str(), &st) != 0 &&
+           (errno == ENOENT || errno == ENOTDIR);
+}
+
 // Folders already resolved, by the name they were given as: a run's files
-// share one, which is resolved once for all of them.
-using ResolvedFolders = std::vector<std::pair<fs::path, fs::path>>;
+// share one, which is resolved once for all of them. In a folder that is not
+// there yet, none of them is there either, and that is known without a look
+// at each.
+struct ResolvedFolder {
+    fs::path given;
+    fs::path resolved;
+    bool missing = false;
+};
+using ResolvedFolders = std::vector<ResolvedFolder>;
 
 Identity identityOf(const fs::path& name, ResolvedFolders* folders = nullptr) {
     Identity id;
+    if (folders) {
+        const fs::path parent = name.parent_path();
+        for (const ResolvedFolder& f : *folders)
+            if (f.missing && f.given.native() == parent.native()) {
+                id.resolved = (f.resolved / name.filename()).lexically_normal();
+                return id;
+            }
+    }
     fs::path real;
     int err = 0;
     // The end of the chain is no link, so what lstat saw is what stat sees.
@@ -366,9 +389,9 @@ Identity identityOf(const fs::path& name, ResolvedFolders* folders = nullptr) {
     }
     const fs::path parent = real.parent_path();
     if (folders) {
-        for (const auto& [given, resolved] : *folders)
-            if (given.native() == parent.native()) {
-                id.resolved = (resolved / real.filename()).lexically_normal();
+        for (const ResolvedFolder& f : *folders)
+            if (f.given.native() == parent.native()) {
+                id.resolved = (f.resolved / real.filename()).lexically_normal();
                 return id;
             }
     }
@@ -376,7 +399,7 @@ Identity identityOf(const fs::path& name, ResolvedFolders* folders = nullptr) {
     const fs::path absolute = fs::absolute(real, ec);
     const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
     const fs::path resolved = ec ? absolute.parent_path() : folder;
-    if (folders) folders->emplace_back(parent, resolved);
+    if (folders) folders->push_back({parent, resolved, noSuchFolder(parent)});
     id.resolved = (resolved / absolute.filename()).lexically_normal();
     return id;
 }
@@ -427,8 +450,17 @@ std::string oldCopyNotice(const fs::path& file) {
 std::vector<std::string> oldCopyNotices(const std::vector<fs::path>& files) {
     std::vector<std::string> notices;
     std::vector<fs::path> copies;
+    // A folder that is not there holds no copy: a run into a new folder
+    // looks at the folder once, not at each of its files.
+    std::vector<std::pair<fs::path, bool>> missing;
     for (const fs::path& f : files) {
         if (f.empty()) continue;
+        const fs::path folder = f.parent_path();
+        auto seen = std::find_if(missing.begin(), missing.end(), [&](const auto& m) {
+            return m.first.native() == folder.native();
+        });
+        if (seen == missing.end()) seen = missing.insert(seen, {folder, noSuchFolder(folder)});
+        if (seen->second) continue;
         // Only the copies there are compared: a run names many files and
         // finds none.
         const fs::path copy = oldCopyName(f);
