@@ -99,6 +99,8 @@ TEST(GifTest, CompressedPixelsAreGiflibsByteForByte) {
          [](int x, int y) { return static_cast<std::uint8_t>((x * 3 + y * 7) % 41 == 0); }},
         {"wide noise", 640, 480, 1,
          [&](int, int) { return static_cast<std::uint8_t>(rng() % 5 == 0); }},
+        {"wide lines", 1600, 1200, 1,
+         [](int x, int y) { return static_cast<std::uint8_t>((x * 3 + y * 7) % 97 < 2); }},
         {"greys", 160, 120, 8, [&](int, int) { return static_cast<std::uint8_t>(rng()); }},
         {"grey ramp", 300, 200, 8,
          [](int x, int y) { return static_cast<std::uint8_t>((x + y) / 3); }},

@@ -26,6 +26,37 @@ constexpr int kLastCode = 4095; // codes are at most 12 bits
     return i;
 }
 
+// The same two pixels a step, for pixels of 0 and 1: one lookup in the
+// table of pairs while both are known, then the one pixel that may be left.
+[[gnu::noinline]] std::size_t longestStringByPairs(const std::uint16_t* table,
+                                                   const std::uint16_t* pairs,
+                                                   const std::uint8_t* pixels, std::size_t i,
+                                                   std::size_t count, unsigned& current) {
+    unsigned code = current;
+    for (; i + 1 < count; i += 2) {
+        const unsigned next = pairs[(code << 2) | (unsigned{pixels[i]} << 1) | pixels[i + 1]];
+        if (next == 0) break;
+        code = next;
+    }
+    if (i < count) {
+        const unsigned next = table[(code << 2) | pixels[i]];
+        if (next != 0) {
+            code = next;
+            ++i;
+        }
+    }
+    current = code;
+    return i;
+}
+
+// True when every pixel is 0 or 1.
+bool twoColours(const std::uint8_t* pixels, std::size_t count) {
+    unsigned any = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        any |= pixels[i];
+    return any <= 1;
+}
+
 } // namespace
 
 void GifLzw::putByte(std::uint8_t byte) {
@@ -65,6 +96,7 @@ void GifLzw::flush() {
 // here.
 void GifLzw::clearTable() {
     std::fill(next_.begin(), next_.begin() + roots_ * roots_, std::uint16_t{0});
+    if (byPairs_) std::fill(pairs_.begin(), pairs_.begin() + 4 * roots_, std::uint16_t{0});
     running_ = roots_ + 2;
     codeBits_ = bits_ + 1;
     limit_ = 1 << codeBits_;
@@ -74,6 +106,11 @@ std::string_view GifLzw::encode(const std::uint8_t* pixels, std::size_t count, i
     bits_ = std::clamp(indexBits, 2, 8);
     roots_ = 1 << bits_;
     next_.resize(static_cast<std::size_t>(kLastCode + 1) << bits_);
+    byPairs_ = bits_ == 2 && twoColours(pixels, count);
+    if (byPairs_) {
+        pairs_.resize(static_cast<std::size_t>(kLastCode + 1) * 4);
+        parent_.resize(static_cast<std::size_t>(kLastCode + 1));
+    }
     // At most a code of 12 bits a pixel, a clear code every 4,000 or so,
     // the first clear and the end, and a length byte for every 255.
     const std::size_t most = (count + count / 1024 + 4) * 12 / 8 + 2;
@@ -88,12 +125,14 @@ std::string_view GifLzw::encode(const std::uint8_t* pixels, std::size_t count, i
     put(clear);
     if (count > 0) {
         std::uint16_t* const table = next_.data();
+        std::uint16_t* const pairs = pairs_.data();
         const unsigned shift = static_cast<unsigned>(bits_);
         // An index past the palette would reach past the table.
         const unsigned mask = static_cast<unsigned>(roots_ - 1);
         unsigned current = pixels[0] & mask;
         for (std::size_t i = 1;; ++i) {
-            i = longestString(table, pixels, i, count, shift, mask, current);
+            i = byPairs_ ? longestStringByPairs(table, pairs, pixels, i, count, current)
+                         : longestString(table, pixels, i, count, shift, mask, current);
             if (i == count) break;
             const unsigned pixel = pixels[i] & mask;
             std::uint16_t& slot = table[(current << shift) | pixel];
@@ -108,6 +147,20 @@ std::string_view GifLzw::encode(const std::uint8_t* pixels, std::size_t count, i
                     std::memcpy(row, &kNone, sizeof kNone);
                 } else {
                     std::fill_n(row, roots_, std::uint16_t{0});
+                }
+                if (byPairs_) {
+                    // The new string is its parent's parent and two pixels
+                    // on; its own pairs are not known yet.
+                    constexpr std::uint64_t kNone = 0;
+                    std::memcpy(pairs + (static_cast<std::size_t>(running_) << 2), &kNone,
+                                sizeof kNone);
+                    if (current >= static_cast<unsigned>(roots_ + 2)) {
+                        const unsigned up = parent_[current];
+                        pairs[((up >> 1) << 2) | ((up & 1) << 1) | pixel] =
+                            static_cast<std::uint16_t>(running_);
+                    }
+                    parent_[static_cast<std::size_t>(running_)] =
+                        static_cast<std::uint16_t>((current << 1) | pixel);
                 }
                 slot = static_cast<std::uint16_t>(running_++);
             }

@@ -39,6 +39,13 @@ private:
     int limit_ = 8;                   // 1 << codeBits_
     std::uint32_t pending_ = 0;
     int pendingBits_ = 0;
+    // Images of pixels 0 and 1 only are read two pixels a step:
+    // code * 4 + (first * 2 + second) -> the code after both, 0: none; and
+    // for each code of two pixels or more, its code without its last pixel
+    // (times 2) and that pixel.
+    std::vector<std::uint16_t> pairs_;
+    std::vector<std::uint16_t> parent_;
+    bool byPairs_ = false;
 };
 
 } // namespace vellumo
