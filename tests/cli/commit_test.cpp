@@ -219,6 +219,13 @@ TEST_F(Commits, ASecondFileThatCannotBeWrittenReplacesNothing) {
          {"frames", "cat.dat", "dog.dat", "--width", "2", "--gif", "small.gif"},
          "prlimit --fsize=200:200",
          "\"small.gif\" cannot be written: File too large."},
+        // Frames are written on a thread of their own, which holds the
+        // signal back as well.
+        {"size limit met by a frame",
+         [] {},
+         {"frames", "cat.dat", "dog.dat", "--out", "new", "--gif", "run.gif"},
+         "prlimit --fsize=20000:20000",
+         "\"new/000.bmp\" cannot be written: File too large."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
