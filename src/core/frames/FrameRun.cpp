@@ -376,8 +376,8 @@ std::vector<StrokeFallback> runStepsAlone(const PointTables& deltas, int a,
 } // namespace
 
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
-                                      RasterCanvas& preview, LineList& exportLines, Commit& commit,
-                                      const FrameSink& also) {
+                                      RasterCanvas& preview, LineList& exportLines,
+                                      Commit& commit, const FrameSink& also) {
     exportLines.clear();
     const int a = toDeltas(tables);
     return runStepsInto(tables, a, settings, preview, exportLines, commit, also);

@@ -123,12 +123,12 @@ int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas)
 // runFrames returns, staged in step order either way.
 // The preview's pen width is the line width. A file that cannot be staged
 // ends the run there with FileError, nothing replaced, the preview and
-// exportLines as that step left them (`also` may have been handed a step or
-// two past it). Returns the strokes that could not move by the settings'
+// exportLines as that step left them (`also` may have been handed steps
+// past it). Returns the strokes that could not move by the settings'
 // motion.
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
-                                      RasterCanvas& preview, LineList& exportLines, Commit& commit,
-                                      const FrameSink& also = {});
+                                      RasterCanvas& preview, LineList& exportLines,
+                                      Commit& commit, const FrameSink& also = {});
 
 // The same as one command of its own: the frames and the export are
 // replaced together, or nothing is. With a sink, the sink receives the

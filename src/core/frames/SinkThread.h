@@ -13,7 +13,8 @@ namespace vellumo {
 class SinkThread {
 public:
     // On a machine of one processor the sink is called in place, its
-    // failure kept for finish() as well.
+    // failure kept for finish() as well. Dropped, it stops its thread after
+    // the step being taken; the steps still waiting are dropped too.
     explicit SinkThread(FrameSink sink);
     SinkThread(const SinkThread&) = delete;
     SinkThread& operator=(const SinkThread&) = delete;
