@@ -168,6 +168,7 @@ void WindowUseTest::captionsFitTheirRectangles() {
         w.Notebook1->setActivePage(page);
         // Rendered as on screen, so that every style and font is in place.
         QVERIFY(!w.grab().isNull());
+        shoot(&w, QString("page-") + page);
         QWidget* shown = w.Notebook1->page(page);
         for (Label* l : shown->findChildren<Label*>())
             checkLabel(l);

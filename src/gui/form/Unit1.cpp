@@ -127,12 +127,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     Notebook1 = place(new Notebook(this), "Notebook1", 0, 0, 549, 414);
     buildMainPage(Notebook1->addPage(QStringLiteral("main")));
-    buildFilePage(Notebook1->addPage(QStringLiteral("file")));
-    buildWorkPage(Notebook1->addPage(QStringLiteral("work")));
-    buildEditPage(Notebook1->addPage(QStringLiteral("edit")));
-    buildAwasePage(Notebook1->addPage(QStringLiteral("awase")));
+    // The other pages get their controls when first reached (shown, or a
+    // control of theirs used by a command), which keeps start-up short.
+    Notebook1->addPage(QStringLiteral("file"), [this](QWidget* page) { buildFilePage(page); });
+    Notebook1->addPage(QStringLiteral("work"), [this](QWidget* page) { buildWorkPage(page); });
+    Notebook1->addPage(QStringLiteral("edit"), [this](QWidget* page) { buildEditPage(page); });
+    Notebook1->addPage(QStringLiteral("awase"), [this](QWidget* page) { buildAwasePage(page); });
     Notebook1->setCurrentIndex(0);
-    connectHandlers();
     installSheet(*this);
     FormCreate(this);
     // Undo starts from the window as start-up leaves it.
@@ -152,8 +153,10 @@ TForm1::~TForm1() {
         i->onMouseMove = nullptr;
         i->onClick = nullptr;
     }
-    SG1->onSelectCell = nullptr;
-    SG1->onMouseMove = nullptr;
+    if (StringGrid* grid = SG1.peek()) {
+        grid->onSelectCell = nullptr;
+        grid->onMouseMove = nullptr;
+    }
 }
 
 void TForm1::buildMainPage(QWidget* page) {
@@ -188,6 +191,18 @@ void TForm1::buildMainPage(QWidget* page) {
     SpinEdit8 = spin(Panel10, "SpinEdit8", 8, 8, 49, 21, 0, 0, 9);
 
     Image1 = image(page, "Image1", 217, 17, 168, 144);
+
+    connectClicks({{Button1, &TForm1::Button1Click},
+                   {Button2, &TForm1::Button2Click},
+                   {Button3, &TForm1::Button3Click},
+                   {Button4, &TForm1::Button4Click},
+                   {Button6, &TForm1::Button6Click},
+                   {Button16, &TForm1::Button16Click}});
+    // Change handlers are called directly by the controls, so a failure in
+    // one ends the command that changed the control.
+    SpinEdit1->onChange = [this] { SpinEdit1Change(this); };
+    SpinEdit2->onChange = [this] { SpinEdit2Change(this); };
+    SpinEdit4->onChange = [this] { SpinEdit4Change(this); };
 }
 
 void TForm1::buildFilePage(QWidget* page) {
@@ -200,6 +215,7 @@ void TForm1::buildFilePage(QWidget* page) {
     Edit3 = place(nameBox, "Edit3", 176, 48, 121, 24);
     Button5 = button(page, "Button5", 224, 88, 75, 25, "OK");
     Label6 = label(page, "Label6", 176, 24, "File name");
+    connectClicks({{Button5, &TForm1::Button5Click}});
 }
 
 void TForm1::buildWorkPage(QWidget* page) {
@@ -257,6 +273,36 @@ void TForm1::buildEditPage(QWidget* page) {
     Label9 = label(page, "Label9", 160, 136, "Label9");
     Image2 = image(page, "Image2", 152, 152, kFrameWidth, kFrameHeight);
     Image3 = image(page, "Image3", 152, 152, kFrameWidth, kFrameHeight);
+
+    connectClicks({{Button7, &TForm1::Button7Click},
+                   {Button8, &TForm1::Button8Click},
+                   {Button9, &TForm1::Button9Click},
+                   {Button10, &TForm1::Button10Click},
+                   {Button11, &TForm1::Button11Click},
+                   {Button12, &TForm1::Button12Click},
+                   {Button13, &TForm1::Button13Click},
+                   {Button14, &TForm1::Button14Click},
+                   {Button15, &TForm1::Button15Click},
+                   {Button20, &TForm1::Button20Click},
+                   {Button23, &TForm1::Button23Click},
+                   {Button24, &TForm1::Button24Click},
+                   {Button25, &TForm1::Button25Click},
+                   {Button26, &TForm1::Button26Click},
+                   {Button27, &TForm1::Button27Click},
+                   {Button28, &TForm1::Button28Click},
+                   {Button29, &TForm1::Button29Click},
+                   {Button30, &TForm1::Button30Click},
+                   {Button31, &TForm1::Button31Click}});
+    SpinEdit7->onChange = [this] { SpinEdit7Change(this); };
+    Memo2->onChange = [this] { Memo2Change(this); };
+    Image3->onMouseMove = [this](int x, int y) { Image3MouseMove(this, {}, x, y); };
+    Image3->onClick = [this] {
+        StepScope step(*this, QStringLiteral("Point"));
+        Image3Click(this);
+    };
+    // The page starts cleared, as "Clear File" leaves it.
+    Button13Click(this);
+    if (FormHistory* history = formHistory(*this)) history->attachEditor();
 }
 
 void TForm1::buildAwasePage(QWidget* page) {
@@ -285,57 +331,32 @@ void TForm1::buildAwasePage(QWidget* page) {
     setTabOrder(Button19, AutoMatchButton);
     setTabOrder(AutoMatchButton, MatchViewButton);
     setTabOrder(MatchViewButton, Button21);
-}
 
-void TForm1::connectHandlers() {
-    const std::pair<QPushButton*, void (TForm1::*)(QObject*)> clicks[] = {
-        {Button1, &TForm1::Button1Click},   {Button2, &TForm1::Button2Click},
-        {Button3, &TForm1::Button3Click},   {Button4, &TForm1::Button4Click},
-        {Button5, &TForm1::Button5Click},   {Button6, &TForm1::Button6Click},
-        {Button7, &TForm1::Button7Click},   {Button8, &TForm1::Button8Click},
-        {Button9, &TForm1::Button9Click},   {Button10, &TForm1::Button10Click},
-        {Button11, &TForm1::Button11Click}, {Button12, &TForm1::Button12Click},
-        {Button13, &TForm1::Button13Click}, {Button14, &TForm1::Button14Click},
-        {Button15, &TForm1::Button15Click}, {Button16, &TForm1::Button16Click},
-        {Button17, &TForm1::Button17Click}, {Button18, &TForm1::Button18Click},
-        {Button19, &TForm1::Button19Click}, {Button20, &TForm1::Button20Click},
-        {Button21, &TForm1::Button21Click}, {Button22, &TForm1::Button22Click},
-        {Button23, &TForm1::Button23Click}, {Button24, &TForm1::Button24Click},
-        {Button25, &TForm1::Button25Click}, {Button26, &TForm1::Button26Click},
-        {Button27, &TForm1::Button27Click}, {Button28, &TForm1::Button28Click},
-        {Button29, &TForm1::Button29Click}, {Button30, &TForm1::Button30Click},
-        {Button31, &TForm1::Button31Click},
-        {AutoMatchButton, &TForm1::AutoMatchButtonClick},
-        {MatchViewButton, &TForm1::MatchViewButtonClick},
-    };
-    // Each press is one step of the pages' histories, named by the button;
-    // "Save" only completes the name box to say where it wrote.
-    for (const auto& [b, handler] : clicks)
-        connect(b, &QPushButton::clicked, this, guarded([this, b = b, h = handler] {
-                    StepScope step(*this, b->text(), b != Button8);
-                    (this->*h)(this);
-                }));
-
-    // Change handlers are called directly by the controls, so a failure in
-    // one ends the command that changed the control.
-    SpinEdit1->onChange = [this] { SpinEdit1Change(this); };
-    SpinEdit2->onChange = [this] { SpinEdit2Change(this); };
-    SpinEdit4->onChange = [this] { SpinEdit4Change(this); };
-    SpinEdit7->onChange = [this] { SpinEdit7Change(this); };
-    Memo2->onChange = [this] { Memo2Change(this); };
-    Image3->onMouseMove = [this](int x, int y) { Image3MouseMove(this, {}, x, y); };
-    Image3->onClick = [this] {
-        StepScope step(*this, QStringLiteral("Point"));
-        Image3Click(this);
-    };
+    connectClicks({{Button17, &TForm1::Button17Click},
+                   {Button18, &TForm1::Button18Click},
+                   {Button19, &TForm1::Button19Click},
+                   {Button21, &TForm1::Button21Click},
+                   {Button22, &TForm1::Button22Click},
+                   {AutoMatchButton, &TForm1::AutoMatchButtonClick},
+                   {MatchViewButton, &TForm1::MatchViewButtonClick}});
     SG1->onSelectCell = [this](int c, int r, bool& allow) { SG1SelectCell(this, c, r, allow); };
     SG1->onMouseMove = [this](int x, int y) { SG1MouseMove(this, {}, x, y); };
+    if (FormHistory* history = formHistory(*this)) history->attachGrid();
+}
+
+// Each press is one step of the pages' histories, named by the button;
+// "Save" only completes the name box to say where it wrote.
+void TForm1::connectClicks(std::initializer_list<Click> clicks) {
+    for (const auto& [b, handler] : clicks)
+        connect(b, &QPushButton::clicked, this, guarded([this, b = b, h = handler] {
+                    StepScope step(*this, b->text(), b != Button8.peek());
+                    (this->*h)(this);
+                }));
 }
 
 void TForm1::FormCreate(QObject*) {
     Notebook1->setActivePage(QStringLiteral("main"));
     Action1Execute(this);
-    Button13Click(this);
     setWindowTitle(windowTitle() + QStringLiteral(" Version") + qtext(kTitleVersion));
 }
 

@@ -6,6 +6,10 @@
 // start-up and page navigation.
 #include <QWidget>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "widgets/Controls.h"
 
 class QLineEdit;
 class QPushButton;
@@ -62,68 +66,68 @@ public:
     vellumo::Image* Image1;
 
     // Page "file".
-    vellumo::Panel* Panel2;
-    vellumo::FileListBox* FileListBox1;
-    QLineEdit* Edit3;
-    QPushButton* Button5;
-    vellumo::Label* Label6;
+    vellumo::OnPage<vellumo::Panel> Panel2{Notebook1, "file"};
+    vellumo::OnPage<vellumo::FileListBox> FileListBox1{Notebook1, "file"};
+    vellumo::OnPage<QLineEdit> Edit3{Notebook1, "file"};
+    vellumo::OnPage<QPushButton> Button5{Notebook1, "file"};
+    vellumo::OnPage<vellumo::Label> Label6{Notebook1, "file"};
 
     // Page "work".
-    vellumo::Memo* Memo1;
+    vellumo::OnPage<vellumo::Memo> Memo1{Notebook1, "work"};
 
     // Page "edit".
-    vellumo::Memo* Memo2;
-    vellumo::SpinEdit* SpinEdit7;
-    vellumo::SpinEdit* SpinEdit5;
-    vellumo::SpinEdit* SpinEdit6;
-    QPushButton* Button10;
-    QPushButton* Button11;
-    QPushButton* Button12;
-    QPushButton* Button14;
-    QPushButton* Button15;
-    vellumo::Panel* Panel6;
-    QLineEdit* Edit4;
-    vellumo::FileListBox* FileListBox2;
-    QPushButton* Button7;
-    QPushButton* Button8;
-    QPushButton* Button13;
-    QPushButton* Button9;
-    vellumo::Panel* Panel7;
-    QPushButton* Button25;
-    QPushButton* Button26;
-    QPushButton* Button27;
-    QPushButton* Button28;
-    vellumo::RadioGroup* RadioGroup1;
-    vellumo::Panel* Panel8;
-    QPushButton* Button20;
-    QPushButton* Button23;
-    QPushButton* Button24;
-    QPushButton* Button29;
-    vellumo::Panel* Panel9;
-    QPushButton* Button30;
-    QPushButton* Button31;
-    vellumo::Label* Label8;
-    vellumo::Label* Label7;
-    vellumo::Label* Label9;
-    vellumo::Image* Image2;
-    vellumo::Image* Image3;
+    vellumo::OnPage<vellumo::Memo> Memo2{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::SpinEdit> SpinEdit7{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::SpinEdit> SpinEdit5{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::SpinEdit> SpinEdit6{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button10{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button11{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button12{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button14{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button15{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::Panel> Panel6{Notebook1, "edit"};
+    vellumo::OnPage<QLineEdit> Edit4{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::FileListBox> FileListBox2{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button7{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button8{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button13{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button9{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::Panel> Panel7{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button25{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button26{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button27{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button28{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::RadioGroup> RadioGroup1{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::Panel> Panel8{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button20{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button23{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button24{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button29{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::Panel> Panel9{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button30{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> Button31{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::Label> Label8{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::Label> Label7{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::Label> Label9{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::Image> Image2{Notebook1, "edit"};
+    vellumo::OnPage<vellumo::Image> Image3{Notebook1, "edit"};
 
     // Page "awase".
-    vellumo::StringGrid* SG1;
-    vellumo::Memo* Memo3;
-    QPushButton* Button17;
-    QPushButton* Button18;
-    QPushButton* Button22;
-    QPushButton* Button19;
-    QPushButton* Button21;
-    vellumo::Panel* Panel3;
-    vellumo::Label* Label10;
-    vellumo::Panel* Panel4;
-    vellumo::Label* Label11;
-    vellumo::Panel* Panel5;
+    vellumo::OnPage<vellumo::StringGrid> SG1{Notebook1, "awase"};
+    vellumo::OnPage<vellumo::Memo> Memo3{Notebook1, "awase"};
+    vellumo::OnPage<QPushButton> Button17{Notebook1, "awase"};
+    vellumo::OnPage<QPushButton> Button18{Notebook1, "awase"};
+    vellumo::OnPage<QPushButton> Button22{Notebook1, "awase"};
+    vellumo::OnPage<QPushButton> Button19{Notebook1, "awase"};
+    vellumo::OnPage<QPushButton> Button21{Notebook1, "awase"};
+    vellumo::OnPage<vellumo::Panel> Panel3{Notebook1, "awase"};
+    vellumo::OnPage<vellumo::Label> Label10{Notebook1, "awase"};
+    vellumo::OnPage<vellumo::Panel> Panel4{Notebook1, "awase"};
+    vellumo::OnPage<vellumo::Label> Label11{Notebook1, "awase"};
+    vellumo::OnPage<vellumo::Panel> Panel5{Notebook1, "awase"};
     // Added in the page's free space, below "Save".
-    QPushButton* AutoMatchButton;
-    QPushButton* MatchViewButton;
+    vellumo::OnPage<QPushButton> AutoMatchButton{Notebook1, "awase"};
+    vellumo::OnPage<QPushButton> MatchViewButton{Notebook1, "awase"};
 
     // Its own window, made when first opened.
     vellumo::MatchView* MatchView1 = nullptr;
@@ -208,5 +212,6 @@ private:
     void buildWorkPage(QWidget* page);
     void buildEditPage(QWidget* page);
     void buildAwasePage(QWidget* page);
-    void connectHandlers();
+    using Click = std::pair<QPushButton*, void (TForm1::*)(QObject*)>;
+    void connectClicks(std::initializer_list<Click> clicks);
 };

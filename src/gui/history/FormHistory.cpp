@@ -7,8 +7,8 @@
 
 #include "editing/Redraw.h"
 #include "form/Unit1.h"
-#include "matchview/MatchView.h"
 #include "matching/Match.h"
+#include "matchview/MatchView.h"
 #include "outline/Errors.h"
 #include "pages/AlignmentGrid.h"
 #include "widgets/Controls.h"
@@ -66,33 +66,50 @@ int stepDepth = 0;
 
 } // namespace
 
+// Each page joins when it is built: its keys, menu entries and history
+// start from the page as it is then.
 FormHistory::FormHistory(TForm1& form) : QObject(&form), form_(form) {
     setObjectName(QStringLiteral("History"));
-    QWidget* edit = form.Notebook1->page(QStringLiteral("edit"));
-    QWidget* awase = form.Notebook1->page(QStringLiteral("awase"));
-    EditUndoAction = historyAction(this, "EditUndoAction", undoKeys(), edit, form.Image3);
-    EditRedoAction = historyAction(this, "EditRedoAction", redoKeys(), edit, form.Image3);
-    GridUndoAction = historyAction(this, "GridUndoAction", undoKeys(), awase, form.SG1);
-    GridRedoAction = historyAction(this, "GridRedoAction", redoKeys(), awase, form.SG1);
+    if (form.Notebook1->isBuilt(QStringLiteral("edit"))) attachEditor();
+    if (form.Notebook1->isBuilt(QStringLiteral("awase"))) attachGrid();
+}
+
+void FormHistory::attachEditor() {
+    if (EditUndoAction) return;
+    QWidget* page = form_.Notebook1->page(QStringLiteral("edit"));
+    EditUndoAction = historyAction(this, "EditUndoAction", undoKeys(), page, form_.Image3);
+    EditRedoAction = historyAction(this, "EditRedoAction", redoKeys(), page, form_.Image3);
     connect(EditUndoAction, &QAction::triggered, this, guarded([this] { undoEditor(); }));
     connect(EditRedoAction, &QAction::triggered, this, guarded([this] { redoEditor(); }));
+    form_.Memo2->onTyped = [this](int line, bool pasted) { editorTyped(line, pasted); };
+    claimKeys(page, form_.Memo2);
+    editorName_ = form_.Edit4->text();
+    editor.reset(form_.Memo2->Lines());
+    updateActions();
+}
+
+void FormHistory::attachGrid() {
+    if (GridUndoAction) return;
+    QWidget* page = form_.Notebook1->page(QStringLiteral("awase"));
+    GridUndoAction = historyAction(this, "GridUndoAction", undoKeys(), page, form_.SG1);
+    GridRedoAction = historyAction(this, "GridRedoAction", redoKeys(), page, form_.SG1);
     connect(GridUndoAction, &QAction::triggered, this, guarded([this] { undoGrid(); }));
     connect(GridRedoAction, &QAction::triggered, this, guarded([this] { redoGrid(); }));
+    form_.Memo3->onTyped = [this](int line, bool pasted) { reportTyped(line, pasted); };
+    claimKeys(page, form_.Memo3);
+    const matching::AlignmentGrid g = alignment::gridOf(*form_.SG1);
+    grid.reset(form_.Memo3->Lines(), &g);
+    updateActions();
+}
 
-    // The boxes' own undo would keep a history of its own beside this one.
-    for (Memo* m : {form.Memo2, form.Memo3})
-        m->setUndoRedoEnabled(false);
-    form.Memo2->onTyped = [this](int line, bool pasted) { editorTyped(line, pasted); };
-    form.Memo3->onTyped = [this](int line, bool pasted) { reportTyped(line, pasted); };
-
-    // Whatever control of the two pages has the focus, the keys are this
-    // history's: no box claims them for its own undo.
-    for (QWidget* page : {edit, awase}) {
-        page->installEventFilter(this);
-        for (QWidget* w : page->findChildren<QWidget*>())
-            w->installEventFilter(this);
-    }
-    resetAll();
+// Whatever control of the page has the focus, the keys are this history's:
+// no box claims them for its own undo, which would keep a history of its
+// own beside this one.
+void FormHistory::claimKeys(QWidget* page, Memo* box) {
+    box->setUndoRedoEnabled(false);
+    page->installEventFilter(this);
+    for (QWidget* w : page->findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
 bool FormHistory::eventFilter(QObject* watched, QEvent* event) {
@@ -108,21 +125,21 @@ bool FormHistory::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void FormHistory::resetAll() {
-    editor.reset(form_.Memo2->Lines());
-    const matching::AlignmentGrid g = alignment::gridOf(*form_.SG1);
-    grid.reset(form_.Memo3->Lines(), &g);
-    updateActions();
-}
-
-void FormHistory::record(const QString& what, bool carriesName, const QString& nameBefore) {
+void FormHistory::record(const QString& what, bool carriesName,
+                         const std::optional<QString>& nameBefore) {
     const std::string step = what.toStdString();
-    std::optional<history::NameChange> name;
-    if (carriesName)
-        name = history::NameChange{nameBefore.toStdString(), form_.Edit4->text().toStdString()};
-    editor.record(step, form_.Memo2->Lines(), nullptr, std::move(name));
-    const matching::AlignmentGrid g = alignment::gridOf(*form_.SG1);
-    grid.record(step, form_.Memo3->Lines(), &g);
+    if (EditUndoAction) {
+        std::optional<history::NameChange> name;
+        // A page built during the command had the name it was built with.
+        if (carriesName)
+            name = history::NameChange{nameBefore.value_or(editorName_).toStdString(),
+                                       form_.Edit4->text().toStdString()};
+        editor.record(step, form_.Memo2->Lines(), nullptr, std::move(name));
+    }
+    if (GridUndoAction) {
+        const matching::AlignmentGrid g = alignment::gridOf(*form_.SG1);
+        grid.record(step, form_.Memo3->Lines(), &g);
+    }
     updateActions();
 }
 
@@ -137,10 +154,14 @@ void FormHistory::reportTyped(int line, bool pasted) {
 }
 
 void FormHistory::updateActions() {
-    label(EditUndoAction, "Undo", editor.canUndo(), editor.undoName());
-    label(EditRedoAction, "Redo", editor.canRedo(), editor.redoName());
-    label(GridUndoAction, "Undo", grid.canUndo(), grid.undoName());
-    label(GridRedoAction, "Redo", grid.canRedo(), grid.redoName());
+    if (EditUndoAction) {
+        label(EditUndoAction, "Undo", editor.canUndo(), editor.undoName());
+        label(EditRedoAction, "Redo", editor.canRedo(), editor.redoName());
+    }
+    if (GridUndoAction) {
+        label(GridUndoAction, "Undo", grid.canUndo(), grid.undoName());
+        label(GridRedoAction, "Redo", grid.canRedo(), grid.redoName());
+    }
 }
 
 void FormHistory::undoEditor() {
@@ -224,10 +245,9 @@ void installHistory(TForm1& form) {
 }
 
 StepScope::StepScope(TForm1& form, QString what, bool carriesName)
-    : form_(form), what_(std::move(what)), carriesName_(carriesName),
-      outermost_(stepDepth++ == 0) {
+    : form_(form), what_(std::move(what)), carriesName_(carriesName), outermost_(stepDepth++ == 0) {
     if (!outermost_) return;
-    nameBefore_ = form.Edit4->text();
+    if (QLineEdit* name = form.Edit4.peek()) nameBefore_ = name->text();
     // A change made outside any command is not made part of this one.
     if (FormHistory* h = formHistory(form_))
         h->record(QString::fromUtf8(history::kOutsideStep.data(),

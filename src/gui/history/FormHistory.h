@@ -12,11 +12,16 @@
 // as it happens.
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "history/History.h"
 
 class QAction;
 class TForm1;
+
+namespace vellumo {
+class Memo;
+}
 
 namespace vellumo {
 
@@ -30,22 +35,28 @@ public:
     // The alignment grid (SG1) with its report (Memo3).
     history::PageHistory grid;
 
-    // In the editor canvas's menu and bound to the keys on page "edit".
-    QAction* EditUndoAction;
-    QAction* EditRedoAction;
-    // In the grid's menu and bound to the keys on page "awase".
-    QAction* GridUndoAction;
-    QAction* GridRedoAction;
+    // In the editor canvas's menu and bound to the keys on page "edit";
+    // null until the page is built.
+    QAction* EditUndoAction = nullptr;
+    QAction* EditRedoAction = nullptr;
+    // In the grid's menu and bound to the keys on page "awase"; null until
+    // the page is built.
+    QAction* GridUndoAction = nullptr;
+    QAction* GridRedoAction = nullptr;
+
+    // A page just built joins: its history starts from it as it is.
+    void attachEditor();
+    void attachGrid();
 
     void undoEditor();
     void redoEditor();
     void undoGrid();
     void redoGrid();
 
-    // Both pages as they stand now become the start of their histories.
-    void resetAll();
     // What changed on either page since its last step, as one step each.
-    void record(const QString& what, bool carriesName, const QString& nameBefore);
+    // nameBefore: the editor's name box when the command began, none when
+    // the page was not built yet.
+    void record(const QString& what, bool carriesName, const std::optional<QString>& nameBefore);
     void editorTyped(int line, bool pasted);
     void reportTyped(int line, bool pasted);
     // The menu entries' texts and whether they can run.
@@ -56,9 +67,12 @@ private:
     void stepGrid(bool forward);
     void showEditor(const history::Applied& applied);
     void showGrid(const history::Applied& applied, const matching::AlignmentGrid& grid);
+    void claimKeys(QWidget* page, Memo* box);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TForm1& form_;
+    // The editor's name box as the page was built.
+    QString editorName_;
 };
 
 // The form's history; null before installHistory.
@@ -82,7 +96,7 @@ private:
     TForm1& form_;
     QString what_;
     bool carriesName_;
-    QString nameBefore_;
+    std::optional<QString> nameBefore_;
     bool outermost_;
 };
 

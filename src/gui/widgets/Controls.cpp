@@ -79,11 +79,12 @@ void RadioGroup::setItemIndex(int index) {
 
 Notebook::Notebook(QWidget* parent) : QStackedWidget(parent) {}
 
-QWidget* Notebook::addPage(const QString& name) {
+QWidget* Notebook::addPage(const QString& name, Builder build) {
     auto* page = new QWidget(this);
     page->setObjectName(name);
     addWidget(page);
     names_.append(name);
+    builders_.push_back(std::move(build));
     return page;
 }
 
@@ -91,8 +92,23 @@ QString Notebook::ActivePage() const {
     return names_.value(currentIndex());
 }
 
+void Notebook::build(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= builders_.size()) return;
+    // Taken out first: the builder may reach controls of its own page.
+    Builder builder = std::move(builders_[static_cast<std::size_t>(index)]);
+    builders_[static_cast<std::size_t>(index)] = nullptr;
+    if (builder) builder(widget(index));
+}
+
 QWidget* Notebook::page(const QString& name) const {
-    return widget(names_.indexOf(name));
+    const int index = names_.indexOf(name);
+    build(index);
+    return widget(index);
+}
+
+bool Notebook::isBuilt(const QString& name) const {
+    const int index = names_.indexOf(name);
+    return index >= 0 && !builders_[static_cast<std::size_t>(index)];
 }
 
 void Notebook::setActivePage(const QString& name) {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 class QRadioButton;
 
@@ -52,18 +54,51 @@ private:
 };
 
 // Pages identified by name; making a page current moves the focus to its
-// first focusable control.
+// first focusable control. A page added with a builder gets its controls the
+// first time it is asked for, so start-up makes only the page shown first.
 class Notebook : public QStackedWidget {
     Q_OBJECT
 public:
+    using Builder = std::function<void(QWidget* page)>;
     explicit Notebook(QWidget* parent = nullptr);
-    QWidget* addPage(const QString& name);
+    QWidget* addPage(const QString& name, Builder build = {});
     QString ActivePage() const;
     void setActivePage(const QString& name);
+    // The page, built.
     QWidget* page(const QString& name) const;
+    bool isBuilt(const QString& name) const;
 
 private:
+    void build(int index) const;
+
     QStringList names_;
+    // A page's builder until it has run.
+    mutable std::vector<Builder> builders_;
+};
+
+// A control of a page built on first use: reaching it builds its page, so
+// a handler or a caller never meets a control that is not there yet.
+template <class W> class OnPage {
+public:
+    OnPage(Notebook* const& book, const char* page) : book_(book), page_(page) {}
+    OnPage& operator=(W* control) {
+        control_ = control;
+        return *this;
+    }
+    W* get() const {
+        if (!control_) book_->page(QLatin1String(page_));
+        return control_;
+    }
+    W* operator->() const { return get(); }
+    W& operator*() const { return *get(); }
+    operator W*() const { return get(); }
+    // The control if its page is built, null otherwise; builds nothing.
+    W* peek() const { return control_; }
+
+private:
+    Notebook* const& book_;
+    const char* page_;
+    W* control_ = nullptr;
 };
 
 } // namespace vellumo
