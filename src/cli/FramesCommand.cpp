@@ -9,7 +9,6 @@
 #include "frames/Animation.h"
 #include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
-#include "frames/SinkThread.h"
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
@@ -68,27 +67,20 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
     LineList exportLines;
     std::optional<RunGif> gif;
     if (!o.gif.empty()) gif.emplace(PlayMode::Loop, N, GifRate{o.fps}, settings.look);
-    // The GIF is compressed on the second processor while the frames are
-    // written.
-    std::optional<SinkThread> gifSteps;
-    if (gif)
-        gifSteps.emplace(
-            [&](std::int32_t step, const RasterCanvas& canvas) { gif->addStep(step, canvas); });
+    // The GIF is compressed where the frames are drawn, while the frame files
+    // are written on the second processor.
     const std::vector<StrokeFallback> fallbacks =
         runFrames(pair.begin, pair.end, settings, preview, exportLines, commit,
                   [&](std::int32_t step, const RasterCanvas& canvas) {
-                      if (gifSteps) (*gifSteps)(step, canvas);
+                      if (gif) gif->addStep(step, canvas);
                   });
-    if (gif) {
-        gifSteps->finish();
-        commit.stage(o.gif, gif->finish(), kRunOutput);
-    }
+    if (gif) commit.stage(o.gif, gif->finish(), kRunOutput);
     commit.commit();
 
     std::ostringstream summary;
     const FrameFormat format = settings.look.format;
-    summary << "vellumo-cli frames: wrote " << N + 1 << " frames " << frameName(0, format)
-            << " to " << frameName(N, format) << " ("
+    summary << "vellumo-cli frames: wrote " << N + 1 << " frames " << frameName(0, format) << " to "
+            << frameName(N, format) << " ("
             << lookSize(settings.look, settings.width, settings.height) << ", "
             << timingName(settings.timing) << motionSummary(settings) << ") in " << dir.string();
     if (o.exportStep > 0)
@@ -110,8 +102,8 @@ Subcommand framesCommand(CLI::App& parent) {
                   "larger, smooth");
     sub->add_option("BEGIN", o->begin, "begin outline file")->required();
     sub->add_option("END", o->end, "end outline file")->required();
-    addIntOption(*sub, "--frames,-n", o->frames,
-                 "number of steps N, 10 to 99; writes N + 1 frames", 10, 99);
+    addIntOption(*sub, "--frames,-n", o->frames, "number of steps N, 10 to 99; writes N + 1 frames",
+                 10, 99);
     addIntOption(*sub, "--export", o->exportStep,
                  "also write the outline of step K (1 to N - 1) as BEGIN-ENDnnn.dat; 0: none", 0,
                  98);

@@ -16,7 +16,6 @@
 #include "frames/Animation.h"
 #include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
-#include "frames/SinkThread.h"
 #include "frames/StepQueue.h"
 #include "outline/Errors.h"
 #include "outline/Int32.h"
@@ -532,19 +531,32 @@ RasterCanvas canvasOfStep(std::int32_t step) {
     return c;
 }
 
-// The sink on its own thread takes every step in order, each with the
-// pixels it was handed, though the canvas is drawn over at once.
-TEST(SinkThreadTest, TakesEveryStepInOrderWithItsOwnPixels) {
+// A step handed to a queue: its number and its own copy of the canvas.
+struct QueuedStep {
+    std::int32_t step = 0;
+    RasterCanvas canvas;
+};
+
+void pushStep(StepQueue<QueuedStep>& queue, std::int32_t step, const RasterCanvas& canvas) {
+    QueuedStep s = queue.spare();
+    s.step = step;
+    s.canvas = canvas;
+    queue.push(std::move(s), canvas.pixels().size() * sizeof(Color));
+}
+
+// The work on its own thread takes every step in order, each with the
+// pixels it was handed, though the canvas is drawn over at once and spares
+// are filled again.
+TEST(StepQueueTest, TakesEveryStepInOrderWithItsOwnPixels) {
     std::vector<std::pair<std::int32_t, std::vector<Color>>> taken;
-    SinkThread sink([&](std::int32_t step, const RasterCanvas& canvas) {
-        taken.emplace_back(step, canvas.pixels());
-    });
+    StepQueue<QueuedStep> queue(
+        [&](QueuedStep& s) { taken.emplace_back(s.step, s.canvas.pixels()); }, 400);
     RasterCanvas canvas;
     for (std::int32_t i = 0; i < 40; ++i) {
         canvas = canvasOfStep(i);
-        sink(i, canvas);
+        pushStep(queue, i, canvas);
     }
-    sink.finish();
+    queue.finish();
     ASSERT_EQ(taken.size(), 40u);
     for (std::int32_t i = 0; i < 40; ++i) {
         EXPECT_EQ(taken[static_cast<std::size_t>(i)].first, i);
@@ -552,26 +564,25 @@ TEST(SinkThreadTest, TakesEveryStepInOrderWithItsOwnPixels) {
     }
 }
 
-// What the sink throws comes out of finish(); steps handed after it are
+// What the work throws comes out of finish(); steps handed after it are
 // dropped without waiting, and a thread left with steps stops when dropped.
-TEST(SinkThreadTest, AFailureComesOutOfFinishAndNothingHangs) {
+TEST(StepQueueTest, AFailureComesOutOfFinishAndNothingHangs) {
     int calls = 0;
     {
-        SinkThread sink([&](std::int32_t step, const RasterCanvas&) {
+        StepQueue<QueuedStep> queue([&](QueuedStep& s) {
             ++calls;
-            if (step == 3) throw Error("the sink failed");
+            if (s.step == 3) throw Error("the work failed");
         });
         for (std::int32_t i = 0; i < 20; ++i)
-            sink(i, canvasOfStep(i));
-        EXPECT_THROW(sink.finish(), Error);
+            pushStep(queue, i, canvasOfStep(i));
+        EXPECT_THROW(queue.finish(), Error);
     }
     EXPECT_EQ(calls, 4);
     // Dropped with steps still waiting.
-    SinkThread slow([](std::int32_t, const RasterCanvas&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
+    StepQueue<QueuedStep> slow(
+        [](QueuedStep&) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
     for (std::int32_t i = 0; i < 5; ++i)
-        slow(i, canvasOfStep(i));
+        pushStep(slow, i, canvasOfStep(i));
 }
 
 } // namespace
@@ -673,19 +684,13 @@ TEST(PipelinedRun, WritesTheBytesOfEachStepDrawnAlone) {
 
             RunGif gif(PlayMode::Loop, 10, GifRate{12}, c.look);
             RunGif gifAlone(PlayMode::Loop, 10, GifRate{12}, c.look);
-            std::optional<SinkThread> gifSteps;
-            if (c.withGif)
-                gifSteps.emplace([&](std::int32_t step, const RasterCanvas& canvas) {
-                    gif.addStep(step, canvas);
-                });
             RasterCanvas preview(160, 120);
             LineList exportLines;
             r.run(preview, exportLines,
                   c.withGif ? FrameSink([&](std::int32_t step, const RasterCanvas& canvas) {
-                      (*gifSteps)(step, canvas);
+                      gif.addStep(step, canvas);
                   })
                             : FrameSink());
-            if (gifSteps) gifSteps->finish();
 
             LineList lines;
             std::vector<std::string> names;
@@ -772,24 +777,24 @@ TEST(PipelinedRun, AFailurePartWayCommitsNothingAndIsTheFirstInStepOrder) {
     }
 }
 
-// The sink thread in place on one processor: every step in order, and a
-// failure kept for finish().
-TEST(SinkThreadTest, OnOneProcessorWorksInPlaceAlike) {
+// The queue in place on one processor: every step in order, done as it is
+// pushed, and a failure kept for finish().
+TEST(StepQueueTest, OnOneProcessorWorksInPlaceAlike) {
     const OneProcessor pinned;
     std::vector<std::int32_t> taken;
-    SinkThread sink([&](std::int32_t step, const RasterCanvas& canvas) {
-        EXPECT_EQ(canvas.pixels(), canvasOfStep(step).pixels());
-        taken.push_back(step);
-        if (step == 7) throw Error("the sink failed");
+    StepQueue<QueuedStep> queue([&](QueuedStep& s) {
+        EXPECT_EQ(s.canvas.pixels(), canvasOfStep(s.step).pixels());
+        taken.push_back(s.step);
+        if (s.step == 7) throw Error("the work failed");
     });
     for (std::int32_t i = 0; i < 5; ++i) {
-        sink(i, canvasOfStep(i));
+        pushStep(queue, i, canvasOfStep(i));
         EXPECT_EQ(taken.size(), static_cast<std::size_t>(i) + 1) << "taken in place";
     }
-    EXPECT_NO_THROW(sink.finish());
+    EXPECT_NO_THROW(queue.finish());
     for (std::int32_t i = 5; i < 12; ++i)
-        sink(i, canvasOfStep(i));
-    EXPECT_THROW(sink.finish(), Error);
+        pushStep(queue, i, canvasOfStep(i));
+    EXPECT_THROW(queue.finish(), Error);
     EXPECT_EQ(taken, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
