@@ -101,6 +101,14 @@ TEST(GifTest, CompressedPixelsAreGiflibsByteForByte) {
          [&](int, int) { return static_cast<std::uint8_t>(rng() % 5 == 0); }},
         {"wide lines", 1600, 1200, 1,
          [](int x, int y) { return static_cast<std::uint8_t>((x * 3 + y * 7) % 97 < 2); }},
+        // Runs of white of every length, and strings long enough to fill the
+        // table many times over.
+        {"sparse dots", 1000, 600, 1,
+         [](int x, int y) {
+             const auto at = static_cast<std::uint32_t>(x + y * 1000);
+             return static_cast<std::uint8_t>((at * 2654435761u >> 16) % 300 == 0);
+         }},
+        {"wide white", 2000, 1500, 1, [](int, int) { return std::uint8_t{0}; }},
         {"greys", 160, 120, 8, [&](int, int) { return static_cast<std::uint8_t>(rng()); }},
         {"grey ramp", 300, 200, 8,
          [](int x, int y) { return static_cast<std::uint8_t>((x + y) / 3); }},
