@@ -1,7 +1,7 @@
 #pragma once
 // Work handed to a thread of its own, taken in the order given: a run goes
-// on drawing its next steps while the ones it handed over are written or
-// compressed on the second processor. The queue is bounded in bytes, so
+// on drawing its next steps while the ones it handed over are written on
+// the second processor. The queue is bounded in bytes, so
 // memory stays bounded however slow the work; items the work is done with
 // come back as spares, so their buffers are allocated once.
 #include <condition_variable>

@@ -136,7 +136,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Notebook1->setCurrentIndex(0);
     installSheet(*this);
     FormCreate(this);
-    // Undo starts from the window as start-up leaves it.
+    // Undo: each page's history starts from the page as it is first built.
     installHistory(*this);
 }
 
