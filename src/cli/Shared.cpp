@@ -29,10 +29,10 @@ namespace {
 constexpr std::int32_t kMaxWidth = 4096;
 
 // The names of the given values, for CLI11's membership check.
-template <typename T, typename Name>
-std::vector<std::string> namesOf(std::initializer_list<T> values, Name name) {
+template <typename Values, typename Name>
+std::vector<std::string> namesOf(const Values& values, Name name) {
     std::vector<std::string> names;
-    for (T v : values)
+    for (const auto v : values)
         names.emplace_back(name(v));
     return names;
 }
@@ -75,24 +75,8 @@ CLI::Option* addPathOption(CLI::App& sub, const std::string& name, std::string& 
     return sub.add_option(name, value, description)->check(named);
 }
 
-void makeFolder(const fs::path& dir) {
-    std::error_code ec;
-    if (dir.empty() || fs::is_directory(dir, ec)) return;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir))
-        throw FileError(dir.string(), "cannot be made a folder: " +
-                                          (ec ? ec.message() : std::string("not a folder")) + ".");
-}
-
 void makeFolderOf(const std::string& file) {
     makeFolder(fs::path(file).parent_path());
-}
-
-void makeRunFolders(Commit& commit, const fs::path& dir, const std::string& gif) {
-    // A GIF in a folder of its own has it made first: made inside a new
-    // --out, that one is then an existing folder.
-    if (!gif.empty() && !sameFolder(fs::path(gif).parent_path(), dir)) makeFolderOf(gif);
-    if (!commit.newFolder(dir)) makeFolder(dir);
 }
 
 void addFrameOptions(CLI::App& sub, FrameOptions& options, bool withMotion) {
@@ -122,7 +106,7 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options, bool withMotion) {
                    "lengths and angles blended)")
         ->capture_default_str()
         ->check(
-            CLI::IsMember(namesOf({Motion::Linear, Motion::Rigid, Motion::Intrinsic}, motionName)));
+            CLI::IsMember(namesOf(kMotions, motionName)));
     addIntOption(sub, "--turns", options.turns,
                  "whole turns a rigid or intrinsic stroke makes on top of its own turn; "
                  "negative: the other way",
@@ -155,8 +139,15 @@ FrameRunSettings frameSettingsOf(const FrameOptions& options) {
 
 void tellOldCopies(std::ostream& out, const std::string& command,
                    const std::vector<std::filesystem::path>& files) {
+    const Notice tell = noticeTo(out, command);
     for (const std::string& notice : oldCopyNotices(files))
+        tell(notice);
+}
+
+Notice noticeTo(std::ostream& out, const std::string& command) {
+    return [&out, command](const std::string& notice) {
         out << "vellumo-cli " << command << ": " << notice << "\n";
+    };
 }
 
 void checkTimingFits(const Timing& timing, std::int32_t N) {

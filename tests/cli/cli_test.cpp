@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Version.h"
 #include "Cli.h"
 #include "GifDecode.h"
 #include "PngDecode.h"
@@ -195,7 +196,7 @@ TEST_F(CliTest, HelpForEachSubcommandAndVersion) {
         EXPECT_NE(r.out.find("-- ends them"), std::string::npos) << sub;
         const Result version = runIn({sub, "--version"}, dir.path());
         EXPECT_EQ(version.status, 0) << sub;
-        EXPECT_EQ(version.out, "vellumo-cli 2.7.3\n") << sub;
+        EXPECT_EQ(version.out, "vellumo-cli " + std::string(kVersion) + "\n") << sub;
         EXPECT_EQ(version.err, "") << sub;
     }
     const Result frames = runIn({"frames", "--help"}, dir.path());
@@ -214,7 +215,7 @@ TEST_F(CliTest, HelpForEachSubcommandAndVersion) {
         EXPECT_NE(top.out.find(sub), std::string::npos) << sub;
     const Result version = runIn({"--version"}, dir.path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "vellumo-cli 2.7.3\n");
+    EXPECT_EQ(version.out, "vellumo-cli " + std::string(kVersion) + "\n");
 }
 
 // Every integer option reads decimal digits as written: leading zeros do

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "frames/FrameFormat.h"
-#include "frames/StepQueue.h"
+#include "frames/FrameFiles.h"
 #include "outline/Entry.h"
 #include "outline/Errors.h"
 #include "outline/Int32.h"
@@ -270,52 +270,6 @@ void writeExport(const FrameRunSettings& settings, LineList& exportLines, Commit
     exportLines.clear();
 }
 
-// A frame file on its way to the commit.
-struct FrameFile {
-    std::int32_t step = 0;
-    std::filesystem::path name;
-    std::string bytes;
-};
-
-// The run's frame files: each step encoded where it is drawn, into a buffer
-// that comes back once written, and staged in the commit on a thread of its
-// own, so the next steps are drawn while the system calls for this one are
-// made. Until finish() returns, only that thread touches the commit, in
-// step order; it holds the file-size signal for all of them.
-class FrameFiles {
-public:
-    FrameFiles(Commit& commit, const FrameRunSettings& settings)
-        : folder_(settings.folder), look_(settings.look), files_([&commit, this](FrameFile& f) {
-              try {
-                  commit.stage(f.name, f.bytes, kRunOutput);
-              } catch (...) {
-                  failedStep_ = f.step;
-                  throw;
-              }
-          }) {}
-
-    void operator()(std::int32_t step, const RasterCanvas& canvas) {
-        FrameFile f = files_.spare();
-        f.step = step;
-        f.name = folder_ / frameName(step, look_.format);
-        encodeFrameFile(canvas, look_, f.name, f.bytes);
-        const std::size_t bytes = f.bytes.size();
-        if (!files_.push(std::move(f), bytes)) files_.finish();
-    }
-
-    // Waits until every frame handed over is staged; throws the first
-    // failure, again at each call.
-    void finish() { files_.finish(); }
-    // The step whose staging failed, once finish() threw; -1 for none.
-    std::int32_t failedStep() const { return failedStep_; }
-
-private:
-    std::filesystem::path folder_;
-    FrameLook look_;
-    std::int32_t failedStep_ = -1;
-    StepQueue<FrameFile, FileSizeSignalHeld> files_;
-};
-
 // The frames as files of the settings' look and the export staged in the
 // commit, each step handed to `also` too.
 std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
@@ -326,11 +280,13 @@ std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
     const FileSizeSignalHeld held;
     std::vector<StrokeFallback> fallbacks;
     {
-        FrameFiles files(commit, settings);
+        FrameFiles files(commit, settings.look, [&settings](std::size_t step) {
+            return settings.folder / frameName(static_cast<std::int32_t>(step), settings.look.format);
+        });
         try {
             fallbacks = runSteps(deltas, a, settings, preview, exportLines,
                                  [&](std::int32_t step, const RasterCanvas& canvas) {
-                                     files(step, canvas);
+                                     files(static_cast<std::size_t>(step), canvas);
                                      if (also) also(step, canvas);
                                  });
             files.finish();
@@ -341,7 +297,7 @@ std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
             try {
                 files.finish();
             } catch (...) {
-                const std::int32_t j = files.failedStep();
+                const auto j = static_cast<std::int32_t>(files.failedFrame());
                 if (j >= 0) {
                     drawStep(deltas, a, j, settings, preview);
                     if (settings.exportStep > j) exportLines.clear();

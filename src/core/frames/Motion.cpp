@@ -359,4 +359,13 @@ void MotionPlan::placeIntrinsic(const Stroke& s, double f, std::span<std::int32_
     }
 }
 
+std::string_view motionDisplayName(Motion motion) {
+    switch (motion) {
+    case Motion::Rigid: return "Rigid";
+    case Motion::Intrinsic: return "Intrinsic";
+    case Motion::Linear: break;
+    }
+    return "Linear";
+}
+
 } // namespace vellumo

@@ -6,6 +6,7 @@
 // intrinsic rebuilds each stroke from its blended edge lengths and turning
 // angles. Strokes are the runs of points between pen-up markers, entry j of
 // the begin outline paired with entry j of the end.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,10 +20,14 @@
 namespace vellumo {
 
 enum class Motion { Linear, Rigid, Intrinsic };
+// Every motion, in the order they are offered.
+inline constexpr std::array<Motion, 3> kMotions{Motion::Linear, Motion::Rigid, Motion::Intrinsic};
 
 // "linear", "rigid", "intrinsic".
 std::string_view motionName(Motion motion);
 std::optional<Motion> motionFromName(std::string_view name);
+// "Linear", "Rigid", "Intrinsic": the names the window shows.
+std::string_view motionDisplayName(Motion motion);
 
 // A stroke that cannot move as asked, and what it does instead.
 struct StrokeFallback {

@@ -131,7 +131,7 @@ void setKeyOption(SheetKey& key, std::string_view name, std::string_view value) 
         return v;
     };
     if (name == "frames") {
-        key.frames = integer(kSheetMinFrames, kSheetMaxFrames);
+        key.frames = integer(kMinFrames, kMaxFrames);
     } else if (name == "hold") {
         key.hold = integer(0, kSheetMaxHold);
     } else if (name == "turns") {

@@ -49,7 +49,7 @@ private:
 
 struct SheetKey {
     std::string file;              // as written: relative to the sheet's folder
-    std::int32_t frames = 10;      // the way to the next key: 10..99 steps
+    std::int32_t frames = kMinFrames; // the way to the next key: kMinFrames..kMaxFrames steps
     std::string timing = "linear"; // as the command line takes it
     std::string motion = "linear";
     std::int32_t turns = 0;
@@ -58,8 +58,6 @@ struct SheetKey {
     friend bool operator==(const SheetKey&, const SheetKey&) = default;
 };
 
-inline constexpr std::int32_t kSheetMinFrames = 10;
-inline constexpr std::int32_t kSheetMaxFrames = 99;
 inline constexpr std::int32_t kSheetMaxHold = 99;
 // turns= takes what the command line's --turns takes.
 inline constexpr std::int32_t kSheetMaxTurns = kMaxTurns;
@@ -136,8 +134,8 @@ std::string sequenceFrameName(std::size_t index, std::size_t count,
 // The settings a sheet's run shares with every way: the pen and the frame.
 struct SheetRunSettings {
     std::int32_t lineWidth = 2;
-    std::int32_t width = 160;
-    std::int32_t height = 120;
+    std::int32_t width = kFrameWidth;
+    std::int32_t height = kFrameHeight;
     bool recordStrokes = false; // for frames drawn again smooth or as vectors
 };
 

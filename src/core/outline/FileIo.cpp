@@ -490,6 +490,15 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
     return resolvedFolder(a) == resolvedFolder(b);
 }
 
+void makeFolder(const fs::path& dir) {
+    std::error_code ec;
+    if (dir.empty() || fs::is_directory(dir, ec)) return;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir))
+        throw FileError(dir.string(), "cannot be made a folder: " +
+                                          (ec ? ec.message() : std::string("not a folder")) + ".");
+}
+
 // --- Commit -------------------------------------------------------------------
 
 struct Commit::Impl {

@@ -64,6 +64,10 @@ void saveFile(const std::filesystem::path& name, std::string_view bytes,
 // (links in the part that exists followed, "." and ".." taken away).
 bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// The folder and every folder missing above it, made when missing (nothing
+// for an empty name); FileError naming it when that cannot be done.
+void makeFolder(const std::filesystem::path& dir);
+
 // Where a rewrite in place keeps the earlier bytes of a file until the new
 // ones are on the disk: "<file>.vellumo-old" beside the file (after links).
 // It outlives the rewrite only when the process is killed meanwhile.

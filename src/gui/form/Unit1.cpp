@@ -180,7 +180,7 @@ void TForm1::buildMainPage(QWidget* page) {
     SpinEdit2->hide();
     SpinEdit3 = spin(Panel1, "SpinEdit3", 104, 80, 57, 26, 2, 1, 3);
     SpinEdit3->setTabStop(false);
-    SpinEdit4 = spin(Panel1, "SpinEdit4", 104, 112, 57, 26, 10, 10, 99);
+    SpinEdit4 = spin(Panel1, "SpinEdit4", 104, 112, 57, 26, kMinFrames, kMinFrames, kMaxFrames);
     SpinEdit4->setMaxLength(3);
     SpinEdit4->setTabStop(false);
 

@@ -156,7 +156,10 @@ void ShowMessage(const QString& text) {
 }
 void TellOldCopies(const std::vector<std::filesystem::path>& files) {
     for (const std::string& notice : oldCopyNotices(files))
-        ShowMessage(QString::fromStdString(notice));
+        ShowNotice(notice);
+}
+void ShowNotice(const std::string& text) {
+    ShowMessage(QString::fromStdString(text));
 }
 bool ConfirmOkCancel(const QString& text) {
     return dialogs().confirm(activeParent(), text);
