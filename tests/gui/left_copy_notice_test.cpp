@@ -51,7 +51,7 @@ QStringList writeWith(WindowFixture& f, Face face) {
     case Face::PreviewGif: {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         auto* p = w.findChild<PreviewWindow*>("Preview");
-        f.dialogs.fileNames << "x.gif";
+        if (face == Face::PreviewGif) f.dialogs.fileNames << "x.gif";
         f.click(face == Face::PreviewFrames ? p->WriteFramesButton : p->SaveGifButton);
         break;
     }
@@ -61,7 +61,7 @@ QStringList writeWith(WindowFixture& f, Face face) {
         auto* s = w.findChild<SheetWindow*>("Sheet");
         f.dialogs.fileNames << f.path("walk.sheet");
         f.click(s->OpenButton);
-        f.dialogs.fileNames << "x.gif";
+        if (face == Face::SheetGif) f.dialogs.fileNames << "x.gif";
         f.click(face == Face::SheetFrames ? s->WriteFramesButton : s->SaveGifButton);
         break;
     }
