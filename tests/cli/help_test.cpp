@@ -1,8 +1,10 @@
 // vellumo-cli --help wrapped to the terminal: the wrapping itself, the width
-// a terminal (or none) gives, and every help at several widths: within the
-// width, and the same words in the same paragraphs as unwrapped.
+// a terminal (or none) gives, every help at several widths (within the
+// width, the same words in the same paragraphs as unwrapped), and the
+// program on a pseudo-terminal and into a file.
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include "Cli.h"
 #include "HelpFormat.h"
+#include "TestSupport.h"
 
 namespace vellumo::cli {
 namespace {
@@ -90,6 +93,13 @@ public:
         if (master_ >= 0) close(master_);
     }
     int fd() const { return slave_; }
+    int master() const { return master_; }
+    // The far end closed here, so that reading the master ends once every
+    // other holder of it has closed it.
+    void closeFar() {
+        close(slave_);
+        slave_ = -1;
+    }
 
 private:
     int master_ = -1;
@@ -181,6 +191,42 @@ TEST(Help, DescriptionsGoOnInTheirColumn) {
                         "                              how each stroke moves:"),
               std::string::npos)
         << help;
+}
+
+// The program itself: wrapped to the terminal its output goes to, and to 80
+// columns into a file whatever COLUMNS says.
+TEST(Help, TheProgramWrapsToItsTerminal) {
+    Columns unset(nullptr);
+    Terminal terminal(60);
+    ASSERT_GE(terminal.fd(), 0) << "no pseudo-terminal";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(terminal.fd(), STDOUT_FILENO);
+        execl(VELLUMO_CLI, VELLUMO_CLI, "frames", "--help", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    terminal.closeFar();
+    std::string shown;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(terminal.master(), buffer, sizeof buffer)) > 0)
+        shown.append(buffer, static_cast<std::size_t>(got));
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The terminal ends its lines with CR LF.
+    std::string lines;
+    for (char c : shown)
+        if (c != '\r') lines += c;
+    EXPECT_EQ(lines, helpAt({"frames", "--help"}, 60));
+
+    test::TempDir dir;
+    const std::string file = (dir / "help.txt").string();
+    const std::string command = "COLUMNS=40 " + test::shellQuoted(VELLUMO_CLI) +
+                                " frames --help >" + test::shellQuoted(file);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::readFile(file), helpAt({"frames", "--help"}, 80));
 }
 
 } // namespace
