@@ -5,7 +5,8 @@
 # make bench - benchmarks (release build)
 # make fuzz  - every fuzzer, FUZZ_SECONDS (60) each (clang, libFuzzer)
 # make install PREFIX=/usr DESTDIR=... - the release build installed (both
-#              programs, manual pages, desktop entry and icon)
+#              programs, manual pages, desktop entry, icon, AppStream metainfo
+#              and bash completion)
 
 JOBS ?= $(shell nproc)
 # A compiler cache, when the machine has one, shared by every checkout of the

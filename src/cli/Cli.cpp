@@ -3,6 +3,7 @@
 #include <array>
 #include <ostream>
 
+#include "HelpFormat.h"
 #include "Subcommand.h"
 #include "Version.h"
 #include "outline/Errors.h"
@@ -26,9 +27,12 @@ std::string commandName(const CLI::App& app) {
 
 } // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        std::size_t helpWidth) {
     CLI::App app{"Vellumo without its window: the in-between frames of two outline files.",
                  kProgram};
+    // Set before the subcommands are made: they take their parent's.
+    app.formatter(std::make_shared<WrappedHelp>(helpWidth));
     app.set_version_flag("--version", kVersionLine);
     app.require_subcommand(1);
     app.fallthrough(false);

@@ -15,11 +15,12 @@ namespace vellumo::cli {
 
 namespace fs = std::filesystem;
 
+// One paragraph: the help's formatter wraps it.
 const char* const kHelpFooter =
-    "Numbers are written in decimal digits with an optional sign; leading zeros\n"
-    "are allowed (012 is 12). Every folder missing on the way to an output file\n"
-    "or folder is made. After the options, -- ends them, so that a file name may\n"
-    "begin with a dash: vellumo-cli frames --out o -- -x.dat y.dat\n";
+    "Numbers are written in decimal digits with an optional sign; leading zeros "
+    "are allowed (012 is 12). Every folder missing on the way to an output file "
+    "or folder is made. After the options, -- ends them, so that a file name may "
+    "begin with a dash: vellumo-cli frames --out o -- -x.dat y.dat";
 
 namespace {
 

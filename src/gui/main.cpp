@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
     QApplication::setApplicationVersion(vellumo::qtext(vellumo::kVersion));
+    // So that the desktop shows the window as its entry, by name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELLUMO_APP_ID));
     TForm1 form;
     vellumo::installPreview(form);
     const QRect desktop = form.screen()->availableGeometry();
