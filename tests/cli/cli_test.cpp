@@ -460,8 +460,10 @@ TEST_F(CliTest, ExportedStepIsFlushedLikeEveryOutline) {
         const std::string calls = readFile(log);
         const std::size_t written = calls.find(", \"" + shown + "\", ");
         ASSERT_NE(written, std::string::npos) << calls.substr(0, 2000);
-        // The file as the call names it: "5</path/of/the/staged/file>".
-        const std::size_t open = calls.rfind('(', written);
+        // The file as the call names it: "5</path/of/the/staged/file>", with
+        // "(deleted)" after it while it has no name.
+        const std::size_t line = calls.rfind('\n', written);
+        const std::size_t open = calls.find('(', line == std::string::npos ? 0 : line);
         const std::string file = calls.substr(open + 1, written - open - 1);
         const std::size_t flushed = calls.find("sync(" + file + ")", written);
         EXPECT_NE(flushed, std::string::npos) << file;

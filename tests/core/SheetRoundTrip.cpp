@@ -6,7 +6,8 @@ namespace vellumo::test {
 
 namespace {
 
-// The keys as the sheet holds them; where they stood is not compared.
+// The keys as the sheet holds them and cycle (the warnings follow from
+// them); where the keys stood is not compared.
 std::string keysDiffer(const Sheet& a, const Sheet& b) {
     if (a.keys.size() != b.keys.size())
         return std::to_string(a.keys.size()) + " keys read back as " +
@@ -19,7 +20,6 @@ std::string keysDiffer(const Sheet& a, const Sheet& b) {
                    "\" read back as \"" + shownText(b.keys[i].file) + "\" or other options";
     }
     if (a.cycle != b.cycle) return "cycle lost or gained";
-    if (a.warnings.size() != b.warnings.size()) return "other warnings";
     return {};
 }
 
