@@ -1,7 +1,8 @@
 // Matches two outlines read from arbitrary bytes, all in memory, and checks
 // what every match promises: the begin points kept in order, every end
-// point kept (a closed stroke's as a ring), equal sizes within the table, the end marker last, the
-// written form read back the same, and a second match changing nothing.
+// point kept (a closed stroke's as a ring), equal sizes within the table,
+// the end marker last, the written form read back the same, and a second
+// match changing nothing.
 //
 // Input: the begin outline, optionally a NUL byte and the end outline (the
 // begin outline again when there is none).

@@ -251,9 +251,9 @@ TEST_F(CliTest, IntegerOptionsAreReadAsWritten) {
         int value; // -1: not an integer at all
     };
     // Digits past 32 bits are a number out of every range.
-    const std::vector<Text> texts = {{"012", 12},  {"019", 19}, {"+12", 12},
-                                     {"-0", 0},    {"0x0C", -1}, {"1e1", -1},
-                                     {" 12", -1},  {"12 ", -1}, {"99999999999", 100000}};
+    const std::vector<Text> texts = {{"012", 12}, {"019", 19},  {"+12", 12},
+                                     {"-0", 0},   {"0x0C", -1}, {"1e1", -1},
+                                     {" 12", -1}, {"12 ", -1},  {"99999999999", 100000}};
     for (const Option& o : options) {
         const std::string sub = o.before.front();
         for (const Text& t : texts) {
@@ -456,7 +456,9 @@ TEST_F(CliTest, ExportedStepIsFlushedLikeEveryOutline) {
         // As strace shows the bytes: "10,13\r\n...".
         std::string shown;
         for (const char c : bytes)
-            shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+            shown += c == '\r'   ? std::string("\\r")
+                     : c == '\n' ? std::string("\\n")
+                                 : std::string(1, c);
         const std::string calls = readFile(log);
         const std::size_t written = calls.find(", \"" + shown + "\", ");
         ASSERT_NE(written, std::string::npos) << calls.substr(0, 2000);

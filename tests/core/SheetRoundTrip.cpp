@@ -38,8 +38,7 @@ std::string sheetWriteFault(const Sheet& sheet) {
     } catch (const Error& e) {
         return "written as\n" + text + "refused: " + e.what();
     }
-    if (std::string why = keysDiffer(sheet, back); !why.empty())
-        return "written as\n" + text + why;
+    if (std::string why = keysDiffer(sheet, back); !why.empty()) return "written as\n" + text + why;
     if (const std::string again = sheetText(back); again != text)
         return "written as\n" + text + "and again as\n" + again;
     return {};

@@ -350,8 +350,7 @@ TEST(MatchOutlines, ATurnedClosedEndClosesOnItsNewFirstPoint) {
     const MatchResult r = matchOutlines(outline({begin}), outline({end}));
     checkMatch(outline({begin}), outline({end}), r);
     EXPECT_EQ(r.strokes[0].startMovedBy, 1);
-    EXPECT_EQ(outlineStrokes(r.end)[0],
-              (Stroke{{6, 3}, {3, 2}, {4, 5}, {6, 5}, {7, 1}, {6, 3}}));
+    EXPECT_EQ(outlineStrokes(r.end)[0], (Stroke{{6, 3}, {3, 2}, {4, 5}, {6, 5}, {7, 1}, {6, 3}}));
     const MatchResult again = matchOutlines(r.begin, r.end);
     EXPECT_EQ(again.end, r.end);
 }

@@ -173,7 +173,8 @@ TEST(Sheet, AQuoteInsideQuotesIsWrittenTwice) {
     EXPECT_EQ(sheet.keys[0].hold, 1);
     EXPECT_EQ(sheet.keys[1].file, "\"");
     EXPECT_EQ(sheet.keys[2].file, "a \"");
-    for (const std::string text : {"\"a\"\"\nb.dat\n", "\"a\" \"b\"\nb.dat\n", "\"a\"\"b\nb.dat\n"}) {
+    for (const std::string text :
+         {"\"a\"\"\nb.dat\n", "\"a\" \"b\"\nb.dat\n", "\"a\"\"b\nb.dat\n"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(parseSheet(text, "q"), SheetError);
     }
@@ -502,7 +503,6 @@ TEST_F(SheetRun, AMissingKeyFileIsNamedWithItsSheetLine) {
     }
 }
 
-
 // What is wrong with a key or the sheet is said as it is: a folder, a name
 // too long, the sheet itself, a number not in decimal digits (worded as the
 // command line words it).
@@ -523,7 +523,8 @@ TEST_F(SheetRun, AKeyOrSheetThatCannotBeReadSaysWhy) {
         {"dir.dat", "", "\" is a folder, not a file."},
         {"s.sheet", "a.dat\n" + longName + "\n", "\", line 2: \"" + longName + "\" " + tooLong},
         {longName, "", "\" " + tooLong},
-        {"s.sheet", "a.dat\ns.sheet\n", "\", line 2: \"s.sheet\" is this sheet, not an outline file."},
+        {"s.sheet", "a.dat\ns.sheet\n",
+         "\", line 2: \"s.sheet\" is this sheet, not an outline file."},
         {"s.sheet", "./s.sheet\na.dat\n",
          "\", line 1: \"./s.sheet\" is this sheet, not an outline file."},
         {"s.sheet", "a.dat frames=0x10\na.dat\n",

@@ -9,10 +9,10 @@
 //     square.dat
 //
 // A key line names its outline file (in double quotes when the name holds a
-// blank, a quote inside them written twice), then words name=value. frames, timing, motion and turns describe
-// the way from this key to the next; hold=H shows the key's frame H more
-// times before the sequence leaves it. A last line "cycle" adds the way from
-// the last key back to the first.
+// blank, a quote inside them written twice), then words name=value. frames,
+// timing, motion and turns describe the way from this key to the next;
+// hold=H shows the key's frame H more times before the sequence leaves it. A
+// last line "cycle" adds the way from the last key back to the first.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <climits>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -67,8 +67,7 @@ std::string noFileReason(const std::filesystem::path& name) {
     if (err == ENOENT) return "is not found.";
     if (err == ENAMETOOLONG)
         return "is too long a name: the system takes at most " + std::to_string(NAME_MAX) +
-               " bytes for each part of a name and " + std::to_string(PATH_MAX - 1) +
-               " in all.";
+               " bytes for each part of a name and " + std::to_string(PATH_MAX - 1) + " in all.";
     return "cannot be looked at: " + reasonOf(err) + ".";
 }
 
