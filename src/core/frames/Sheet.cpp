@@ -127,8 +127,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // taken for its break), or could be taken for a comment, a quote, the cycle
 // line or a byte-order mark; a quote inside the quotes is written twice. A
 // line break or a NUL byte cannot stand in a sheet's line.
-std::string writtenName(const SheetKey& key) {
-    const std::string& file = key.file;
+std::string writtenName(const std::string& file) {
     if (file.find_first_of(std::string_view("\n\0", 2)) != std::string::npos)
         throw Error("\"" + shownText(file) +
                     "\" holds a line break or a NUL byte: a sheet cannot name it.");
@@ -235,7 +234,7 @@ std::string sheetText(const Sheet& sheet) {
     const SheetKey plain;
     std::string out;
     for (const SheetKey& key : sheet.keys) {
-        out += writtenName(key);
+        out += writtenName(key.file);
         if (key.frames != plain.frames) out += " frames=" + std::to_string(key.frames);
         if (key.timing != plain.timing) out += " timing=" + key.timing;
         if (key.motion != plain.motion) out += " motion=" + key.motion;
