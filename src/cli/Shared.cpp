@@ -51,11 +51,8 @@ CLI::Option* addIntOption(CLI::App& sub, const std::string& name, std::int32_t& 
     CLI::Validator asWritten(
         [lo, hi](std::string& text) -> std::string {
             std::int32_t v = 0;
-            if (!TryDecimalToInt(text, v))
-                return shown(text) + " is not a whole number in decimal digits";
-            if (v < lo || v > hi)
-                return shown(text) + " is not in the range " + std::to_string(lo) + " to " +
-                       std::to_string(hi);
+            const std::string refused = wholeNumberRefusal(text, lo, hi, v);
+            if (!refused.empty()) return shown(text) + " " + refused;
             text = std::to_string(v);
             return {};
         },

@@ -251,8 +251,10 @@ TEST_F(CliTest, IntegerOptionsAreReadAsWritten) {
         std::string text;
         int value; // -1: not an integer at all
     };
-    const std::vector<Text> texts = {{"012", 12}, {"019", 19}, {"+12", 12}, {"-0", 0},
-                                     {"0x0C", -1}, {"1e1", -1}, {" 12", -1}, {"12 ", -1}};
+    // Digits past 32 bits are a number out of every range.
+    const std::vector<Text> texts = {{"012", 12}, {"019", 19},  {"+12", 12},
+                                     {"-0", 0},   {"0x0C", -1}, {"1e1", -1},
+                                     {" 12", -1}, {"12 ", -1},  {"99999999999", 100000}};
     for (const Option& o : options) {
         const std::string sub = o.before.front();
         for (const Text& t : texts) {
@@ -434,6 +436,42 @@ TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
     r = runIn({"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat"}, dir.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("s.dat"), std::string::npos) << r.err;
+}
+
+// The exported step is an outline a further run starts from: its bytes are
+// flushed before it takes its name, as every outline saved is, into a new
+// folder and over an earlier export alike (seen in the system calls).
+TEST_F(CliTest, ExportedStepIsFlushedLikeEveryOutline) {
+    for (const std::string out : {"new", ".", "."}) {
+        SCOPED_TRACE(out);
+        const fs::path log = dir / "calls";
+        const std::string command =
+            "cd " + shellQuoted(dir.path().string()) +
+            " && ASAN_OPTIONS=detect_leaks=0 strace -f -y -qq -s 4096 -o " +
+            shellQuoted(log.string()) + " -e trace=write,pwrite64,fsync,fdatasync " +
+            shellQuoted(VELLUMO_CLI) + " frames cat.dat dog.dat --export 3 --out " + out +
+            " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string bytes = readFile(dir / out / "cat-dog003.dat");
+        ASSERT_FALSE(bytes.empty());
+        // As strace shows the bytes: "10,13\r\n...".
+        std::string shown;
+        for (const char c : bytes)
+            shown += c == '\r'   ? std::string("\\r")
+                     : c == '\n' ? std::string("\\n")
+                                 : std::string(1, c);
+        const std::string calls = readFile(log);
+        const std::size_t written = calls.find(", \"" + shown + "\", ");
+        ASSERT_NE(written, std::string::npos) << calls.substr(0, 2000);
+        // The file as the call names it: "5</path/of/the/staged/file>", with
+        // "(deleted)" after it while it has no name.
+        const std::size_t line = calls.rfind('\n', written);
+        const std::size_t open = calls.find('(', line == std::string::npos ? 0 : line);
+        const std::string file = calls.substr(open + 1, written - open - 1);
+        const std::size_t flushed = calls.find("sync(" + file + ")", written);
+        EXPECT_NE(flushed, std::string::npos) << file;
+        fs::remove(log);
+    }
 }
 
 // ---- frames -----------------------------------------------------------------

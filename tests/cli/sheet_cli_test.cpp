@@ -151,6 +151,8 @@ TEST_F(SheetCli, SheetErrorsExitTwoNamingTheLineAndWriteNothing) {
         {"a.dat\nmissing.dat\n", "line 2: \"missing.dat\" is not found."},
         {"a.dat\n", "at least two keys"},
         {"a.dat timing=wobble\nb.dat\n", "\"timing=wobble\""},
+        {"a.dat\nbad.sheet\n", "line 2: \"bad.sheet\" is this sheet, not an outline file."},
+        {"a.dat hold=0x1\nb.dat\n", "\"hold=0x1\" is not a whole number in decimal digits."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

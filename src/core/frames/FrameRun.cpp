@@ -257,15 +257,15 @@ std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
 }
 
 // After the last step, the gathered step k staged after the frames (or
-// saved without a commit), then emptied.
+// saved without a commit), then emptied. Flushed, as an outline is.
 void writeExport(const FrameRunSettings& settings, LineList& exportLines, Commit* commit) {
     const std::int32_t k = settings.exportStep;
     if (k <= 0) return;
     const auto name = settings.folder / exportName(settings.exportPrefix, k);
     if (commit) {
-        commit->stage(name, exportLines.text(), kRunOutput);
+        commit->stage(name, exportLines.text());
     } else {
-        exportLines.saveToFile(name, kRunOutput);
+        exportLines.saveToFile(name);
     }
     exportLines.clear();
 }

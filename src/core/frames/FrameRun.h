@@ -89,11 +89,13 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
 void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSettings& settings,
             RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
 
-// How the run saves what it makes (frames, the export, an animation). All of
-// it is made again, byte for byte, by running the same two outline files
-// once more, and those were flushed when saved. So it is replaced whole for
-// every reader, but the run does not wait for the disk: a flush per file
-// made a run of 100 frames more than ten times slower.
+// How the run saves the pictures it makes (frames, an animation). All of
+// them are made again, byte for byte, by running the same two outline files
+// once more, and those were flushed when saved. So they are replaced whole
+// for every reader, but the run does not wait for the disk: a flush per file
+// made a run of 100 frames more than ten times slower. The exported step is
+// an outline that a further run starts from, so it is flushed like every
+// outline saved.
 inline constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
 
 // Receives each drawn step in turn.

@@ -6,10 +6,12 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "frames/FrameRun.h"
 #include "frames/Motion.h"
 #include "frames/Timing.h"
+#include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/IntText.h"
 #include "outline/LineList.h"
@@ -41,8 +43,9 @@ struct Token {
 };
 
 // The words of one line: blanks separate them, except inside double quotes
-// (a file name with blanks) and inside parentheses (cubic-bezier(a, b, c, d));
-// a word starting with "#" begins the comment.
+// (a file name with blanks; a quote in it is written twice) and inside
+// parentheses (cubic-bezier(a, b, c, d)); a word starting with "#" begins the
+// comment.
 std::vector<Token> lineWords(std::string_view line, const std::string& sheet, int number) {
     std::vector<Token> words;
     std::size_t i = 0;
@@ -52,13 +55,20 @@ std::vector<Token> lineWords(std::string_view line, const std::string& sheet, in
         if (i == line.size() || line[i] == '#') break;
         Token t;
         if (line[i] == '"') {
-            const std::size_t close = line.find('"', i + 1);
-            if (close == std::string_view::npos)
-                throw SheetError(sheet, number, std::string(line.substr(i)),
-                                 "has no closing quote.");
-            t.text = std::string(line.substr(i + 1, close - i - 1));
+            std::size_t from = i + 1;
+            for (;;) {
+                const std::size_t close = line.find('"', from);
+                if (close == std::string_view::npos)
+                    throw SheetError(sheet, number, std::string(line.substr(i)),
+                                     "has no closing quote.");
+                t.text.append(line.substr(from, close - from));
+                from = close + 1;
+                if (from == line.size() || line[from] != '"') break;
+                t.text += '"';
+                ++from;
+            }
             t.quoted = true;
-            i = close + 1;
+            i = from;
         } else {
             int depth = 0;
             const std::size_t start = i;
@@ -110,24 +120,36 @@ bool hasWayOptions(const SheetKey& key) {
            key.motion != plain.motion || key.turns != plain.turns;
 }
 
-// A name that reads back as itself: quoted when it holds a blank or could
-// be taken for a comment, a quote or the cycle line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A name that reads back as itself: quoted when it holds a blank, a "(" (the
+// word would run on to the closing one) or a CR (one at the line's end is
+// taken for its break), or could be taken for a comment, a quote, the cycle
+// line or a byte-order mark; a quote inside the quotes is written twice. A
+// line break or a NUL byte cannot stand in a sheet's line.
 std::string writtenName(const std::string& file) {
+    if (file.find_first_of(std::string_view("\n\0", 2)) != std::string::npos)
+        throw Error("\"" + shownText(file) +
+                    "\" holds a line break or a NUL byte: a sheet cannot name it.");
     const bool plain = !file.empty() && file != "cycle" && file[0] != '#' && file[0] != '"' &&
+                       !file.starts_with(kByteOrderMark) &&
                        std::none_of(file.begin(), file.end(), blank) &&
-                       file.find('(') == std::string::npos;
-    return plain ? file : "\"" + file + "\"";
+                       file.find_first_of("(\r") == std::string::npos;
+    if (plain) return file;
+    std::string quoted = "\"";
+    for (const char c : file)
+        quoted.append(c == '"' ? 2 : 1, c);
+    return quoted + "\"";
 }
 
 } // namespace
 
 void setKeyOption(SheetKey& key, std::string_view name, std::string_view value) {
+    // Read and refused as the command line reads its numbers.
     const auto integer = [&](std::int32_t lo, std::int32_t hi) {
         std::int32_t v = 0;
-        if (!TryDecimalToInt(value, v) || v < lo || v > hi)
-            throw std::invalid_argument("is out of range: " + std::string(name) +
-                                        " is a whole number from " + std::to_string(lo) + " to " +
-                                        std::to_string(hi) + ".");
+        const std::string refused = wholeNumberRefusal(value, lo, hi, v);
+        if (!refused.empty()) throw std::invalid_argument(refused + ".");
         return v;
     };
     if (name == "frames") {
@@ -158,7 +180,7 @@ std::size_t Sheet::segmentCount() const {
 }
 
 Sheet parseSheet(std::string_view text, const std::string& name) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     Sheet sheet;
     int number = 0;
     int cycleLine = 0;
@@ -230,11 +252,15 @@ std::filesystem::path keyPath(const std::filesystem::path& sheetFile, const Shee
     return sheetFile.parent_path() / file;
 }
 
-Sheet loadSheet(const std::filesystem::path& file) {
+Sheet readSheetFile(const std::filesystem::path& file) {
     const std::string name = file.string();
-    if (!FileExists(file)) throw FileError(name, "is not found.");
-    Sheet sheet = parseSheet(readFileBytes(file), name);
-    checkKeyFiles(sheet, file, name);
+    if (!FileExists(file)) throw FileError(name, noFileReason(file));
+    return parseSheet(readFileBytes(file), name);
+}
+
+Sheet loadSheet(const std::filesystem::path& file) {
+    Sheet sheet = readSheetFile(file);
+    checkKeyFiles(sheet, file, file.string());
     return sheet;
 }
 
@@ -253,8 +279,14 @@ void checkSheetWays(const Sheet& sheet, const std::string& name, const std::stri
 void checkKeyFiles(const Sheet& sheet, const std::filesystem::path& sheetFile,
                    const std::string& name, const std::string& place) {
     for (const SheetKey& key : sheet.keys) {
-        if (!FileExists(keyPath(sheetFile, key)))
-            throw SheetError(name, key.line, key.file, "is not found.", place);
+        const std::filesystem::path file = keyPath(sheetFile, key);
+        if (!FileExists(file))
+            throw SheetError(name, key.line, key.file, noFileReason(file), place);
+        // Read as an outline, the sheet's own first line would be the error.
+        std::error_code ec;
+        if (std::filesystem::equivalent(file, sheetFile, ec))
+            throw SheetError(name, key.line, key.file, "is this sheet, not an outline file.",
+                             place);
     }
 }
 

@@ -9,10 +9,10 @@
 //     square.dat
 //
 // A key line names its outline file (in double quotes when the name holds a
-// blank), then words name=value. frames, timing, motion and turns describe
-// the way from this key to the next; hold=H shows the key's frame H more
-// times before the sequence leaves it. A last line "cycle" adds the way from
-// the last key back to the first.
+// blank, a quote inside them written twice), then words name=value. frames,
+// timing, motion and turns describe the way from this key to the next;
+// hold=H shows the key's frame H more times before the sequence leaves it. A
+// last line "cycle" adds the way from the last key back to the first.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -87,15 +87,18 @@ void setKeyOption(SheetKey& key, std::string_view name, std::string_view value);
 Sheet parseSheet(std::string_view text, const std::string& name);
 
 // The sheet as text: one key a line, each option that differs from its
-// default, "cycle" last when set. Reading the text gives the same keys.
+// default, "cycle" last when set. Reading the text gives the same keys. A
+// name holding a line break or a NUL byte cannot be written: Error.
 std::string sheetText(const Sheet& sheet);
 
-// Reads and checks a sheet file. Throws FileError for the file itself,
-// SheetError for what it says.
+// Reads a sheet file. Throws FileError for the file itself (saying why when
+// it is not there), SheetError for what it says.
+Sheet readSheetFile(const std::filesystem::path& file);
+// The same with its keys checked (checkKeyFiles).
 Sheet loadSheet(const std::filesystem::path& file);
 
-// Every key's file must exist; SheetError naming the key's line (called
-// place) otherwise.
+// Every key's file must exist and be another file than the sheet;
+// SheetError naming the key's line (called place) and why otherwise.
 void checkKeyFiles(const Sheet& sheet, const std::filesystem::path& sheetFile,
                    const std::string& name, const std::string& place = "line");
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,19 @@ private:
 bool FileExists(const std::filesystem::path& name) {
     struct stat st {};
     return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string noFileReason(const std::filesystem::path& name) {
+    struct stat st {};
+    if (name.empty()) return "is not found.";
+    // Only a folder is there and refused.
+    if (::stat(name.c_str(), &st) == 0) return "is a folder, not a file.";
+    const int err = errno;
+    if (err == ENOENT) return "is not found.";
+    if (err == ENAMETOOLONG)
+        return "is too long a name: the system takes at most " + std::to_string(NAME_MAX) +
+               " bytes for each part of a name and " + std::to_string(PATH_MAX - 1) + " in all.";
+    return "cannot be looked at: " + reasonOf(err) + ".";
 }
 
 std::string readFileBytes(const std::filesystem::path& name) {

@@ -18,6 +18,11 @@ inline constexpr std::size_t kMaxReadBytes = 1024 * 1024;
 // True when something that is not a directory has exactly this name.
 bool FileExists(const std::filesystem::path& name);
 
+// Why no file can be read under a name FileExists refused, said after the
+// quoted name: "is a folder, not a file.", "is too long a name: ...",
+// "is not found." or, for another failure, what the system says.
+std::string noFileReason(const std::filesystem::path& name);
+
 // The whole file. Throws FileError when it cannot be read or is larger than
 // kMaxReadBytes.
 std::string readFileBytes(const std::filesystem::path& name);

@@ -288,8 +288,7 @@ void SheetWindow::openSheet() {
                                            QStringLiteral("Sheets (*.sheet);;All files (*)"));
     if (chosen.isEmpty()) return;
     const fs::path file = fileName(chosen);
-    if (!FileExists(file)) throw FileError(file.string(), "is not found.");
-    const Sheet s = parseSheet(readFileBytes(file), file.string());
+    const Sheet s = readSheetFile(file);
     setSheet(s, file);
     for (const std::string& warning : s.warnings)
         ShowMessage(qs(warning));
