@@ -19,8 +19,9 @@ inline constexpr std::size_t kMaxReadBytes = 1024 * 1024;
 bool FileExists(const std::filesystem::path& name);
 
 // The whole file. Throws FileError when it cannot be read or is larger than
-// kMaxReadBytes.
-std::string readFileBytes(const std::filesystem::path& name);
+// maxBytes.
+std::string readFileBytes(const std::filesystem::path& name,
+                          std::size_t maxBytes = kMaxReadBytes);
 
 // How a save treats the name it is given.
 enum class SaveMode {
