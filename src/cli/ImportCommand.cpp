@@ -73,7 +73,8 @@ Subcommand importCommand(CLI::App& parent) {
                         drawing::toleranceText(drawing::kMaxTolerance))
         ->capture_default_str()
         ->type_name("PX");
-    return {sub, [o](std::ostream& out, std::ostream& err) { return runImportCommand(*o, out, err); }};
+    return {sub,
+            [o](std::ostream& out, std::ostream& err) { return runImportCommand(*o, out, err); }};
 }
 
 } // namespace vellumo::cli

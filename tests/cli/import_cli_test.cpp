@@ -38,9 +38,8 @@ std::string svg(const std::string& body) {
            "\n</svg>\n";
 }
 
-const std::string kDrawing =
-    svg("<polygon points='20,20 140,30 80,110'/>"
-        "<line x1='5' y1='115' x2='155' y2='115' stroke-width='3'/>");
+const std::string kDrawing = svg("<polygon points='20,20 140,30 80,110'/>"
+                                 "<line x1='5' y1='115' x2='155' y2='115' stroke-width='3'/>");
 
 class ImportCli : public test::TempDirTest {
 protected:
@@ -147,16 +146,16 @@ TEST_F(ImportCli, HelpNamesTheSubcommandAndItsOptions) {
     EXPECT_NE(top.out.find("import"), std::string::npos);
     const Result help = run({"import", "--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* part : {"DRAWING", "--out", "--tolerance", "0.1 to 20", "160 x 120",
-                             "-3,-3", "200 entries", "(012 is 12)"})
+    for (const char* part : {"DRAWING", "--out", "--tolerance", "0.1 to 20", "160 x 120", "-3,-3",
+                             "200 entries", "(012 is 12)"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
 }
 
 // A sheet may name the drawing itself: the frames are those of the outline
 // that import writes from it.
 TEST_F(ImportCli, ASheetNamingADrawingRunsAsWithTheImportedOutline) {
-    writeFile(dir / "b.dat", crlf({"80,10", "150,60", "80,110", "10,60", "80,10", "-1,-1",
-                                   "5,115", "155,115", "-3,-3"}));
+    writeFile(dir / "b.dat", crlf({"80,10", "150,60", "80,110", "10,60", "80,10", "-1,-1", "5,115",
+                                   "155,115", "-3,-3"}));
     writeFile(dir / "drawn.sheet", "d.svg frames=10\nb.dat\n");
     ASSERT_EQ(run({"import", at("d.svg"), "--out", at("d.dat")}).status, 0);
     writeFile(dir / "typed.sheet", "d.dat frames=10\nb.dat\n");

@@ -411,12 +411,8 @@ TEST_F(SheetRun, AKeyNamingADrawingIsBroughtInEachTimeTheSheetIsRead) {
                                            "<rect x='20' y='20' width='20' height='20'/>"));
     test::writeFile(dir / "b.dat", crlf({"20,30", "140,90", "-1,-1", "10,10", "20,10", "20,20",
                                          "10,20", "10,10", "-3,-3"}));
-    test::writeFile(dir / "drawn.sheet", "a.dat frames=12
-b.SVG
-");
-    test::writeFile(dir / "typed.sheet", "a.dat frames=12
-b.dat
-");
+    test::writeFile(dir / "drawn.sheet", "a.dat frames=12\nb.SVG\n");
+    test::writeFile(dir / "typed.sheet", "a.dat frames=12\nb.dat\n");
     const auto ways = [&](const char* sheet) {
         return loadSheetWays(loadSheet(dir / sheet), dir / sheet, {});
     };

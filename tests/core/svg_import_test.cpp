@@ -134,71 +134,96 @@ std::vector<GeometryCase> geometryCases() {
     const Polyline box{{10, 10}, {150, 10}, {150, 110}, {10, 110}, {10, 10}};
     return {
         {"line", "<line x1='10' y1='20' x2='150' y2='100'/>", {{{10, 20}, {150, 100}}}},
-        {"polyline", "<polyline points='10,10 150,10 150,110 20,60'/>",
+        {"polyline",
+         "<polyline points='10,10 150,10 150,110 20,60'/>",
          {{{10, 10}, {150, 10}, {150, 110}, {20, 60}}}},
-        {"polygon", "<polygon points='20 20,140 30 80 110'/>",
+        {"polygon",
+         "<polygon points='20 20,140 30 80 110'/>",
          {{{20, 20}, {140, 30}, {80, 110}, {20, 20}}},
          true},
-        {"rect", "<rect x='20' y='30' width='100' height='50'/>",
+        {"rect",
+         "<rect x='20' y='30' width='100' height='50'/>",
          {{{20, 30}, {120, 30}, {120, 80}, {20, 80}, {20, 30}}},
          true},
-        {"rect rx", "<rect x='20' y='30' width='120' height='70' rx='15'/>",
+        {"rect rx",
+         "<rect x='20' y='30' width='120' height='70' rx='15'/>",
          {roundedRect(20, 30, 120, 70, 15, 15)},
          true},
-        {"rect rx ry", "<rect x='10' y='10' width='140' height='100' rx='30' ry='10'/>",
+        {"rect rx ry",
+         "<rect x='10' y='10' width='140' height='100' rx='30' ry='10'/>",
          {roundedRect(10, 10, 140, 100, 30, 10)},
          true},
-        {"rect radii limited", "<rect x='10' y='10' width='100' height='40' ry='80'/>",
+        {"rect radii limited",
+         "<rect x='10' y='10' width='100' height='40' ry='80'/>",
          {roundedRect(10, 10, 100, 40, 50, 20)},
          true},
-        {"circle", "<circle cx='80' cy='60' r='50'/>",
+        {"circle",
+         "<circle cx='80' cy='60' r='50'/>",
          {sampled(ellipseArc({80, 60}, 50, 50, 0, 0, 2 * kPi))},
          true},
-        {"ellipse", "<ellipse cx='80' cy='60' rx='70' ry='40'/>",
+        {"ellipse",
+         "<ellipse cx='80' cy='60' rx='70' ry='40'/>",
          {sampled(ellipseArc({80, 60}, 70, 40, 0, 0, 2 * kPi))},
          true},
         {"M L V H Z", "<path d='M10 10 L150 10 V110 H10 Z'/>", {box}, true},
         {"m l v h z", "<path d='m10 10 l140 0 v100 h-140 z'/>", {box}, true},
         {"M with more pairs", "<path d='M10 10 150 10 150 110 10 110 z'/>", {box}, true},
         {"m with more pairs", "<path d='m10,10 140,0 0,100 -140,0z'/>", {box}, true},
-        {"C", "<path d='M10 110 C 10 10 150 10 150 110'/>",
+        {"C",
+         "<path d='M10 110 C 10 10 150 10 150 110'/>",
          {sampled(cubic({10, 110}, {10, 10}, {150, 10}, {150, 110}))}},
-        {"c", "<path d='m10 110 c0 -100 140 -100 140 0'/>",
+        {"c",
+         "<path d='m10 110 c0 -100 140 -100 140 0'/>",
          {sampled(cubic({10, 110}, {10, 10}, {150, 10}, {150, 110}))}},
-        {"S", "<path d='M10 60 C30 10 60 10 80 60 S130 110 150 60'/>",
+        {"S",
+         "<path d='M10 60 C30 10 60 10 80 60 S130 110 150 60'/>",
          {joined({sampled(cubic({10, 60}, {30, 10}, {60, 10}, {80, 60})),
                   sampled(cubic({80, 60}, {100, 110}, {130, 110}, {150, 60}))})}},
-        {"s", "<path d='M10 60 c20 -50 50 -50 70 0 s50 50 70 0'/>",
+        {"s",
+         "<path d='M10 60 c20 -50 50 -50 70 0 s50 50 70 0'/>",
          {joined({sampled(cubic({10, 60}, {30, 10}, {60, 10}, {80, 60})),
                   sampled(cubic({80, 60}, {100, 110}, {130, 110}, {150, 60}))})}},
-        {"S without C", "<path d='M10 100 S80 10 150 100'/>",
+        {"S without C",
+         "<path d='M10 100 S80 10 150 100'/>",
          {sampled(cubic({10, 100}, {10, 100}, {80, 10}, {150, 100}))}},
-        {"Q", "<path d='M10 110 Q80 -50 150 110'/>",
+        {"Q",
+         "<path d='M10 110 Q80 -50 150 110'/>",
          {sampled(quadratic({10, 110}, {80, -50}, {150, 110}))}},
-        {"q", "<path d='M10 110 q70 -160 140 0'/>",
+        {"q",
+         "<path d='M10 110 q70 -160 140 0'/>",
          {sampled(quadratic({10, 110}, {80, -50}, {150, 110}))}},
-        {"T", "<path d='M10 60 Q45 10 80 60 T150 60'/>",
+        {"T",
+         "<path d='M10 60 Q45 10 80 60 T150 60'/>",
          {joined({sampled(quadratic({10, 60}, {45, 10}, {80, 60})),
                   sampled(quadratic({80, 60}, {115, 110}, {150, 60}))})}},
-        {"t", "<path d='m10 60 q35 -50 70 0 t70 0'/>",
+        {"t",
+         "<path d='m10 60 q35 -50 70 0 t70 0'/>",
          {joined({sampled(quadratic({10, 60}, {45, 10}, {80, 60})),
                   sampled(quadratic({80, 60}, {115, 110}, {150, 60}))})}},
-        {"A", "<path d='M30 60 A50 50 0 0 1 130 60'/>",
+        {"A",
+         "<path d='M30 60 A50 50 0 0 1 130 60'/>",
          {sampled(ellipseArc({80, 60}, 50, 50, 0, kPi, 2 * kPi))}},
-        {"a large, against the angle", "<path d='M80 10 a50 50 0 1 0 50 50'/>",
+        {"a large, against the angle",
+         "<path d='M80 10 a50 50 0 1 0 50 50'/>",
          {sampled(ellipseArc({80, 60}, 50, 50, 0, 1.5 * kPi, 0))}},
-        {"A flags without blanks", "<path d='M80 10a50,50,0,10,50,50'/>",
+        {"A flags without blanks",
+         "<path d='M80 10a50,50,0,10,50,50'/>",
          {sampled(ellipseArc({80, 60}, 50, 50, 0, 1.5 * kPi, 0))}},
         rotatedArc(),
-        {"A radii too small", "<path d='M20 60 A10 10 0 0 1 140 60'/>",
+        {"A radii too small",
+         "<path d='M20 60 A10 10 0 0 1 140 60'/>",
          {sampled(ellipseArc({80, 60}, 60, 60, 0, kPi, 2 * kPi))}},
-        {"A with a zero radius", "<path d='M20 20 A0 10 0 0 1 140 100'/>",
+        {"A with a zero radius",
+         "<path d='M20 20 A0 10 0 0 1 140 100'/>",
          {{{20, 20}, {140, 100}}}},
-        {"A to its own start", "<path d='M20 20 A10 10 0 0 1 20 20 L140 100'/>",
+        {"A to its own start",
+         "<path d='M20 20 A10 10 0 0 1 20 20 L140 100'/>",
          {{{20, 20}, {140, 100}}}},
-        {"Z then on", "<path d='M10 10 L150 10 L150 110 Z L10 110'/>",
+        {"Z then on",
+         "<path d='M10 10 L150 10 L150 110 Z L10 110'/>",
          {{{10, 10}, {150, 10}, {150, 110}, {10, 10}}, {{10, 10}, {10, 110}}}},
-        {"two subpaths", "<path d='M10 10 L150 10 M10 110 L150 110'/>",
+        {"two subpaths",
+         "<path d='M10 10 L150 10 M10 110 L150 110'/>",
          {{{10, 10}, {150, 10}}, {{10, 110}, {150, 110}}}},
         {"shapes in order, in groups",
          "<g><line x1='10' y1='10' x2='150' y2='10'/><g><circle cx='80' cy='60' r='30'/></g></g>"
@@ -218,12 +243,14 @@ TEST_P(ElementGeometry, EveryPointIsOnTheDrawingAndTheDrawingNearTheStroke) {
     for (std::size_t s = 0; s < got.size(); ++s) {
         ASSERT_GE(got[s].size(), 2u);
         for (Point p : got[s])
-            EXPECT_LE(distanceTo(p, c.exact[s]), 1.0) << "stroke " << s << " at " << p.x << ","
-                                                      << p.y;
+            EXPECT_LE(distanceTo(p, c.exact[s]), 1.0)
+                << "stroke " << s << " at " << p.x << "," << p.y;
         for (Point q : c.exact[s])
-            EXPECT_LE(distanceTo(q, got[s]), 1.5) << "stroke " << s << " misses " << q.x << ","
-                                                  << q.y;
-        if (c.closed) EXPECT_EQ(got[s].front(), got[s].back());
+            EXPECT_LE(distanceTo(q, got[s]), 1.5)
+                << "stroke " << s << " misses " << q.x << "," << q.y;
+        if (c.closed) {
+            EXPECT_EQ(got[s].front(), got[s].back());
+        }
     }
 }
 
@@ -240,9 +267,8 @@ TEST(SvgImport, StraightStrokesKeepTheirCornersExactly) {
         importDrawing(svg("<polygon points='20,20 140,30 80,110'/><line x1='5' y1='115' "
                           "x2='155' y2='115' stroke-width='3'/>"),
                       "t.svg", kFrame);
-    EXPECT_EQ(outlineText(d.outline),
-              test::crlf({"20,20", "140,30", "80,110", "20,20", "-1,-1", "5,115", "155,115",
-                          "-3,-3"}));
+    EXPECT_EQ(outlineText(d.outline), test::crlf({"20,20", "140,30", "80,110", "20,20", "-1,-1",
+                                                  "5,115", "155,115", "-3,-3"}));
     EXPECT_EQ(d.strokes, 2u);
     EXPECT_FALSE(d.raised);
     EXPECT_EQ(importSummary(d), "2 strokes, 8 entries, tolerance 0.5 px");
@@ -262,9 +288,9 @@ TEST_P(Transforms, MapThePointsAsTheAttributeSays) {
     std::string points;
     for (Point p : c.points)
         points += number(p.x) + "," + number(p.y) + " ";
-    const std::vector<Polyline> got = imported(
-        svg("<polyline fill='none' transform='" + std::string(c.transform) + "' points='" +
-            points + "'/>"));
+    const std::vector<Polyline> got =
+        imported(svg("<polyline fill='none' transform='" + std::string(c.transform) + "' points='" +
+                     points + "'/>"));
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], Polyline(c.expected.begin(), c.expected.end()));
 }
@@ -274,33 +300,35 @@ const Point kL[] = {{40, 40}, {80, 40}, {80, 60}};
 INSTANTIATE_TEST_SUITE_P(
     Svg, Transforms,
     ::testing::Values(
-        TransformCase{"translate(50,30)", {{0, 0}, {40, 0}, {40, 20}}, {{50, 30}, {90, 30}, {90, 50}}},
+        TransformCase{
+            "translate(50,30)", {{0, 0}, {40, 0}, {40, 20}}, {{50, 30}, {90, 30}, {90, 50}}},
         TransformCase{"translate(50)", {{0, 0}, {40, 0}, {40, 20}}, {{50, 0}, {90, 0}, {90, 20}}},
         TransformCase{"scale(2)", {{0, 0}, {40, 0}, {40, 20}}, {{0, 0}, {80, 0}, {80, 40}}},
         TransformCase{"scale(2 0.5)", {{0, 0}, {40, 0}, {40, 20}}, {{0, 0}, {80, 0}, {80, 10}}},
-        TransformCase{"translate(100,10) rotate(90)", {{0, 0}, {40, 0}, {40, 20}},
+        TransformCase{"translate(100,10) rotate(90)",
+                      {{0, 0}, {40, 0}, {40, 20}},
                       {{100, 10}, {100, 50}, {80, 50}}},
-        TransformCase{" rotate( 90 , 80 , 60 ) ", {kL[0], kL[1], kL[2]},
-                      {{100, 20}, {100, 60}, {80, 60}}},
-        TransformCase{"rotate(-270,80,60)", {kL[0], kL[1], kL[2]},
-                      {{100, 20}, {100, 60}, {80, 60}}},
+        TransformCase{
+            " rotate( 90 , 80 , 60 ) ", {kL[0], kL[1], kL[2]}, {{100, 20}, {100, 60}, {80, 60}}},
+        TransformCase{
+            "rotate(-270,80,60)", {kL[0], kL[1], kL[2]}, {{100, 20}, {100, 60}, {80, 60}}},
         TransformCase{"skewX(45)", {kL[0], kL[1], kL[2]}, {{80, 40}, {120, 40}, {140, 60}}},
         TransformCase{"skewY(45)", {{10, 10}, {40, 10}, {40, 30}}, {{10, 20}, {40, 50}, {40, 70}}},
-        TransformCase{"matrix(0,1,-1,0,100,0)", {kL[0], kL[1], kL[2]},
-                      {{60, 40}, {60, 80}, {40, 80}}},
-        TransformCase{"matrix(1 0 0 1 10 20)", {kL[0], kL[1], kL[2]},
-                      {{50, 60}, {90, 60}, {90, 80}}},
-        TransformCase{"scale(2),translate(10,0)", {{0, 0}, {20, 0}, {20, 10}},
-                      {{20, 0}, {60, 0}, {60, 20}}},
-        TransformCase{"translate(10,0)scale(2)", {{0, 0}, {20, 0}, {20, 10}},
-                      {{10, 0}, {50, 0}, {50, 20}}}));
+        TransformCase{
+            "matrix(0,1,-1,0,100,0)", {kL[0], kL[1], kL[2]}, {{60, 40}, {60, 80}, {40, 80}}},
+        TransformCase{
+            "matrix(1 0 0 1 10 20)", {kL[0], kL[1], kL[2]}, {{50, 60}, {90, 60}, {90, 80}}},
+        TransformCase{
+            "scale(2),translate(10,0)", {{0, 0}, {20, 0}, {20, 10}}, {{20, 0}, {60, 0}, {60, 20}}},
+        TransformCase{
+            "translate(10,0)scale(2)", {{0, 0}, {20, 0}, {20, 10}}, {{10, 0}, {50, 0}, {50, 20}}}));
 
 TEST(SvgImport, GroupTransformsApplyOutsideIn) {
-    const std::vector<Polyline> got = imported(svg(
-        "<g transform='translate(10,0)'><g transform='scale(2)'>"
-        "<path transform='translate(0,5)' d='M0 0 L20 0 L20 10'/></g>"
-        "<line x1='0' y1='100' x2='40' y2='100'/></g>"
-        "<line x1='0' y1='110' x2='40' y2='110'/>"));
+    const std::vector<Polyline> got =
+        imported(svg("<g transform='translate(10,0)'><g transform='scale(2)'>"
+                     "<path transform='translate(0,5)' d='M0 0 L20 0 L20 10'/></g>"
+                     "<line x1='0' y1='100' x2='40' y2='100'/></g>"
+                     "<line x1='0' y1='110' x2='40' y2='110'/>"));
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0], (Polyline{{10, 10}, {50, 10}, {50, 30}}));
     EXPECT_EQ(got[1], (Polyline{{10, 100}, {50, 100}}));
@@ -326,26 +354,41 @@ TEST_P(Fits, TheDrawingsBoxFillsTheFrameCentredKeepingItsProportions) {
 INSTANTIATE_TEST_SUITE_P(
     Svg, Fits,
     ::testing::Values(
-        FitCase{"twice", "viewBox='0 0 320 240'", "<polyline points='0,0 320,0 320,240 160,120'/>",
+        FitCase{"twice",
+                "viewBox='0 0 320 240'",
+                "<polyline points='0,0 320,0 320,240 160,120'/>",
                 {{0, 0}, {160, 0}, {160, 120}, {80, 60}}},
-        FitCase{"square centred across", "viewBox='-100 -100 200 200'",
+        FitCase{"square centred across",
+                "viewBox='-100 -100 200 200'",
                 "<polyline points='-100,-100 100,-100 0,0 100,100'/>",
                 {{20, 0}, {140, 0}, {80, 60}, {140, 120}}},
-        FitCase{"wide centred down", "viewBox='0 0 100 50'",
+        FitCase{"wide centred down",
+                "viewBox='0 0 100 50'",
                 "<polyline points='0,0 100,0 50,25 100,50'/>",
                 {{0, 20}, {160, 20}, {80, 60}, {160, 100}}},
-        FitCase{"viewBox over width", "width='10' height='10' viewBox='0 0 320 240'",
-                "<line x1='0' y1='0' x2='320' y2='240'/>", {{0, 0}, {160, 120}}},
-        FitCase{"width and height", "width='320' height='240px'",
-                "<line x1='0' y1='0' x2='320' y2='240'/>", {{0, 0}, {160, 120}}},
-        FitCase{"inches", "width='4in' height='3in'", "<line x1='96' y1='96' x2='384' y2='288'/>",
+        FitCase{"viewBox over width",
+                "width='10' height='10' viewBox='0 0 320 240'",
+                "<line x1='0' y1='0' x2='320' y2='240'/>",
+                {{0, 0}, {160, 120}}},
+        FitCase{"width and height",
+                "width='320' height='240px'",
+                "<line x1='0' y1='0' x2='320' y2='240'/>",
+                {{0, 0}, {160, 120}}},
+        FitCase{"inches",
+                "width='4in' height='3in'",
+                "<line x1='96' y1='96' x2='384' y2='288'/>",
                 {{40, 40}, {160, 120}}},
-        FitCase{"percentages: the shapes' box", "width='100%' height='100%'",
-                "<line x1='10' y1='10' x2='30' y2='20'/>", {{0, 20}, {160, 100}}},
-        FitCase{"nothing: the shapes' box", "", "<line x1='-5' y1='3' x2='5' y2='-3'/>",
+        FitCase{"percentages: the shapes' box",
+                "width='100%' height='100%'",
+                "<line x1='10' y1='10' x2='30' y2='20'/>",
+                {{0, 20}, {160, 100}}},
+        FitCase{"nothing: the shapes' box",
+                "",
+                "<line x1='-5' y1='3' x2='5' y2='-3'/>",
                 {{0, 108}, {160, 12}}},
         FitCase{"a flat box", "", "<line x1='7' y1='3' x2='17' y2='3'/>", {{0, 60}, {160, 60}}},
-        FitCase{"a drawing inside", "viewBox='0 0 160 120'",
+        FitCase{"a drawing inside",
+                "viewBox='0 0 160 120'",
                 "<svg x='10' y='20' width='40' height='40' viewBox='0 0 10 10'>"
                 "<line x1='0' y1='0' x2='10' y2='10'/></svg>",
                 {{10, 20}, {50, 60}}}),
@@ -503,9 +546,8 @@ TEST_F(HostileDrawing, AnExternalEntityIsNeverRead) {
         EXPECT_EQ(m.find(secret), std::string::npos) << m;
     }
     // In an attribute, the parser itself refuses the reference.
-    const std::string inAttribute =
-        "<!DOCTYPE svg [<!ENTITY leak SYSTEM 'file://" + file + "'>]>\n" +
-        svg("<path d='&leak;'/>");
+    const std::string inAttribute = "<!DOCTYPE svg [<!ENTITY leak SYSTEM 'file://" + file +
+                                    "'>]>\n" + svg("<path d='&leak;'/>");
     EXPECT_EQ(refusal(inAttribute).find(secret), std::string::npos);
     // A parameter entity is not even looked at: the drawing reads without it.
     const std::string parameter = "<!DOCTYPE svg [<!ENTITY % leak SYSTEM 'file://" + file +
@@ -530,7 +572,8 @@ TEST_F(HostileDrawing, EntityExpansionIsBounded) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 
     // The same in an attribute, which the parser would have to hold whole.
-    std::string wide = "<!DOCTYPE svg [<!ENTITY w '" + std::string(10000, ' ') + "'>]>\n<svg "
+    std::string wide = "<!DOCTYPE svg [<!ENTITY w '" + std::string(10000, ' ') +
+                       "'>]>\n<svg "
                        "xmlns='http://www.w3.org/2000/svg' viewBox='0 0 160 120'><path d='M1 1";
     for (int i = 0; i < 2000; ++i)
         wide += "&w;";
@@ -621,7 +664,7 @@ TEST_F(HostileDrawing, AFileIsReadUpToItsLimitAndNamed) {
 
 // The path grammar's forms that drawing programs write compactly.
 TEST(PathData, NumbersRunTogetherAsTheGrammarAllows) {
-    const std::vector<Subpath> p = parsePathData("M.5.5L-1-1e1,2E-1 1.5.5zm1 1h2");
+    const std::vector<Subpath> p = parsePathData("M.5.5L-1-1e1,2 2E-1zm1 1h2");
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0].start, (Point{0.5, 0.5}));
     ASSERT_EQ(p[0].segments.size(), 2u);
@@ -676,14 +719,16 @@ double strays(const Polyline& from, const Outline& kept) {
 TEST(Simplify, KeepsWhatPlainRamerDouglasPeuckerKeepsAndRaisesOnlyWhenItMust) {
     std::mt19937 random(7);
     for (int round = 0; round < 60; ++round) {
-        // A random walk of distinct integer points, so rounding keeps them.
+        // A random walk in the frame, a whole pixel a step, so rounding
+        // keeps its points.
         Polyline walk{{80, 60}};
         const int n = 3 + static_cast<int>(random() % 400);
         while (static_cast<int>(walk.size()) < n) {
             const Point last = walk.back();
             const Point next{last.x + static_cast<double>(random() % 7) - 3,
                              last.y + static_cast<double>(random() % 7) - 3};
-            if (!(next == last)) walk.push_back(next);
+            if (!(next == last) && next.x >= 0 && next.x <= 160 && next.y >= 0 && next.y <= 120)
+                walk.push_back(next);
         }
         if (walk.front() == walk.back()) walk.back().x += 1;
         const double tolerance = 0.5 + static_cast<double>(random() % 40) / 10;
@@ -714,8 +759,10 @@ TEST(Simplify, StrokesShareTheRoomAndOnlyWhatCannotFitIsRefused) {
     const Polyline a{{0, 0}, {10, 5}, {20, 0}, {30, 5}, {40, 0}};
     const Polyline b{{0, 50}, {10, 60}, {20, 50}};
     const Simplified both = simplifyStrokes({a, b}, 0.5, 100);
-    EXPECT_EQ(both.entries, (Outline{{0, 0}, {10, 5}, {20, 0}, {30, 5}, {40, 0}, kPenUpEntry,
-                                     {0, 50}, {10, 60}, {20, 50}}));
+    EXPECT_EQ(
+        both.entries,
+        (Outline{
+            {0, 0}, {10, 5}, {20, 0}, {30, 5}, {40, 0}, kPenUpEntry, {0, 50}, {10, 60}, {20, 50}}));
     // Two ends each and a marker is the least they take.
     const Simplified least = simplifyStrokes({a, b}, 0.5, 5);
     EXPECT_TRUE(least.fits && least.raised);

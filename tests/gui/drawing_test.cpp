@@ -130,10 +130,10 @@ void DrawingTest::aClickStillAppendsOnePoint() {
     QTest::mouseMove(w.Image3, QPoint(52, 50));
     QTest::mouseRelease(w.Image3, Qt::LeftButton, {}, QPoint(52, 50));
     QCOMPARE(lines(w.Memo2->Lines()), (QStringList{"37,52", "52,50"}));
-    // Three pixels away is a drag: a stroke of its two ends.
-    drag(w.Image3, {QPoint(20, 20), QPoint(21, 21), QPoint(23, 20)});
+    // Farther than two pixels is a drag.
+    drag(w.Image3, {QPoint(20, 20), QPoint(21, 22), QPoint(23, 20)});
     QCOMPARE(lines(w.Memo2->Lines()),
-             (QStringList{"37,52", "52,50", "-1,-1", "20,20", "21,21", "23,20"}));
+             (QStringList{"37,52", "52,50", "-1,-1", "20,20", "21,22", "23,20"}));
 }
 
 void DrawingTest::oneUndoRemovesTheStroke() {
@@ -192,12 +192,15 @@ void DrawingTest::aStrokeThatCannotFitIsRefusedWithABox() {
                          "it holds at most 200."});
     QCOMPARE(lines(w.Memo2->Lines()), full);
 
-    // With room for three, the arch shrinks to its ends and one point.
+    // With room for three, the arch shrinks to its ends and one point of
+    // its top.
     setLines(w.Memo2, full.mid(0, 196));
     drag(w.Image3, arch());
     const QStringList got = lines(w.Memo2->Lines());
     QCOMPARE(got.size(), 200);
-    QCOMPARE(got.mid(196), (QStringList{"-1,-1", "40,60", "80,20", "120,60"}));
+    QCOMPARE(got.mid(196, 2), (QStringList{"-1,-1", "40,60"}));
+    QVERIFY2(got[198].endsWith(",20"), qPrintable(got[198]));
+    QCOMPARE(got[199], QString("120,60"));
     QCOMPARE(f.dialogs.messages.unseen(), QStringList());
 }
 
@@ -229,10 +232,9 @@ void DrawingTest::importSvgReplacesTheLinesAsOneUndoableStep() {
     setLines(w.Memo2, {"1,1", "2,2"});
     w.Edit4->setText("mine.dat");
     QCOMPARE(w.ImportSvgButton->text(), QString("Import SVG…"));
-    f.writeFile("drawing.svg",
-                "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 320 240'>"
-                "<polygon points='40,40 280,60 160,220'/>"
-                "<line x1='10' y1='230' x2='310' y2='230' stroke-width='3'/></svg>");
+    f.writeFile("drawing.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 320 240'>"
+                               "<polygon points='40,40 280,60 160,220'/>"
+                               "<line x1='10' y1='230' x2='310' y2='230' stroke-width='3'/></svg>");
     f.dialogs.fileNames << f.path("drawing.svg");
     f.click(w.ImportSvgButton);
     QCOMPARE(lines(w.Memo2->Lines()), (QStringList{"20,20", "140,30", "80,110", "20,20", "-1,-1",

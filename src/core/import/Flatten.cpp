@@ -38,8 +38,10 @@ private:
 // Uniform steps along a cubic stray at most 3/4 of its largest second
 // difference over the square of their count.
 void cubic(Point p0, Point p1, Point p2, Point p3, double flatness, Sink& sink) {
-    const double ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
-    const double ddy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
+    const double ddx =
+        std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
+    const double ddy =
+        std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
     const std::size_t n = pieces(std::sqrt(0.75 * std::hypot(ddx, ddy) / flatness));
     for (std::size_t i = 1; i < n; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(n);
@@ -48,8 +50,8 @@ void cubic(Point p0, Point p1, Point p2, Point p3, double flatness, Sink& sink) 
         const double b = 3 * u * u * t;
         const double c = 3 * u * t * t;
         const double d = t * t * t;
-        sink.add({a * p0.x + b * p1.x + c * p2.x + d * p3.x,
-                  a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+        sink.add(
+            {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
     }
 }
 

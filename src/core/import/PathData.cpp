@@ -403,8 +403,8 @@ Affine parseTransform(std::string_view text) {
     in.skipBlanks();
     while (!in.atEnd()) {
         std::string name;
-        while (!in.atEnd() && ((in.peek() >= 'a' && in.peek() <= 'z') ||
-                               (in.peek() >= 'A' && in.peek() <= 'Z'))) {
+        while (!in.atEnd() &&
+               ((in.peek() >= 'a' && in.peek() <= 'z') || (in.peek() >= 'A' && in.peek() <= 'Z'))) {
             name += in.peek();
             in.skip();
         }
@@ -467,9 +467,9 @@ std::optional<double> parseLength(std::string_view text) {
         double px;
     };
     // CSS's absolute units at 96 per inch; em and ex at the usual 16 px font.
-    static constexpr Unit kUnits[] = {{"", 1},          {"px", 1},          {"pt", 96.0 / 72},
-                                      {"pc", 16},       {"mm", 96.0 / 25.4}, {"cm", 96.0 / 2.54},
-                                      {"in", 96},       {"em", 16},          {"ex", 8}};
+    static constexpr Unit kUnits[] = {{"", 1},    {"px", 1},           {"pt", 96.0 / 72},
+                                      {"pc", 16}, {"mm", 96.0 / 25.4}, {"cm", 96.0 / 2.54},
+                                      {"in", 96}, {"em", 16},          {"ex", 8}};
     if (unit == "%") return std::nullopt;
     for (const Unit& u : kUnits)
         if (unit == u.name) return v * u.px;

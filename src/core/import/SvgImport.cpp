@@ -297,26 +297,29 @@ std::vector<Subpath> shapeOf(std::string_view element, const Attributes& a,
 
 enum class Kind { Group, Svg, Shape, Unseen, Ignored };
 
+// Whether the blank-separated list names the element.
+bool listed(std::string_view list, std::string_view element) {
+    for (std::size_t at = list.find(element); at != std::string_view::npos;
+         at = list.find(element, at + 1)) {
+        const std::size_t end = at + element.size();
+        if ((at == 0 || list[at - 1] == ' ') && (end == list.size() || list[end] == ' '))
+            return true;
+    }
+    return false;
+}
+
 // Shapes are drawn and groups followed; what only serves other elements
 // (definitions, styles, descriptions) is passed over quietly; the rest,
 // text and pictures first, is said to be ignored.
 Kind kindOf(std::string_view element) {
-    static constexpr std::string_view kGroups[] = {"g", "a", "switch"};
-    static constexpr std::string_view kShapes[] = {"path",    "rect",     "circle", "ellipse",
-                                                   "line",    "polyline", "polygon"};
-    static constexpr std::string_view kUnseen[] = {
-        "defs",     "symbol",         "clipPath",       "mask",      "pattern",
-        "marker",   "linearGradient", "radialGradient", "filter",    "style",
-        "script",   "metadata",       "title",          "desc",      "font",
-        "font-face", "cursor",        "view",           "animate",   "animateColor",
-        "animateMotion", "animateTransform", "set",     "color-profile"};
     if (element == "svg") return Kind::Svg;
-    for (std::string_view g : kGroups)
-        if (element == g) return Kind::Group;
-    for (std::string_view s : kShapes)
-        if (element == s) return Kind::Shape;
-    for (std::string_view u : kUnseen)
-        if (element == u) return Kind::Unseen;
+    if (listed("g a switch", element)) return Kind::Group;
+    if (listed("path rect circle ellipse line polyline polygon", element)) return Kind::Shape;
+    if (listed("defs symbol clipPath mask pattern marker linearGradient radialGradient filter "
+               "style script metadata title desc font font-face cursor view animate "
+               "animateColor animateMotion animateTransform set color-profile",
+               element))
+        return Kind::Unseen;
     return Kind::Ignored;
 }
 
@@ -375,8 +378,7 @@ private:
         auto* r = static_cast<Reader*>(XML_GetUserData(p));
         r->failure_ = std::make_exception_ptr(
             DrawingError(r->name_, r->line(),
-                         "refers to the external entity \"" +
-                             shownText(systemId ? systemId : "") +
+                         "refers to the external entity \"" + shownText(systemId ? systemId : "") +
                              "\"; external entities are not read."));
         return XML_STATUS_ERROR;
     }

@@ -21,6 +21,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Image.h"
 #include "widgets/Memo.h"
+#include "widgets/Names.h"
 #include "widgets/SpinEdit.h"
 
 using namespace vellumo;
@@ -70,8 +71,8 @@ void TForm1::Image3Stroke(QObject*, const std::vector<QPoint>& path) {
     drawing::Polyline stroke;
     for (const QPoint& p : path)
         stroke.push_back(onCanvas(p, *this));
-    const drawing::Simplified s = drawing::simplifyStrokes(
-        {stroke}, StrokeTolerance->value(), static_cast<std::size_t>(room));
+    const drawing::Simplified s = drawing::simplifyStrokes({stroke}, StrokeTolerance->value(),
+                                                           static_cast<std::size_t>(room));
     if (!s.fits) {
         ShowMessage(strokeTooLong(s.needed + (penUp ? 1 : 0), room + (penUp ? 1 : 0)));
     } else if (s.strokes > 0) {
@@ -96,7 +97,8 @@ void TForm1::ImportSvgButtonClick(QObject*) {
         LineList::Batch once(Memo2->Lines());
         Memo2->Lines().load(outlineText(d.outline));
     }
-    Edit4->setText(QString::fromStdString(withOwnEnding(QFileInfo(file).fileName().toStdString(), ".dat")));
+    Edit4->setText(
+        QString::fromStdString(withOwnEnding(QFileInfo(file).fileName().toStdString(), ".dat")));
     Button15Click(this);
     const std::string ignored = drawing::ignoredSummary(d);
     if (d.raised || !ignored.empty())
