@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Cli.h"
+#include "RunCli.h"
 #include "TestSupport.h"
 
 namespace vellumo {
@@ -18,20 +19,8 @@ using test::lineCount;
 using test::readFile;
 using test::writeFile;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Result run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    Result r;
-    r.status = cli::run(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using test::Result;
+using test::runLib;
 
 std::string svg(const std::string& body) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 160 120\">\n" + body +
@@ -48,7 +37,7 @@ protected:
 };
 
 TEST_F(ImportCli, WritesTheOutlineAndSaysWhatItDidAndIgnored) {
-    const Result r = run({"import", at("d.svg"), "--out", at("keys/d.dat")});
+    const Result r = runLib({"import", at("d.svg"), "--out", at("keys/d.dat")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(dir / "keys" / "d.dat"),
               crlf({"20,20", "140,30", "80,110", "20,20", "-1,-1", "5,115", "155,115", "-3,-3"}));
@@ -58,7 +47,7 @@ TEST_F(ImportCli, WritesTheOutlineAndSaysWhatItDidAndIgnored) {
 
     // A drawing with nothing to ignore says nothing on stderr.
     writeFile(dir / "plain.svg", svg("<path fill='none' d='M10 10 H150'/>"));
-    const Result plain = run({"import", at("plain.svg"), "--out", at("p.dat")});
+    const Result plain = runLib({"import", at("plain.svg"), "--out", at("p.dat")});
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.err, "");
     EXPECT_EQ(readFile(dir / "p.dat"), crlf({"10,10", "150,10", "-3,-3"}));
@@ -66,9 +55,9 @@ TEST_F(ImportCli, WritesTheOutlineAndSaysWhatItDidAndIgnored) {
 
 TEST_F(ImportCli, TheToleranceIsReadAsWrittenAndRaisedWhenItMust) {
     writeFile(dir / "c.svg", svg("<circle cx='80' cy='60' r='55'/>"));
-    const Result fine = run({"import", at("c.svg"), "--out", at("fine.dat")});
+    const Result fine = runLib({"import", at("c.svg"), "--out", at("fine.dat")});
     const Result coarse =
-        run({"import", at("c.svg"), "--out", at("coarse.dat"), "--tolerance", "4.5"});
+        runLib({"import", at("c.svg"), "--out", at("coarse.dat"), "--tolerance", "4.5"});
     ASSERT_EQ(fine.status, 0);
     ASSERT_EQ(coarse.status, 0) << coarse.err;
     EXPECT_NE(coarse.out.find(", tolerance 4.5 px to "), std::string::npos) << coarse.out;
@@ -78,14 +67,15 @@ TEST_F(ImportCli, TheToleranceIsReadAsWrittenAndRaisedWhenItMust) {
     for (int i = 0; i < 300; ++i)
         points += std::to_string(5 + i / 2) + (i % 2 ? ",40 " : ",60 ");
     writeFile(dir / "z.svg", svg("<polyline points='" + points + "'/>"));
-    const Result raised = run({"import", at("z.svg"), "--out", at("z.dat")});
+    const Result raised = runLib({"import", at("z.svg"), "--out", at("z.dat")});
     ASSERT_EQ(raised.status, 0);
     EXPECT_NE(raised.out.find(", tolerance raised to "), std::string::npos) << raised.out;
     EXPECT_NE(raised.out.find(" px to fit 200 entries to "), std::string::npos) << raised.out;
     EXPECT_LE(lineCount(readFile(dir / "z.dat")), 200);
 
     for (const std::string bad : {"0.05", "21", "1.234", "abc", "", "-1", "0x1"}) {
-        const Result r = run({"import", at("d.svg"), "--out", at("bad.dat"), "--tolerance", bad});
+        const Result r =
+            runLib({"import", at("d.svg"), "--out", at("bad.dat"), "--tolerance", bad});
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find("vellumo-cli import: --tolerance: \"" + bad +
@@ -123,7 +113,7 @@ TEST_F(ImportCli, AFileThatIsNoDrawingIsNamedAndNothingIsWritten) {
     };
     for (const Case& c : cases) {
         writeFile(dir / c.name, c.text);
-        const Result r = run({"import", at(c.name), "--out", at("out.dat")});
+        const Result r = runLib({"import", at(c.name), "--out", at("out.dat")});
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
@@ -132,19 +122,19 @@ TEST_F(ImportCli, AFileThatIsNoDrawingIsNamedAndNothingIsWritten) {
         EXPECT_EQ(r.err.find("SECRET"), std::string::npos);
         EXPECT_EQ(readFile(dir / "out.dat"), keep) << c.name;
     }
-    const Result missing = run({"import", at("none.svg"), "--out", at("out.dat")});
+    const Result missing = runLib({"import", at("none.svg"), "--out", at("out.dat")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "vellumo-cli import: \"" + at("none.svg") + "\" is not found.\n");
-    const Result itself = run({"import", at("d.svg"), "--out", at("d.svg")});
+    const Result itself = runLib({"import", at("d.svg"), "--out", at("d.svg")});
     EXPECT_EQ(itself.status, 2);
     EXPECT_NE(itself.err.find("is the same file as the input"), std::string::npos) << itself.err;
     EXPECT_EQ(readFile(dir / "d.svg"), kDrawing);
 }
 
 TEST_F(ImportCli, HelpNamesTheSubcommandAndItsOptions) {
-    const Result top = run({"--help"});
+    const Result top = runLib({"--help"});
     EXPECT_NE(top.out.find("import"), std::string::npos);
-    const Result help = run({"import", "--help"});
+    const Result help = runLib({"import", "--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"DRAWING", "--out", "--tolerance", "0.1 to 20", "160 x 120", "-3,-3",
                              "200 entries", "(012 is 12)"})
@@ -157,10 +147,10 @@ TEST_F(ImportCli, ASheetNamingADrawingRunsAsWithTheImportedOutline) {
     writeFile(dir / "b.dat", crlf({"80,10", "150,60", "80,110", "10,60", "80,10", "-1,-1", "5,115",
                                    "155,115", "-3,-3"}));
     writeFile(dir / "drawn.sheet", "d.svg frames=10\nb.dat\n");
-    ASSERT_EQ(run({"import", at("d.svg"), "--out", at("d.dat")}).status, 0);
+    ASSERT_EQ(runLib({"import", at("d.svg"), "--out", at("d.dat")}).status, 0);
     writeFile(dir / "typed.sheet", "d.dat frames=10\nb.dat\n");
-    const Result drawn = run({"sheet", at("drawn.sheet"), "--out", at("drawn")});
-    const Result typed = run({"sheet", at("typed.sheet"), "--out", at("typed")});
+    const Result drawn = runLib({"sheet", at("drawn.sheet"), "--out", at("drawn")});
+    const Result typed = runLib({"sheet", at("typed.sheet"), "--out", at("typed")});
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     ASSERT_EQ(typed.status, 0) << typed.err;
     const std::vector<std::string> names = test::listFolder(dir / "typed");
@@ -171,7 +161,7 @@ TEST_F(ImportCli, ASheetNamingADrawingRunsAsWithTheImportedOutline) {
 
     // A drawing that cannot be brought in is named, and nothing is written.
     writeFile(dir / "d.svg", "<svg");
-    const Result broken = run({"sheet", at("drawn.sheet"), "--out", at("again")});
+    const Result broken = runLib({"sheet", at("drawn.sheet"), "--out", at("again")});
     EXPECT_EQ(broken.status, 2);
     EXPECT_NE(broken.err.find(at("d.svg")), std::string::npos) << broken.err;
     EXPECT_FALSE(fs::exists(dir / "again"));

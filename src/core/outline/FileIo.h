@@ -20,8 +20,7 @@ bool FileExists(const std::filesystem::path& name);
 
 // The whole file. Throws FileError when it cannot be read or is larger than
 // maxBytes.
-std::string readFileBytes(const std::filesystem::path& name,
-                          std::size_t maxBytes = kMaxReadBytes);
+std::string readFileBytes(const std::filesystem::path& name, std::size_t maxBytes = kMaxReadBytes);
 
 // How a save treats the name it is given.
 enum class SaveMode {
