@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kProgram = "vellumo-cli";
 const std::string kVersionLine = std::string(kProgram) + " " + std::string(kVersion);
 
-const std::array<SubcommandMaker, 5> kSubcommands{framesCommand, stepCommand, checkCommand,
-                                                  matchCommand, sheetCommand};
+const std::array<SubcommandMaker, 6> kSubcommands{framesCommand, stepCommand,  checkCommand,
+                                                  matchCommand,  sheetCommand, importCommand};
 
 // "vellumo-cli frames" when a subcommand was named, else "vellumo-cli".
 std::string commandName(const CLI::App& app) {

@@ -39,6 +39,7 @@ Subcommand stepCommand(CLI::App& parent);
 Subcommand checkCommand(CLI::App& parent);
 Subcommand matchCommand(CLI::App& parent);
 Subcommand sheetCommand(CLI::App& parent);
+Subcommand importCommand(CLI::App& parent);
 
 // A value the options allow one by one but not together (an export step
 // at or past the frame count); reported like CLI11's own parse errors.

@@ -15,6 +15,7 @@
 #include "Cli.h"
 #include "GifDecode.h"
 #include "PngDecode.h"
+#include "RunCli.h"
 #include "SvgRead.h"
 #include "TestSupport.h"
 #include "matching/Match.h"
@@ -30,11 +31,8 @@ using test::readFile;
 using test::shellQuoted;
 using test::writeFile;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test::Result;
+using test::runLib;
 
 // The built executable, run from the folder `cwd`.
 Result runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
@@ -50,16 +48,6 @@ Result runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
     r.err = readFile(cwd / ".err");
     fs::remove(cwd / ".out");
     fs::remove(cwd / ".err");
-    return r;
-}
-
-// The same work called in-process.
-Result runLib(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    Result r;
-    r.status = cli::run(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
     return r;
 }
 

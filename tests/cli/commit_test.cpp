@@ -98,6 +98,8 @@ std::vector<std::string> temporaries(const fs::path& folder) {
 // matching rewrites both.
 const std::string kSquare = crlf({"10,10", "50,10", "50,50", "10,50", "10,10", "-3,-3"});
 const std::string kBack = crlf({"50,50", "50,10", "10,10", "10,50", "50,50", "-3,-3"});
+const std::string kDrawing = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 160 120'>"
+                             "<circle cx='80' cy='60' r='40'/></svg>";
 
 class Commits : public test::TempDirTest {
 protected:
@@ -122,6 +124,7 @@ TEST_F(Commits, ATargetThatIsAnInputOrAnotherTargetIsRefusedBeforeAnythingIsWrit
     fs::create_hard_link(w / "dog.dat", w / "hard.dat");
     fs::create_directory(w / "sub");
     writeFile(w / "007.bmp", "an earlier frame");
+    writeFile(w / "d.svg", kDrawing);
     struct Case {
         std::vector<std::string> args;
         std::string says; // the whole reason, both names in it
@@ -155,6 +158,7 @@ TEST_F(Commits, ATargetThatIsAnInputOrAnotherTargetIsRefusedBeforeAnythingIsWrit
          "\"s.dat" + same + "output \"s.dat\""},
         {{"step", "cat.dat", "dog.dat", "--at", "0.5", "--out", "s.dat", "--bmp", "dog.dat"},
          "\"dog.dat" + same + "input \"dog.dat\""},
+        {{"import", "d.svg", "--out", "./d.svg"}, "\"./d.svg" + same + "input \"d.svg\""},
     };
     const auto before = snapshot(w);
     for (const Case& c : cases) {
@@ -446,6 +450,16 @@ TEST_F(Commits, AKillAtAnySystemCallLeavesAFileRewrittenInPlaceOldNewOrCopied) {
                                  },
                                  {"match", "cat.dat", "dog.dat", "--in-place"},
                                  {"cat.dat", "dog.dat"}});
+}
+
+TEST_F(Commits, AKillAtAnySystemCallLeavesAnImportedOutlineOldOrNew) {
+    killAtEveryCall(dir.path(), {"import over an outline",
+                                 [](const fs::path& d) {
+                                     writeFile(d / "d.svg", kDrawing);
+                                     writeFile(d / "k.dat", kSquare);
+                                 },
+                                 {"import", "d.svg", "--out", "k.dat"},
+                                 {"k.dat"}});
 }
 
 // A run over some frames of an earlier one, with an export and a GIF.

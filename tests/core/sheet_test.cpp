@@ -491,6 +491,52 @@ TEST_F(SheetRun, AKeyThatFailsToLoadIsNamedWithItsRow) {
     }
 }
 
+// A key may name a drawing: it is brought in each time the sheet is read,
+// and stands for the outline that bringing it in gives.
+TEST_F(SheetRun, AKeyNamingADrawingIsBroughtInEachTimeTheSheetIsRead) {
+    const auto drawing = [](const std::string& body) {
+        return "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 320 240'>" + body + "</svg>";
+    };
+    test::writeFile(dir / "a.dat", crlf({"10,10", "150,10", "-1,-1", "80,60", "-3,-3"}));
+    test::writeFile(dir / "b.SVG", drawing("<line x1='40' y1='60' x2='280' y2='180'/>"
+                                           "<rect x='20' y='20' width='20' height='20'/>"));
+    test::writeFile(dir / "b.dat", crlf({"20,30", "140,90", "-1,-1", "10,10", "20,10", "20,20",
+                                         "10,20", "10,10", "-3,-3"}));
+    test::writeFile(dir / "drawn.sheet", "a.dat frames=12\nb.SVG\n");
+    test::writeFile(dir / "typed.sheet", "a.dat frames=12\nb.dat\n");
+    const auto ways = [&](const char* sheet) {
+        return loadSheetWays(loadSheet(dir / sheet), dir / sheet, {});
+    };
+    const auto same = [](const std::vector<SheetWay>& x, const std::vector<SheetWay>& y) {
+        ASSERT_EQ(x.size(), y.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            EXPECT_EQ(x[i].last, y[i].last);
+            EXPECT_EQ(x[i].deltas.BeginX, y[i].deltas.BeginX);
+            EXPECT_EQ(x[i].deltas.EndX, y[i].deltas.EndX);
+            EXPECT_EQ(x[i].deltas.EndY, y[i].deltas.EndY);
+        }
+    };
+    same(ways("drawn.sheet"), ways("typed.sheet"));
+
+    // Drawn again, the same sheet reads the new drawing.
+    test::writeFile(dir / "b.SVG", drawing("<line x1='0' y1='0' x2='320' y2='240'/>"));
+    test::writeFile(dir / "b.dat", crlf({"0,0", "160,120", "-3,-3"}));
+    same(ways("drawn.sheet"), ways("typed.sheet"));
+
+    // One that cannot be brought in is named with its row.
+    test::writeFile(dir / "b.SVG", drawing("<path d='M0 0 X'/>"));
+    const SheetPlace where{"the sheet", "row"};
+    try {
+        loadSheetWays(loadSheet(dir / "drawn.sheet"), dir / "drawn.sheet", {}, &where);
+        FAIL() << "accepted";
+    } catch (const SheetError& e) {
+        EXPECT_EQ(e.line(), 2);
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("\"the sheet\", row 2: \"b.SVG\" ", 0), 0u) << message;
+        EXPECT_NE(message.find("\"X\" is no path command"), std::string::npos) << message;
+    }
+}
+
 TEST_F(SheetRun, AMissingKeyFileIsNamedWithItsSheetLine) {
     test::writeFile(dir / "a.dat", crlf({"1,1", "-3,-3"}));
     test::writeFile(dir / "s.sheet", "a.dat\n\nmissing.dat\n");

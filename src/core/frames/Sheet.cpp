@@ -9,8 +9,10 @@
 #include <system_error>
 
 #include "frames/FrameRun.h"
+#include "frames/FrameSize.h"
 #include "frames/Motion.h"
 #include "frames/Timing.h"
+#include "import/SvgImport.h"
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/IntText.h"
@@ -31,6 +33,19 @@ std::string sheetMessage(const std::string& sheet, int line, const std::string& 
     if (!word.empty()) out.append("\"").append(word).append("\" ");
     out.append(reason);
     return out;
+}
+
+// A key's entries as "Work" loads an outline file; a drawing is brought in
+// as the editor's "Import SVG…" brings it in, each time the sheet is read.
+void loadKey(LineList& scratch, const std::filesystem::path& file, Table& X, Table& Y) {
+    if (!drawing::isDrawingName(file)) {
+        loadOutline(scratch, file, X, Y);
+        return;
+    }
+    const drawing::ImportedDrawing d =
+        drawing::importDrawingFile(file, {kFrameWidth, kFrameHeight, drawing::kDrawingTolerance});
+    scratch.load(outlineText(d.outline));
+    storeOutline(scratch, file.string(), X, Y);
 }
 
 bool blank(char c) {
@@ -318,7 +333,7 @@ std::vector<SheetWay> loadSheetWays(const Sheet& sheet, const std::filesystem::p
     for (std::size_t k = 0; k < sheet.keys.size(); ++k) {
         const SheetKey& key = sheet.keys[k];
         try {
-            loadOutline(scratch, keyPath(sheetFile, key), keys[k].BeginX, keys[k].BeginY);
+            loadKey(scratch, keyPath(sheetFile, key), keys[k].BeginX, keys[k].BeginY);
         } catch (const Error& e) {
             if (!where) throw;
             throw SheetError(where->name, key.line, key.file, e.what(), where->place);

@@ -71,9 +71,9 @@ std::string noFileReason(const std::filesystem::path& name) {
     return "cannot be looked at: " + reasonOf(err) + ".";
 }
 
-std::string readFileBytes(const std::filesystem::path& name) {
-    const std::string tooLarge = "is too large: files of more than " +
-                                 std::to_string(kMaxReadBytes) + " bytes are not read.";
+std::string readFileBytes(const std::filesystem::path& name, std::size_t maxBytes) {
+    const std::string tooLarge =
+        "is too large: files of more than " + std::to_string(maxBytes) + " bytes are not read.";
     // Non-blocking, so that a named pipe without a writer cannot hang the
     // window; only regular files are read.
     Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -81,7 +81,7 @@ std::string readFileBytes(const std::filesystem::path& name) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) fail(name, "cannot be read", errno);
     if (!S_ISREG(st.st_mode)) throw FileError(name.string(), "is not a regular file.");
-    if (static_cast<std::uintmax_t>(st.st_size) > kMaxReadBytes)
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
         throw FileError(name.string(), tooLarge);
 
     // Read with the cap as well: the file may grow while it is read.
@@ -94,7 +94,7 @@ std::string readFileBytes(const std::filesystem::path& name) {
             fail(name, "cannot be read", errno);
         }
         if (n == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(n) > kMaxReadBytes)
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
             throw FileError(name.string(), tooLarge);
         bytes.append(buf, static_cast<std::size_t>(n));
     }

@@ -24,8 +24,8 @@ bool FileExists(const std::filesystem::path& name);
 std::string noFileReason(const std::filesystem::path& name);
 
 // The whole file. Throws FileError when it cannot be read or is larger than
-// kMaxReadBytes.
-std::string readFileBytes(const std::filesystem::path& name);
+// maxBytes.
+std::string readFileBytes(const std::filesystem::path& name, std::size_t maxBytes = kMaxReadBytes);
 
 // How a save treats the name it is given.
 enum class SaveMode {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProxyStyle>
@@ -152,6 +153,8 @@ TForm1::~TForm1() {
     for (auto* i : findChildren<Image*>()) {
         i->onMouseMove = nullptr;
         i->onClick = nullptr;
+        i->onDrag = nullptr;
+        i->onStroke = nullptr;
     }
     if (StringGrid* grid = SG1.peek()) {
         grid->onSelectCell = nullptr;
@@ -273,6 +276,21 @@ void TForm1::buildEditPage(QWidget* page) {
     Label9 = label(page, "Label9", 160, 136, "Label9");
     Image2 = image(page, "Image2", 152, 152, kFrameWidth, kFrameHeight);
     Image3 = image(page, "Image3", 152, 152, kFrameWidth, kFrameHeight);
+    StrokeToleranceLabel = label(Panel9, "StrokeToleranceLabel", 4, 76, "Tolerance");
+    smallFont(StrokeToleranceLabel);
+    StrokeTolerance = place(new QDoubleSpinBox(Panel9), "StrokeTolerance", 4, 94, 57, 24);
+    StrokeTolerance->setRange(0.5, 5);
+    StrokeTolerance->setSingleStep(0.5);
+    StrokeTolerance->setDecimals(1);
+    StrokeTolerance->setValue(1);
+    StrokeTolerance->setToolTip(
+        QStringLiteral("How far in pixels a stroke drawn on the canvas may stray from the path"));
+    ImportSvgButton = button(Panel6, "ImportSvgButton", 8, 264, 67, 25, "");
+    ImportSvgButton->setText(QStringLiteral("Import SVG…"));
+    smallFont(ImportSvgButton);
+    // Tab reaches each where it stands, the laid-out order kept.
+    setTabOrder(Button31, StrokeTolerance);
+    setTabOrder(FileListBox2, ImportSvgButton);
 
     connectClicks({{Button7, &TForm1::Button7Click},
                    {Button8, &TForm1::Button8Click},
@@ -292,13 +310,21 @@ void TForm1::buildEditPage(QWidget* page) {
                    {Button28, &TForm1::Button28Click},
                    {Button29, &TForm1::Button29Click},
                    {Button30, &TForm1::Button30Click},
-                   {Button31, &TForm1::Button31Click}});
+                   {Button31, &TForm1::Button31Click},
+                   {ImportSvgButton, &TForm1::ImportSvgButtonClick}});
     SpinEdit7->onChange = [this] { SpinEdit7Change(this); };
     Memo2->onChange = [this] { Memo2Change(this); };
     Image3->onMouseMove = [this](int x, int y) { Image3MouseMove(this, {}, x, y); };
     Image3->onClick = [this] {
         StepScope step(*this, QStringLiteral("Point"));
         Image3Click(this);
+    };
+    Image3->onDrag = [this](const std::vector<QPoint>& path, std::size_t from) {
+        Image3Drag(this, path, from);
+    };
+    Image3->onStroke = [this](const std::vector<QPoint>& path) {
+        StepScope step(*this, QStringLiteral("Stroke"));
+        Image3Stroke(this, path);
     };
     // The page starts cleared, as "Clear File" leaves it.
     Button13Click(this);

@@ -4,13 +4,17 @@
 // (WorkCommand, EditorCanvas, Shapes, Transforms, FileCommands,
 // AlignmentCheck, AlignmentEdits, AutoMatch); this unit holds the layout,
 // start-up and page navigation.
+#include <QPoint>
 #include <QWidget>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "widgets/Controls.h"
 
+class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 
@@ -111,6 +115,11 @@ public:
     vellumo::OnPage<vellumo::Label> Label9{Notebook1, "edit"};
     vellumo::OnPage<vellumo::Image> Image2{Notebook1, "edit"};
     vellumo::OnPage<vellumo::Image> Image3{Notebook1, "edit"};
+    // Added in the page's free space: beside the canvas, the tolerance of
+    // the strokes drawn on it; beside "Load", "Import SVG…".
+    vellumo::OnPage<vellumo::Label> StrokeToleranceLabel{Notebook1, "edit"};
+    vellumo::OnPage<QDoubleSpinBox> StrokeTolerance{Notebook1, "edit"};
+    vellumo::OnPage<QPushButton> ImportSvgButton{Notebook1, "edit"};
 
     // Page "awase".
     vellumo::OnPage<vellumo::StringGrid> SG1{Notebook1, "awase"};
@@ -163,6 +172,11 @@ public:
     void Button15Click(QObject* Sender);
     void Memo2Change(QObject* Sender);
     void Button13Click(QObject* Sender);
+
+    // Strokes drawn on the canvas, drawings brought in.
+    void Image3Drag(QObject* Sender, const std::vector<QPoint>& Path, std::size_t From);
+    void Image3Stroke(QObject* Sender, const std::vector<QPoint>& Path);
+    void ImportSvgButtonClick(QObject* Sender);
 
     // Shapes.
     void Button20Click(QObject* Sender);
