@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Version.h"
+#include "WindowSetup.h"
 #include "form/Unit1.h"
-#include "preview/PreviewInstall.h"
 #include "widgets/Names.h"
 
 namespace {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
     QApplication::setApplicationVersion(vellumo::qtext(vellumo::kVersion));
     TForm1 form;
-    vellumo::installPreview(form);
+    vellumo::setUpWindow(form);
     const QRect desktop = form.screen()->availableGeometry();
     form.move(desktop.center() - QPoint(form.width() / 2, form.height() / 2));
     form.show();

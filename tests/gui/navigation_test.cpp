@@ -48,8 +48,8 @@ void NavigationTest::startUpState() {
     WindowFixture f;
     TForm1& w = f.form();
     // Only the page shown is made at start-up; the others when first reached.
-    for (const char* page : {"file", "work", "edit", "awase"})
-        QVERIFY2(!w.Notebook1->isBuilt(page), page);
+    for (PageName page : {kFilePage, kWorkPage, kEditPage, kAwasePage})
+        QVERIFY2(!w.Notebook1->isBuilt(page), qPrintable(page.text()));
     QCOMPARE(w.windowTitle(), QString("Vellumo Version2.73"));
     QCOMPARE(w.size(), QSize(549, 414));
     QCOMPARE(w.minimumSize(), w.maximumSize());
