@@ -218,7 +218,7 @@ void PreviewTest::f5ButtonAndMenuOpenIt() {
     auto* button = w.findChild<QPushButton*>("PreviewButton");
     QVERIFY(button);
     QCOMPARE(button->text(), QString("Preview"));
-    QWidget* main = w.Notebook1->page("main");
+    QWidget* main = w.Notebook1->page(kMainPage);
     QCOMPARE(button->parentWidget(), main);
     for (QWidget* other : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (other == button) continue;

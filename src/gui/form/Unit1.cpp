@@ -11,8 +11,7 @@
 
 #include "Version.h"
 #include "frames/FrameSize.h"
-#include "history/FormHistory.h"
-#include "sheet/SheetWindow.h"
+#include "widgets/Commands.h"
 #include "widgets/Controls.h"
 #include "widgets/FileListBox.h"
 #include "widgets/Guard.h"
@@ -127,18 +126,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Button);
 
     Notebook1 = place(new Notebook(this), "Notebook1", 0, 0, 549, 414);
-    buildMainPage(Notebook1->addPage(QStringLiteral("main")));
+    buildMainPage(Notebook1->addPage(kMainPage));
     // The other pages get their controls when first reached (shown, or a
     // control of theirs used by a command), which keeps start-up short.
-    Notebook1->addPage(QStringLiteral("file"), [this](QWidget* page) { buildFilePage(page); });
-    Notebook1->addPage(QStringLiteral("work"), [this](QWidget* page) { buildWorkPage(page); });
-    Notebook1->addPage(QStringLiteral("edit"), [this](QWidget* page) { buildEditPage(page); });
-    Notebook1->addPage(QStringLiteral("awase"), [this](QWidget* page) { buildAwasePage(page); });
+    Notebook1->addPage(kFilePage, [this](QWidget* page) { buildFilePage(page); });
+    Notebook1->addPage(kWorkPage, [this](QWidget* page) { buildWorkPage(page); });
+    Notebook1->addPage(kEditPage, [this](QWidget* page) { buildEditPage(page); });
+    Notebook1->addPage(kAwasePage, [this](QWidget* page) { buildAwasePage(page); });
     Notebook1->setCurrentIndex(0);
-    installSheet(*this);
     FormCreate(this);
-    // Undo: each page's history starts from the page as it is first built.
-    installHistory(*this);
 }
 
 // The controls outlive this part of the window while it is torn down; a
@@ -316,7 +312,7 @@ void TForm1::buildEditPage(QWidget* page) {
     Memo2->onChange = [this] { Memo2Change(this); };
     Image3->onMouseMove = [this](int x, int y) { Image3MouseMove(this, {}, x, y); };
     Image3->onClick = [this] {
-        StepScope step(*this, QStringLiteral("Point"));
+        CommandScope command(commands, Image3, QStringLiteral("Point"));
         Image3Click(this);
     };
     Image3->onDrag = [this](const std::vector<QPoint>& path, std::size_t from) {
@@ -328,7 +324,6 @@ void TForm1::buildEditPage(QWidget* page) {
     };
     // The page starts cleared, as "Clear File" leaves it.
     Button13Click(this);
-    if (FormHistory* history = formHistory(*this)) history->attachEditor();
 }
 
 void TForm1::buildAwasePage(QWidget* page) {
@@ -367,21 +362,20 @@ void TForm1::buildAwasePage(QWidget* page) {
                    {MatchViewButton, &TForm1::MatchViewButtonClick}});
     SG1->onSelectCell = [this](int c, int r, bool& allow) { SG1SelectCell(this, c, r, allow); };
     SG1->onMouseMove = [this](int x, int y) { SG1MouseMove(this, {}, x, y); };
-    if (FormHistory* history = formHistory(*this)) history->attachGrid();
 }
 
-// Each press is one step of the pages' histories, named by the button;
-// "Save" only completes the name box to say where it wrote.
+// Each press is one command, named by the button's caption.
 void TForm1::connectClicks(std::initializer_list<Click> clicks) {
     for (const auto& [b, handler] : clicks)
         connect(b, &QPushButton::clicked, this, guarded([this, b = b, h = handler] {
-                    StepScope step(*this, b->text(), b != Button8.peek());
+                    CommandScope command(commands, b, b->text());
                     (this->*h)(this);
                 }));
 }
 
+// Start-up: page "main" shown, its preview sized, the version in the title.
 void TForm1::FormCreate(QObject*) {
-    Notebook1->setActivePage(QStringLiteral("main"));
+    Notebook1->setActivePage(kMainPage);
     Action1Execute(this);
     setWindowTitle(windowTitle() + QStringLiteral(" Version") + qtext(kTitleVersion));
 }
@@ -389,7 +383,7 @@ void TForm1::FormCreate(QObject*) {
 // The file page's caption records which of the two names "OK" fills.
 void TForm1::openFilePage(QPushButton* opener) {
     FileListBox1->Update();
-    Notebook1->setActivePage(QStringLiteral("file"));
+    Notebook1->setActivePage(kFilePage);
     Panel2->setCaption(opener->text());
     Action5Execute(this);
 }
@@ -408,25 +402,25 @@ void TForm1::Button2Click(QObject*) {
 void TForm1::Button5Click(QObject*) {
     if (Panel2->Caption() == Button2->text()) Edit2->setText(Edit3->text());
     if (Panel2->Caption() == Button1->text()) Edit1->setText(Edit3->text());
-    Notebook1->setActivePage(QStringLiteral("main"));
+    Notebook1->setActivePage(kMainPage);
 }
 
 // "Edit Data"
 void TForm1::Button6Click(QObject*) {
     FileListBox2->Update();
-    Notebook1->setActivePage(QStringLiteral("edit"));
+    Notebook1->setActivePage(kEditPage);
     SpinEdit5->setMaxValue(SpinEdit1->Value());
     SpinEdit6->setMaxValue(SpinEdit2->Value());
 }
 
 // "Back"
 void TForm1::Button9Click(QObject*) {
-    Notebook1->setActivePage(QStringLiteral("main"));
+    Notebook1->setActivePage(kMainPage);
 }
 
 // "Back"
 void TForm1::Button21Click(QObject*) {
-    Notebook1->setActivePage(QStringLiteral("main"));
+    Notebook1->setActivePage(kMainPage);
 }
 
 // "Exit"

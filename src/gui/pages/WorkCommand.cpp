@@ -88,17 +88,20 @@ void TForm1::Action4Execute(QObject*) {
     runFrameRun(*this, Timing::Linear);
 }
 
+// No export: its step and its name prefix emptied.
 void TForm1::Action5Execute(QObject*) {
     SpinEdit8->setValue(0);
     Panel11->setCaption(QString());
 }
 
+// A new frame width: the height follows, the preview is sized again.
 void TForm1::SpinEdit1Change(QObject*) {
     // Qualified: inside a widget the bare name is QWidget's own heightForWidth.
     SpinEdit2->setValue(vellumo::heightForWidth(SpinEdit1->Value()));
     Action1Execute(this);
 }
 
+// A new frame height: the preview is sized again.
 void TForm1::SpinEdit2Change(QObject*) {
     Action1Execute(this);
 }

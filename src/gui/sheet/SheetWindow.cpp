@@ -356,7 +356,7 @@ SheetWindow& sheetWindow(TForm1& form) {
 }
 
 void installSheet(TForm1& form) {
-    QWidget* main = form.Notebook1->page(QStringLiteral("main"));
+    QWidget* main = form.Notebook1->page(kMainPage);
     auto open = [&form] {
         SheetWindow& w = sheetWindow(form);
         w.show();

@@ -20,7 +20,6 @@ public:
     // The canvas, made at the first use; the image repaints after the
     // running command.
     RasterCanvas& Canvas();
-    bool hasPicture() const { return canvas_ != nullptr; }
     // A snapshot of the picture (a null image without one).
     QImage picture() const;
 
