@@ -812,9 +812,9 @@ TEST_F(CliTest, MirroredStrokesMoveLinearlyWithOneWarning) {
     }
 }
 
-// An outline reads x = -1 and x = -3 as markers: an in-between that takes a
-// point below x = 0 is not written, and the command writes nothing; frames
-// alone are written as ever.
+// An outline reads x = -1 and x = -3 as markers: an in-between that a
+// turning motion or an overshooting timing takes below x = 0 is not
+// written, and the command writes nothing; frames alone are written as ever.
 TEST_F(CliTest, AnExportThatWouldReadBackAsSomethingElseIsRefused) {
     // A 40 x 20 rectangle at the left edge turned half round.
     writeFile(dir / "rect.dat", crlf({"0,30", "40,30", "40,50", "0,50", "0,30", "-3,-3"}));
@@ -828,18 +828,18 @@ TEST_F(CliTest, AnExportThatWouldReadBackAsSomethingElseIsRefused) {
         std::string err; // empty: written
     };
     const std::vector<Case> cases{
-        {{"step", "rect.dat", "tcer.dat", "--at", "3/10", "--motion", "rigid", "--out", "o/s.dat",
+        {{"step", "rect.dat", "tcer.dat", "--at", "2/10", "--motion", "rigid", "--out", "o/s.dat",
           "--frame", "o/s.bmp"},
-         "vellumo-cli step: Step 3 of 10 cannot be exported: its line 2 would hold x = -2, which "
+         "vellumo-cli step: Step 2 of 10 cannot be exported: its line 1 would hold x = -2, which "
          "an outline reads as an entry that neither draws nor splits, not as a point; nothing is "
          "written.\n"},
-        {{"step", "rect.dat", "tcer.dat", "--at", "0.3", "--motion", "rigid", "--out", "o/s.dat"},
-         "vellumo-cli step: The in-between at 0.3 cannot be exported: its line 2 would hold x = "
+        {{"step", "rect.dat", "tcer.dat", "--at", "0.2", "--motion", "rigid", "--out", "o/s.dat"},
+         "vellumo-cli step: The in-between at 0.2 cannot be exported: its line 1 would hold x = "
          "-2, which an outline reads as an entry that neither draws nor splits, not as a point; "
          "nothing is written.\n"},
-        {{"frames", "rect.dat", "tcer.dat", "--export", "3", "--motion", "rigid", "--out", "o",
+        {{"frames", "rect.dat", "tcer.dat", "--export", "2", "--motion", "rigid", "--out", "o",
           "--gif", "o/a.gif"},
-         "vellumo-cli frames: Step 3 of 10 cannot be exported: its line 2 would hold x = -2, "
+         "vellumo-cli frames: Step 2 of 10 cannot be exported: its line 1 would hold x = -2, "
          "which an outline reads as an entry that neither draws nor splits, not as a point; "
          "nothing is written.\n"},
         {{"frames", "rect.dat", "tcer.dat", "--motion", "rigid", "--out", "o"}, ""},

@@ -339,40 +339,46 @@ TEST_F(FrameRun, UnwritableExportReplacesNoFrame) {
 }
 
 // An outline reads x = -1 as a pen-up, -3 as the end and any other x below
-// 0 as an entry that neither draws nor splits. A step that takes a point
-// there is not exported and nothing of the run is written, nor is the
-// preview drawn; without the export the frames are written as ever, the
-// point clipped.
+// 0 as an entry that neither draws nor splits. With a turning motion or a
+// timing that is not linear, a step that takes a point there is not
+// exported: nothing of the run is written, nor is the preview drawn; without
+// the export the frames are written as ever, the point clipped. Linear at
+// linear timing exports as it always has.
 TEST_F(FrameRun, AnExportThatWouldReadBackAsSomethingElseWritesNothing) {
     const Timing overshoot =
         timingFromName("spacing(-0.13,0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8)").value();
+    // x from 1 to the end's -3 marker.
+    const std::string toMarker = crlf({"10,10", "1,50", "-3,-3"});
+    const std::string marker = crlf({"10,10", "-3,-3", "-3,-3"});
     struct Case {
         const char* what;
         std::string begin, end;
         Timing timing;
         Motion motion;
         std::int32_t k;
-        std::string message;
+        std::string message; // empty: exported
     };
     const std::vector<Case> cases{
-        // x from 1 to the end's -3 marker passes -1 half way.
-        {"a point whose end is a marker", crlf({"10,10", "1,50", "-3,-3"}),
-         crlf({"10,10", "-3,-3", "-3,-3"}), Timing::Linear, Motion::Linear, 5,
-         "Step 5 of 10 cannot be exported: its line 2 would hold x = -1, which an outline reads "
+        // 1 + R(-4 x 0.49) = -1.
+        {"a point whose end is a marker, ease-in", toMarker, marker, Timing::EaseIn, Motion::Linear,
+         7,
+         "Step 7 of 10 cannot be exported: its line 2 would hold x = -1, which an outline reads "
          "as the pen-up marker, not as a point; nothing is written."},
+        // 1 + R(-4 x 0.5) = -1, y 50 + R(-26.5) = 24.
+        {"the same, linear", toMarker, marker, Timing::Linear, Motion::Linear, 5, ""},
         // 5 + R(60 x -0.13) = -3.
         {"spacing below 0", crlf({"5,50", "60,50", "-3,-3"}), crlf({"65,50", "70,50", "-3,-3"}),
          overshoot, Motion::Linear, 1,
          "Step 1 of 10 cannot be exported: its line 1 would hold x = -3, which an outline reads "
          "as the end marker, not as a point; nothing is written."},
         // A 40 x 20 rectangle at the left edge turned half round about its
-        // centre (20, 40): 3/10 of the way its corner (0, 50) stands at
-        // 20 - 22.36 cos(26.57° + 54°), y 40 + 22.36 sin(80.57°).
+        // centre (20, 40): a fifth of the way, turned 36°, a corner stands
+        // at 20 - 22.36 cos(26.57° - 36°) = -2.06.
         {"a rectangle turned at the edge",
          crlf({"0,30", "40,30", "40,50", "0,50", "0,30", "-3,-3"}),
          crlf({"40,50", "0,50", "0,30", "40,30", "40,50", "-3,-3"}), Timing::Linear, Motion::Rigid,
-         3,
-         "Step 3 of 10 cannot be exported: its line 2 would hold x = -2, which an outline reads "
+         2,
+         "Step 2 of 10 cannot be exported: its line 1 would hold x = -2, which an outline reads "
          "as an entry that neither draws nor splits, not as a point; nothing is written."},
     };
     for (const Case& c : cases) {
@@ -381,6 +387,14 @@ TEST_F(FrameRun, AnExportThatWouldReadBackAsSomethingElseWritesNothing) {
         settings.exportStep = c.k;
         t = PointTables{};
         outlines(c.begin, c.end);
+        if (c.message.empty()) {
+            run();
+            EXPECT_EQ(test::readFile(dir / exportName("cat-dog", c.k)),
+                      crlf({"10,10", "-1,24", "-3,-3"}));
+            for (const std::string& name : files())
+                std::filesystem::remove(dir / name);
+            continue;
+        }
         preview.setBrushColor(kBlack);
         preview.Rectangle(0, 0, 160, 120);
         try {
@@ -392,11 +406,9 @@ TEST_F(FrameRun, AnExportThatWouldReadBackAsSomethingElseWritesNothing) {
         EXPECT_EQ(files(), std::vector<std::string>{}) << c.what;
         EXPECT_EQ(preview.pixel(80, 60), kBlack) << c.what;
         // The step command's way: the in-between drawn alone, gathered.
-        PointTables deltas = t;
         LineList lines;
-        EXPECT_THROW(
-            drawAt(deltas, lastIndex(deltas.BeginX), Share{c.k, 10}, settings, preview, &lines),
-            Error)
+        EXPECT_THROW(drawAt(t, lastIndex(t.BeginX), Share{c.k, 10}, settings, preview, &lines),
+                     Error)
             << c.what;
 
         settings.exportStep = 0;

@@ -614,9 +614,11 @@ TEST(MotionFallbacks, AMirrorIsSaidOnlyWhenItFitsClearlyBetterThanAnyTurn) {
         Outline b = rounded(shape), e = rounded(end);
         b.push_back(kEnd);
         e.push_back(kEnd);
-        for (const Motion motion : {Motion::Rigid, Motion::Intrinsic})
-            for (const StrokeFallback& f : Steps(b, e, motion, 10).plan.fallbacks())
+        for (const Motion motion : {Motion::Rigid, Motion::Intrinsic}) {
+            const Steps moved(b, e, motion, 10);
+            for (const StrokeFallback& f : moved.plan.fallbacks())
                 EXPECT_NE(f.why, StrokeFallback::Why::Mirror) << "shape " << n;
+        }
     }
 }
 

@@ -969,18 +969,18 @@ void PreviewTest::aMirroredStrokeMovesLinearlyAndIsNamed() {
 }
 
 // A rectangle at the left edge turned half round: rigid motion takes a
-// corner to x = -2 at step 3, which its outline would read as no point.
+// corner to x = -2 at step 2, which its outline would read as no point.
 void PreviewTest::writeFramesRefusesAnExportThatWouldReadBackAsSomethingElse() {
     WindowFixture f;
     TForm1& w = f.form();
     nameFiles(f, crlfLines({"0,30", "40,30", "40,50", "0,50", "0,30", "-3,-3"}),
               crlfLines({"40,50", "0,50", "0,30", "40,30", "40,50", "-3,-3"}));
-    w.SpinEdit8->setValue(3);
+    w.SpinEdit8->setValue(2);
     PreviewWindow* p = pressF5(f);
     p->MotionBox->setCurrentText("Rigid");
     f.click(p->WriteFramesButton);
     QCOMPARE(f.dialogs.errors,
-             QStringList{"Step 3 of 10 cannot be exported: its line 2 would hold x = -2, which an "
+             QStringList{"Step 2 of 10 cannot be exported: its line 1 would hold x = -2, which an "
                          "outline reads as an entry that neither draws nor splits, not as a "
                          "point; nothing is written."});
     QVERIFY(f.dialogs.messages.isEmpty());
@@ -989,7 +989,7 @@ void PreviewTest::writeFramesRefusesAnExportThatWouldReadBackAsSomethingElse() {
     p->MotionBox->setCurrentText("Linear");
     f.click(p->WriteFramesButton);
     QCOMPARE(f.dialogs.messages,
-             QStringList{"Wrote 11 frames, 000.bmp to 010.bmp (Linear), and a-b003.dat."});
+             QStringList{"Wrote 11 frames, 000.bmp to 010.bmp (Linear), and a-b002.dat."});
     QCOMPARE(f.dialogs.errors.size(), 1);
 }
 

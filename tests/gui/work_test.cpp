@@ -69,7 +69,6 @@ private slots:
     void beginAndEndDataResetExportStep();
     void runIsOneCommit_data();
     void runIsOneCommit();
-    void anExportThatWouldReadBackAsSomethingElseIsRefused();
 };
 
 void WorkTest::wholeRoadWritesFramesAndExport() {
@@ -316,29 +315,6 @@ void WorkTest::runIsOneCommit() {
     for (const char* frame : {"000.bmp", "003.bmp", "010.bmp"})
         QCOMPARE(f.readFile(frame), QByteArray("earlier"));
     QCOMPARE(f.readFile("a.dat"), kBegin);
-}
-
-// A point whose end is the end marker passes x = -1 half way: the outline
-// of step 5 would read it as a pen-up, so "Work" writes nothing and says
-// why in the error box.
-void WorkTest::anExportThatWouldReadBackAsSomethingElseIsRefused() {
-    WindowFixture f;
-    TForm1& w = f.form();
-    nameFiles(f, crlfLines({"10,10", "1,50", "-3,-3"}), crlfLines({"10,10", "-3,-3", "-3,-3"}));
-    w.SpinEdit8->setValue(5);
-    f.click(w.Button3);
-    QCOMPARE(f.dialogs.errors,
-             QStringList{"Step 5 of 10 cannot be exported: its line 2 would hold x = -1, which an "
-                         "outline reads as the pen-up marker, not as a point; nothing is "
-                         "written."});
-    QVERIFY(f.dialogs.messages.isEmpty());
-    QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{"a.dat", "b.dat"}));
-    // Without the export the frames are written, the point clipped.
-    w.SpinEdit8->setValue(0);
-    f.click(w.Button3);
-    QCOMPARE(f.dialogs.messages, QStringList{"Complete !"});
-    QCOMPARE(bitmapCount(f), 11);
 }
 
 QTEST_MAIN(WorkTest)

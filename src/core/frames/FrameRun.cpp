@@ -122,15 +122,22 @@ template <typename Each> void eachEntry(const PointTables& deltas, int last, Eac
     }
 }
 
+// Linear motion at linear timing exports what it always has, whatever the
+// keys hold; a turning motion or another timing can take a point where
+// neither key has one, so its exports are checked.
+bool exportChecked(const FrameRunSettings& settings) {
+    return settings.motion != Motion::Linear || !settings.timing.exactlyLinear();
+}
+
 // Entry j of a step's outline, appended as the export writes it. An outline
 // reads x = -1 as a pen-up, x = -3 as the end and any other x below 0 as an
 // entry that neither draws nor splits, so a point the step has taken there
-// would read back as something else: the export is refused whole, naming
-// the step (name()), the line and its x.
+// would read back as something else: a checked export is refused whole,
+// naming the step (name()), the line and its x.
 template <typename Name>
 void gatherEntry(LineList& lines, const PointTables& deltas, std::size_t j, std::int32_t x,
-                 std::int32_t y, const Name& name) {
-    if (deltas.BeginX[j] >= 0 && x < 0) {
+                 std::int32_t y, bool checked, const Name& name) {
+    if (checked && deltas.BeginX[j] >= 0 && x < 0) {
         const std::string reads = x == kPenUpX ? "the pen-up marker"
                                   : x == kEndX ? "the end marker"
                                                : "an entry that neither draws nor splits";
@@ -147,11 +154,12 @@ template <typename Place, typename Name>
 void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& settings,
                  RasterCanvas& canvas, LineList* gather, const Name& name, Place place) {
     const Table& BeginX = deltas.BeginX;
+    const bool checked = exportChecked(settings);
     clearPreview(canvas, settings.width, settings.height);
     eachEntry(deltas, last, [&](std::size_t j) {
         std::int32_t x, y;
         place(j, x, y);
-        if (gather) gatherEntry(*gather, deltas, j, x, y, name);
+        if (gather) gatherEntry(*gather, deltas, j, x, y, checked, name);
         if (BeginX[j] == kEndX) return;
         // The first entry only places the pen; a point after a pen-up
         // marker starts a new stroke; other negative entries draw nothing
@@ -287,12 +295,13 @@ namespace {
 void refuseUnreadableExport(const PointTables& deltas, int a, const FrameRunSettings& settings,
                             const MotionPlan& plan) {
     const std::int32_t k = settings.exportStep;
-    if (k <= 0) return;
+    if (k <= 0 || !exportChecked(settings)) return;
     Table x, y;
     placeStep(deltas, a, k, settings, plan, x, y);
     LineList lines;
     eachEntry(deltas, a, [&](std::size_t j) {
-        gatherEntry(lines, deltas, j, x[j], y[j], [&] { return stepName(k, settings.frames); });
+        gatherEntry(lines, deltas, j, x[j], y[j], true,
+                    [&] { return stepName(k, settings.frames); });
     });
 }
 
