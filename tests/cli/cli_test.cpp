@@ -830,16 +830,16 @@ TEST_F(CliTest, AnExportThatWouldReadBackAsSomethingElseIsRefused) {
     const std::vector<Case> cases{
         {{"step", "rect.dat", "tcer.dat", "--at", "2/10", "--motion", "rigid", "--out", "o/s.dat",
           "--frame", "o/s.bmp"},
-         "vellumo-cli step: Step 2 of 10 cannot be exported: its line 1 would hold x = -2, which "
+         "vellumo-cli step: Step 2 of 10 cannot be exported: its line 4 would hold x = -2, which "
          "an outline reads as an entry that neither draws nor splits, not as a point; nothing is "
          "written.\n"},
         {{"step", "rect.dat", "tcer.dat", "--at", "0.2", "--motion", "rigid", "--out", "o/s.dat"},
-         "vellumo-cli step: The in-between at 0.2 cannot be exported: its line 1 would hold x = "
+         "vellumo-cli step: The in-between at 0.2 cannot be exported: its line 4 would hold x = "
          "-2, which an outline reads as an entry that neither draws nor splits, not as a point; "
          "nothing is written.\n"},
         {{"frames", "rect.dat", "tcer.dat", "--export", "2", "--motion", "rigid", "--out", "o",
           "--gif", "o/a.gif"},
-         "vellumo-cli frames: Step 2 of 10 cannot be exported: its line 1 would hold x = -2, "
+         "vellumo-cli frames: Step 2 of 10 cannot be exported: its line 4 would hold x = -2, "
          "which an outline reads as an entry that neither draws nor splits, not as a point; "
          "nothing is written.\n"},
         {{"frames", "rect.dat", "tcer.dat", "--motion", "rigid", "--out", "o"}, ""},

@@ -340,16 +340,16 @@ TEST_F(FrameRun, UnwritableExportReplacesNoFrame) {
 
 // An outline reads x = -1 as a pen-up, -3 as the end and any other x below
 // 0 as an entry that neither draws nor splits. With a turning motion or a
-// timing that is not linear, a step that takes a point there is not
-// exported: nothing of the run is written, nor is the preview drawn; without
-// the export the frames are written as ever, the point clipped. Linear at
-// linear timing exports as it always has.
+// timing that is not linear, a step that takes a point of both keys there is
+// not exported: nothing of the run is written, nor is the preview drawn;
+// without the export the frames are written as ever, the point clipped.
 TEST_F(FrameRun, AnExportThatWouldReadBackAsSomethingElseWritesNothing) {
-    const Timing overshoot =
-        timingFromName("spacing(-0.13,0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8)").value();
-    // x from 1 to the end's -3 marker.
-    const std::string toMarker = crlf({"10,10", "1,50", "-3,-3"});
-    const std::string marker = crlf({"10,10", "-3,-3", "-3,-3"});
+    // Spacing below 0 at step 1: 5 + R(60 x -0.1) = -1, 5 + R(60 x -0.13) = -3.
+    const std::string b = crlf({"5,50", "60,50", "-3,-3"});
+    const std::string e = crlf({"65,50", "70,50", "-3,-3"});
+    const std::string spacing = ",0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8)";
+    const Timing tenth = timingFromName("spacing(-0.1" + spacing).value();
+    const Timing more = timingFromName("spacing(-0.13" + spacing).value();
     struct Case {
         const char* what;
         std::string begin, end;
@@ -359,16 +359,10 @@ TEST_F(FrameRun, AnExportThatWouldReadBackAsSomethingElseWritesNothing) {
         std::string message; // empty: exported
     };
     const std::vector<Case> cases{
-        // 1 + R(-4 x 0.49) = -1.
-        {"a point whose end is a marker, ease-in", toMarker, marker, Timing::EaseIn, Motion::Linear,
-         7,
-         "Step 7 of 10 cannot be exported: its line 2 would hold x = -1, which an outline reads "
+        {"spacing to -1", b, e, tenth, Motion::Linear, 1,
+         "Step 1 of 10 cannot be exported: its line 1 would hold x = -1, which an outline reads "
          "as the pen-up marker, not as a point; nothing is written."},
-        // 1 + R(-4 x 0.5) = -1, y 50 + R(-26.5) = 24.
-        {"the same, linear", toMarker, marker, Timing::Linear, Motion::Linear, 5, ""},
-        // 5 + R(60 x -0.13) = -3.
-        {"spacing below 0", crlf({"5,50", "60,50", "-3,-3"}), crlf({"65,50", "70,50", "-3,-3"}),
-         overshoot, Motion::Linear, 1,
+        {"spacing to -3", b, e, more, Motion::Linear, 1,
          "Step 1 of 10 cannot be exported: its line 1 would hold x = -3, which an outline reads "
          "as the end marker, not as a point; nothing is written."},
         // A 40 x 20 rectangle at the left edge turned half round about its
@@ -378,8 +372,12 @@ TEST_F(FrameRun, AnExportThatWouldReadBackAsSomethingElseWritesNothing) {
          crlf({"0,30", "40,30", "40,50", "0,50", "0,30", "-3,-3"}),
          crlf({"40,50", "0,50", "0,30", "40,30", "40,50", "-3,-3"}), Timing::Linear, Motion::Rigid,
          2,
-         "Step 2 of 10 cannot be exported: its line 1 would hold x = -2, which an outline reads "
+         "Step 2 of 10 cannot be exported: its line 4 would hold x = -2, which an outline reads "
          "as an entry that neither draws nor splits, not as a point; nothing is written."},
+        // A point whose end is a marker: the keys disagree on it, and it is
+        // written where linear puts it, 1 + R(-4 x 0.49) = -1.
+        {"a point whose end is a marker", crlf({"10,10", "1,50", "-3,-3"}),
+         crlf({"10,10", "-3,-3", "-3,-3"}), Timing::EaseIn, Motion::Linear, 7, ""},
     };
     for (const Case& c : cases) {
         settings.timing = c.timing;
@@ -390,7 +388,8 @@ TEST_F(FrameRun, AnExportThatWouldReadBackAsSomethingElseWritesNothing) {
         if (c.message.empty()) {
             run();
             EXPECT_EQ(test::readFile(dir / exportName("cat-dog", c.k)),
-                      crlf({"10,10", "-1,24", "-3,-3"}));
+                      crlf({"10,10", "-1,24", "-3,-3"}))
+                << c.what;
             for (const std::string& name : files())
                 std::filesystem::remove(dir / name);
             continue;

@@ -980,7 +980,7 @@ void PreviewTest::writeFramesRefusesAnExportThatWouldReadBackAsSomethingElse() {
     p->MotionBox->setCurrentText("Rigid");
     f.click(p->WriteFramesButton);
     QCOMPARE(f.dialogs.errors,
-             QStringList{"Step 2 of 10 cannot be exported: its line 1 would hold x = -2, which an "
+             QStringList{"Step 2 of 10 cannot be exported: its line 4 would hold x = -2, which an "
                          "outline reads as an entry that neither draws nor splits, not as a "
                          "point; nothing is written."});
     QVERIFY(f.dialogs.messages.isEmpty());

@@ -131,13 +131,16 @@ bool exportChecked(const FrameRunSettings& settings) {
 
 // Entry j of a step's outline, appended as the export writes it. An outline
 // reads x = -1 as a pen-up, x = -3 as the end and any other x below 0 as an
-// entry that neither draws nor splits, so a point the step has taken there
-// would read back as something else: a checked export is refused whole,
-// naming the step (name()), the line and its x.
+// entry that neither draws nor splits, so a point of both keys that the step
+// has taken there would read back as something else: a checked export is
+// refused whole, naming the step (name()), the line and its x. An entry the
+// keys disagree on (a point in one, a marker in the other) is written as
+// linear writes it.
 template <typename Name>
 void gatherEntry(LineList& lines, const PointTables& deltas, std::size_t j, std::int32_t x,
                  std::int32_t y, bool checked, const Name& name) {
-    if (checked && deltas.BeginX[j] >= 0 && x < 0) {
+    const bool bothPoints = deltas.BeginX[j] >= 0 && endKeyX(deltas, j) >= 0;
+    if (checked && x < 0 && bothPoints) {
         const std::string reads = x == kPenUpX ? "the pen-up marker"
                                   : x == kEndX ? "the end marker"
                                                : "an entry that neither draws nor splits";

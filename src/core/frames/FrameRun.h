@@ -75,10 +75,10 @@ void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettin
 // entries 0..last drawn with the canvas's pen (points off the frame
 // clipped). When gather is given, every entry up to the end marker is
 // appended to it as a line, as the export writes them; with a turning motion
-// or a timing that is not linear, a point the step puts at x < 0, which an
-// outline would read back as a marker, ends it with Error naming the step,
-// the line and the x (linear at linear timing gathers as it always has,
-// whatever the keys hold). The points move by the settings' motion; a run
+// or a timing that is not linear, a point of both keys that the step puts at
+// x < 0, which an outline would read back as a marker, ends it with Error
+// naming the step, the line and the x (linear at linear timing gathers as it
+// always has, whatever the keys hold). The points move by the settings' motion; a run
 // passes its plan so that it is worked out once, else it is worked out here.
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
               RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);

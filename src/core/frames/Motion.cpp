@@ -36,11 +36,7 @@ Kind kindOf(std::int32_t x) {
     return Kind::Other;
 }
 
-// The end key of entry j: the end tables hold deltas for the begin's points
-// and the end values themselves for everything else.
-std::int32_t endX(const PointTables& d, std::size_t j) {
-    return d.BeginX[j] >= 0 ? wrapAdd(d.BeginX[j], d.EndX[j]) : d.EndX[j];
-}
+// The end key's y of entry j, as endKeyX.
 std::int32_t endY(const PointTables& d, std::size_t j) {
     return d.BeginX[j] >= 0 ? wrapAdd(d.BeginY[j], d.EndY[j]) : d.EndY[j];
 }
@@ -75,7 +71,7 @@ std::vector<Span> strokeSpans(const PointTables& d, int last) {
 
 bool markersLineUp(const PointTables& d, const Span& s) {
     for (std::size_t j = s.from; j <= s.to; ++j)
-        if (kindOf(d.BeginX[j]) != kindOf(endX(d, j))) return false;
+        if (kindOf(d.BeginX[j]) != kindOf(endKeyX(d, j))) return false;
     return true;
 }
 
@@ -95,6 +91,10 @@ double mean(const std::vector<double>& v, std::size_t n) {
 }
 
 } // namespace
+
+std::int32_t endKeyX(const PointTables& d, std::size_t j) {
+    return d.BeginX[j] >= 0 ? wrapAdd(d.BeginX[j], d.EndX[j]) : d.EndX[j];
+}
 
 std::string_view motionName(Motion motion) {
     for (const Named& n : kNames)
@@ -145,7 +145,7 @@ struct MotionPlan::Keys {
         for (const std::size_t j : points) {
             px.push_back(d.BeginX[j]);
             py.push_back(d.BeginY[j]);
-            qx.push_back(endX(d, j));
+            qx.push_back(endKeyX(d, j));
             qy.push_back(endY(d, j));
         }
         const std::size_t m = points.size();

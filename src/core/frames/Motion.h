@@ -60,6 +60,10 @@ inline constexpr double kMirrorLeft = 0.1;
 // (in radians: 10 degrees) has no clear way round to blend.
 inline constexpr double kReversalMargin = std::numbers::pi / 18;
 
+// Entry j of the end key in tables whose end tables hold deltas: the begin's
+// points plus their deltas, every other entry its end value itself.
+std::int32_t endKeyX(const PointTables& deltas, std::size_t j);
+
 // The most whole turns a turning motion adds, either way: a spin of a
 // thousand turns is far past anything a run of 99 steps shows.
 inline constexpr std::int32_t kMaxTurns = 1000;
