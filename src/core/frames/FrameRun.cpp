@@ -1,5 +1,6 @@
 #include "frames/FrameRun.h"
 
+#include <charconv>
 #include <optional>
 
 #include "frames/FrameFormat.h"
@@ -101,19 +102,68 @@ void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::in
 
 namespace {
 
-// Whitens the canvas, then draws the entries 0..last where place(j, x, y)
-// puts them, gathering each entry up to the end marker when asked.
-template <typename Place>
-void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& settings,
-                 RasterCanvas& canvas, LineList* gather, Place place) {
-    const Table& BeginX = deltas.BeginX;
-    clearPreview(canvas, settings.width, settings.height);
+// "Step 3 of 10", "The in-between at 0.3": the step an export is made of.
+std::string stepName(std::int32_t i, std::int32_t N) {
+    return "Step " + std::to_string(i) + " of " + std::to_string(N);
+}
+std::string inBetweenName(double t) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, t);
+    return "The in-between at " + std::string(buf, ec == std::errc() ? end : buf);
+}
+
+// Hands each(j) the entries 0..last up to and including the first end
+// marker: the entries a step's outline has.
+template <typename Each> void eachEntry(const PointTables& deltas, int last, Each each) {
     for (int i = 0; i <= last; ++i) {
         const auto j = static_cast<std::size_t>(i);
+        each(j);
+        if (deltas.BeginX[j] == kEndX) return;
+    }
+}
+
+// Linear motion at linear timing exports what it always has, whatever the
+// keys hold; a turning motion or another timing can take a point where
+// neither key has one, so its exports are checked.
+bool exportChecked(const FrameRunSettings& settings) {
+    return settings.motion != Motion::Linear || !settings.timing.exactlyLinear();
+}
+
+// Entry j of a step's outline, appended as the export writes it. An outline
+// reads x = -1 as a pen-up, x = -3 as the end and any other x below 0 as an
+// entry that neither draws nor splits, so a point of both keys that the step
+// has taken there would read back as something else: a checked export is
+// refused whole, naming the step (name()), the line and its x. An entry the
+// keys disagree on (a point in one, a marker in the other) is written as
+// linear writes it.
+template <typename Name>
+void gatherEntry(LineList& lines, const PointTables& deltas, std::size_t j, std::int32_t x,
+                 std::int32_t y, bool checked, const Name& name) {
+    const bool bothPoints = deltas.BeginX[j] >= 0 && endKeyX(deltas, j) >= 0;
+    if (checked && x < 0 && bothPoints) {
+        const std::string reads = x == kPenUpX ? "the pen-up marker"
+                                  : x == kEndX ? "the end marker"
+                                               : "an entry that neither draws nor splits";
+        throw Error(name() + " cannot be exported: its line " + std::to_string(j + 1) +
+                    " would hold x = " + std::to_string(x) + ", which an outline reads as " +
+                    reads + ", not as a point; nothing is written.");
+    }
+    lines.append(entryLine(x, y));
+}
+
+// Whitens the canvas, then draws the entries 0..last where place(j, x, y)
+// puts them, gathering the step's outline when asked.
+template <typename Place, typename Name>
+void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& settings,
+                 RasterCanvas& canvas, LineList* gather, const Name& name, Place place) {
+    const Table& BeginX = deltas.BeginX;
+    const bool checked = exportChecked(settings);
+    clearPreview(canvas, settings.width, settings.height);
+    eachEntry(deltas, last, [&](std::size_t j) {
         std::int32_t x, y;
         place(j, x, y);
-        if (gather) gather->append(entryLine(x, y));
-        if (BeginX[j] == kEndX) break;
+        if (gather) gatherEntry(*gather, deltas, j, x, y, checked, name);
+        if (BeginX[j] == kEndX) return;
         // The first entry only places the pen; a point after a pen-up
         // marker starts a new stroke; other negative entries draw nothing
         // and leave the pen where it is.
@@ -123,7 +173,7 @@ void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& se
             if (BeginX[j - 1] == kPenUpX) canvas.MoveTo(x, y);
             canvas.LineTo(x, y);
         }
-    }
+    });
 }
 
 } // namespace
@@ -177,18 +227,19 @@ void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettin
 
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
               RasterCanvas& canvas, LineList* gather, const MotionPlan* plan) {
+    const auto name = [&] { return stepName(i, settings.frames); };
     std::optional<MotionPlan> own;
     if (const MotionPlan* moving = planFor(deltas, last, settings, plan, own)) {
         Table x, y;
         placeStep(deltas, last, i, settings, *moving, x, y);
-        drawEntries(deltas, last, settings, canvas, gather,
+        drawEntries(deltas, last, settings, canvas, gather, name,
                     [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
                         px = x[j];
                         py = y[j];
                     });
         return;
     }
-    drawEntries(deltas, last, settings, canvas, gather,
+    drawEntries(deltas, last, settings, canvas, gather, name,
                 [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
                     stepEntry(deltas, j, i, settings.frames, settings.timing, x, y);
                 });
@@ -201,7 +252,8 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
     const MotionPlan* moving = planFor(deltas, last, settings, plan, own);
     Table x, y;
     placeAt(deltas, last, t, settings, moving ? *moving : linear, x, y);
-    drawEntries(deltas, last, settings, canvas, gather,
+    const auto name = [&] { return inBetweenName(t); };
+    drawEntries(deltas, last, settings, canvas, gather, name,
                 [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
                     px = x[j];
                     py = y[j];
@@ -216,7 +268,10 @@ void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSett
                settings, canvas, gather, moving);
         return;
     }
-    drawEntries(deltas, last, settings, canvas, gather,
+    const auto name = [&] {
+        return inBetweenName(static_cast<double>(share.num) / static_cast<double>(share.den));
+    };
+    drawEntries(deltas, last, settings, canvas, gather, name,
                 [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
                     x = deltas.BeginX[j];
                     y = deltas.BeginY[j];
@@ -238,6 +293,21 @@ std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings) 
 
 namespace {
 
+// Throws, before anything is drawn, when the step to export would not read
+// back as the outline it is (gatherEntry).
+void refuseUnreadableExport(const PointTables& deltas, int a, const FrameRunSettings& settings,
+                            const MotionPlan& plan) {
+    const std::int32_t k = settings.exportStep;
+    if (k <= 0 || !exportChecked(settings)) return;
+    Table x, y;
+    placeStep(deltas, a, k, settings, plan, x, y);
+    LineList lines;
+    eachEntry(deltas, a, [&](std::size_t j) {
+        gatherEntry(lines, deltas, j, x[j], y[j], true,
+                    [&] { return stepName(k, settings.frames); });
+    });
+}
+
 // Every step 0..N of the deltas drawn into the preview and handed to write,
 // step k gathered in exportLines. Returns the strokes that could not move by
 // the settings' motion.
@@ -247,6 +317,7 @@ std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
     const std::int32_t N = settings.frames;
     const std::int32_t k = settings.exportStep;
     const MotionPlan plan(deltas, a, settings.motion, settings.turns);
+    refuseUnreadableExport(deltas, a, settings, plan);
     // Smooth and vector frames are drawn again from each step's strokes.
     preview.setRecording(needsStrokes(settings.look));
     for (std::int32_t i = 0; i <= N; ++i) {

@@ -72,10 +72,14 @@ void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettin
              const MotionPlan& plan, Table& x, Table& y);
 
 // Step i of N into the canvas: whitened to W x H, then the strokes of
-// entries 0..last drawn with the canvas's pen. When gather is given, every
-// entry up to the end marker is appended to it as a line, as the export
-// writes them. The points move by the settings' motion; a run passes its
-// plan so that it is worked out once, else it is worked out here.
+// entries 0..last drawn with the canvas's pen (points off the frame
+// clipped). When gather is given, every entry up to the end marker is
+// appended to it as a line, as the export writes them; with a turning motion
+// or a timing that is not linear, a point of both keys that the step puts at
+// x < 0, which an outline would read back as a marker, ends it with Error
+// naming the step, the line and the x (linear at linear timing gathers as it
+// always has, whatever the keys hold). The points move by the settings' motion; a run
+// passes its plan so that it is worked out once, else it is worked out here.
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
               RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
 
@@ -126,8 +130,9 @@ int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas)
 // The preview's pen width is the line width. A file that cannot be staged
 // ends the run there with FileError, nothing replaced, the preview and
 // exportLines as that step left them (`also` may have been handed steps
-// past it). Returns the strokes that could not move by the settings'
-// motion.
+// past it). A checked export whose step would not read back as itself (a
+// point at x < 0, see drawStep) ends the run with Error before anything is
+// drawn or staged. Returns the strokes that could not move by the settings' motion.
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
                                       RasterCanvas& preview, LineList& exportLines,
                                       Commit& commit, const FrameSink& also = {});
