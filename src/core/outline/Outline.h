@@ -22,6 +22,8 @@ class LineList;
 struct OutlineEntry {
     std::int32_t x = 0;
     std::int32_t y = 0;
+    bool isPoint() const { return x >= 0; }
+    bool isPenUp() const { return x == kPenUpX; }
     bool isEnd() const { return x == kEndX; }
     friend bool operator==(const OutlineEntry&, const OutlineEntry&) = default;
 };

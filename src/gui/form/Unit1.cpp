@@ -319,7 +319,7 @@ void TForm1::buildEditPage(QWidget* page) {
         Image3Drag(this, path, from);
     };
     Image3->onStroke = [this](const std::vector<QPoint>& path) {
-        StepScope step(*this, QStringLiteral("Stroke"));
+        CommandScope command(commands, Image3, QStringLiteral("Stroke"));
         Image3Stroke(this, path);
     };
     // The page starts cleared, as "Clear File" leaves it.
