@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -234,6 +235,10 @@ std::vector<GeometryCase> geometryCases() {
     };
 }
 
+void PrintTo(const GeometryCase& c, std::ostream* os) {
+    *os << c.body;
+}
+
 class ElementGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(ElementGeometry, EveryPointIsOnTheDrawingAndTheDrawingNearTheStroke) {
@@ -280,6 +285,10 @@ struct TransformCase {
     std::vector<Point> points;
     std::vector<Point> expected;
 };
+
+void PrintTo(const TransformCase& c, std::ostream* os) {
+    *os << c.transform;
+}
 
 class Transforms : public ::testing::TestWithParam<TransformCase> {};
 
@@ -341,6 +350,10 @@ struct FitCase {
     std::string body;
     Polyline expected;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.size;
+}
 
 class Fits : public ::testing::TestWithParam<FitCase> {};
 

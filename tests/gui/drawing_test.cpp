@@ -9,6 +9,7 @@
 
 #include "EditorLines.h"
 #include "WindowFixture.h"
+#include "import/Geometry.h"
 #include "widgets/Controls.h"
 #include "widgets/Image.h"
 #include "widgets/Memo.h"
@@ -46,15 +47,10 @@ QList<QPointF> points(const QStringList& lines) {
 }
 
 double distanceTo(QPointF p, const QList<QPointF>& line) {
+    const auto at = [](QPointF q) { return drawing::Point{q.x(), q.y()}; };
     double best = INFINITY;
-    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-        const QPointF d = line[i + 1] - line[i];
-        const double len2 = QPointF::dotProduct(d, d);
-        const double t =
-            len2 > 0 ? std::clamp(QPointF::dotProduct(p - line[i], d) / len2, 0.0, 1.0) : 0.0;
-        const QPointF off = p - (line[i] + t * d);
-        best = std::min(best, std::hypot(off.x(), off.y()));
-    }
+    for (qsizetype i = 0; i + 1 < line.size(); ++i)
+        best = std::min(best, drawing::segmentDistance(at(p), at(line[i]), at(line[i + 1])));
     return best;
 }
 

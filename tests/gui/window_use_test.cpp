@@ -3,6 +3,7 @@
 // decimal separator that is taken but reads as no integer), a close box
 // that is not lost, one point for a double-click.
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QInputMethodEvent>
 #include <QLocale>
 #include <QMessageBox>
@@ -220,6 +221,7 @@ void WindowUseTest::tabInTheTextBoxesMovesFocusInLayoutOrder() {
         w.Button15,
         w.Edit4,
         w.FileListBox2,
+        w.ImportSvgButton,
         w.Button7,
         w.Button8,
         w.Button13,
@@ -235,6 +237,7 @@ void WindowUseTest::tabInTheTextBoxesMovesFocusInLayoutOrder() {
         w.Button29,
         w.Button30,
         w.Button31,
+        w.StrokeTolerance,
     };
     w.Memo2->setFocus();
     QTest::keyClicks(w.Memo2, "10,20");
@@ -243,7 +246,7 @@ void WindowUseTest::tabInTheTextBoxesMovesFocusInLayoutOrder() {
         QCOMPARE(QApplication::focusWidget(), editOrder[i % editOrder.size()]);
     }
     QTest::keyClick(w.Memo2, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Button31));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.StrokeTolerance));
     QCOMPARE(lines(w.Memo2->Lines()), QStringList{"10,20"});
     f.click(w.Button15);
     QVERIFY(f.dialogs.errors.isEmpty());

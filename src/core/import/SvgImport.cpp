@@ -332,7 +332,7 @@ struct Open {
 
 class Reader {
 public:
-    Reader(const std::string& name) : name_(name) {}
+    explicit Reader(const std::string& name) : name_(name) {}
 
     std::vector<Shape> shapes;
     std::optional<Box> viewport;

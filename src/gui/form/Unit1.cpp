@@ -283,7 +283,11 @@ void TForm1::buildEditPage(QWidget* page) {
         QStringLiteral("How far in pixels a stroke drawn on the canvas may stray from the path"));
     ImportSvgButton = button(Panel6, "ImportSvgButton", 8, 264, 67, 25, "");
     ImportSvgButton->setText(QStringLiteral("Import SVG…"));
-    smallFont(ImportSvgButton);
+    // The small font, condensed a little more: the layout's font draws the
+    // ellipsis full width.
+    QFont condensed = layoutFont(12);
+    condensed.setStretch(80);
+    ImportSvgButton->setFont(condensed);
     // Tab reaches each where it stands, the laid-out order kept.
     setTabOrder(Button31, StrokeTolerance);
     setTabOrder(FileListBox2, ImportSvgButton);
