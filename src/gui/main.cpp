@@ -7,6 +7,7 @@
 #include "Version.h"
 #include "form/Unit1.h"
 #include "preview/PreviewInstall.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Names.h"
 
 namespace {
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(vellumo::qtext(vellumo::kVersion));
     TForm1 form;
     vellumo::installPreview(form);
+    vellumo::ShowCommitNotices();
     const QRect desktop = form.screen()->availableGeometry();
     form.move(desktop.center() - QPoint(form.width() / 2, form.height() / 2));
     form.show();

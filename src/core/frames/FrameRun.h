@@ -124,7 +124,8 @@ int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas)
 // The preview's pen width is the line width. A file that cannot be staged
 // ends the run there with FileError, nothing replaced, the preview and
 // exportLines as that step left them (`also` may have been handed steps
-// past it). Returns the strokes that could not move by the settings'
+// past it). A stop asked for (Stop.h) ends the run before its next step
+// with Stopped. Returns the strokes that could not move by the settings'
 // motion.
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
                                       RasterCanvas& preview, LineList& exportLines,

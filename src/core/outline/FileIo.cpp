@@ -8,6 +8,7 @@
 
 #include "outline/Errors.h"
 #include "outline/FileSystem.h"
+#include "outline/Journal.h"
 
 namespace vellumo {
 
@@ -16,12 +17,14 @@ using files::Fd;
 
 bool FileExists(const std::filesystem::path& name) {
     struct stat st {};
+    if (!name.empty()) tidyFolderOf(name);
     return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 std::string readFileBytes(const std::filesystem::path& name) {
     const std::string tooLarge = "is too large: files of more than " +
                                  std::to_string(kMaxReadBytes) + " bytes are not read.";
+    tidyFolderOf(name);
     // Non-blocking, so that a named pipe without a writer cannot hang the
     // window; only regular files are read.
     Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));

@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file reading and writing. Names are used exactly as given, relative
-// to the working directory, and never taken as patterns.
+// to the working directory, and never taken as patterns. Looking at a file
+// and reading it first make its folder whole again where a commit was cut
+// short there (tidyFolder in Journal.h).
 #include <cstddef>
 #include <filesystem>
 #include <string>

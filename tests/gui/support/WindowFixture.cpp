@@ -68,6 +68,7 @@ WindowFixture::WindowFixture() : oldDir_(QDir::currentPath()) {
     vellumo::setDialogs(&dialogs);
     form_ = std::make_unique<TForm1>();
     vellumo::installPreview(*form_, clock);
+    vellumo::ShowCommitNotices();
     form_->show();
     QApplication::setActiveWindow(form_.get());
     if (!QTest::qWaitForWindowActive(form_.get())) qWarning("window did not become active");
