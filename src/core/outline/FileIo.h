@@ -38,8 +38,9 @@ std::string readFileBytes(const std::filesystem::path& name);
 //   the process;
 // - no temporary file outlives a failure, and none a kill while it is
 //   written: temporaries have no name until they are complete (O_TMPFILE),
-//   or else carry the process id, and a save into a folder removes the
-//   temporaries there of processes that no longer run.
+//   or else carry the process id, and a save into a folder first makes it
+//   whole again (tidyFolder: the temporaries there of processes that no
+//   longer run removed, commits they cut short finished).
 // FileError names the file and the reason.
 void saveFile(const std::filesystem::path& name, std::string_view bytes,
               const SaveOptions& options = {});
