@@ -9,6 +9,7 @@
 #include "outline/Errors.h"
 #include "outline/Int32.h"
 #include "outline/LineList.h"
+#include "outline/Stop.h"
 #include "outline/Strings.h"
 #include "raster/RasterCanvas.h"
 
@@ -321,6 +322,7 @@ std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
     // Smooth and vector frames are drawn again from each step's strokes.
     preview.setRecording(needsStrokes(settings.look));
     for (std::int32_t i = 0; i <= N; ++i) {
+        throwIfStopRequested();
         drawStep(deltas, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr, &plan);
         write(i, preview);
     }

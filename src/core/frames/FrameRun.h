@@ -132,7 +132,9 @@ int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas)
 // exportLines as that step left them (`also` may have been handed steps
 // past it). A checked export whose step would not read back as itself (a
 // point at x < 0, see drawStep) ends the run with Error before anything is
-// drawn or staged. Returns the strokes that could not move by the settings' motion.
+// drawn or staged. A stop asked for (Stop.h) ends the run before its next
+// step with Stopped. Returns the strokes that could not move by the
+// settings' motion.
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
                                       RasterCanvas& preview, LineList& exportLines,
                                       Commit& commit, const FrameSink& also = {});

@@ -18,6 +18,7 @@
 #include "outline/IntText.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
+#include "outline/Stop.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo {
@@ -369,6 +370,7 @@ std::size_t runSheet(const Sheet& sheet, const std::filesystem::path& sheetFile,
 
     SheetFrame drawn{sequence.size(), -1};
     for (std::size_t index = 0; index < sequence.size(); ++index) {
+        throwIfStopRequested();
         const SheetFrame& frame = sequence[index];
         if (!(frame == drawn)) {
             const SheetWay& way = ways[frame.segment];

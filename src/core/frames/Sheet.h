@@ -172,7 +172,8 @@ using SheetSink =
 // Draws every frame of the sequence, each way's steps exactly as the frame run
 // draws that pair with the way's settings, and hands them to the sink; a held
 // frame is handed again. Loads each key file (relative to sheetFile's folder)
-// as the frame run loads an outline. Returns the number of frames.
+// as the frame run loads an outline. A stop asked for (Stop.h) ends the run
+// before its next frame with Stopped. Returns the number of frames.
 std::size_t runSheet(const Sheet& sheet, const std::filesystem::path& sheetFile,
                      const SheetRunSettings& settings, const SheetSink& sink);
 

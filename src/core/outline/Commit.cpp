@@ -12,6 +12,8 @@
 
 #include "outline/Errors.h"
 #include "outline/FileSystem.h"
+#include "outline/Journal.h"
+#include "outline/Stop.h"
 #include "outline/Temporaries.h"
 
 namespace vellumo {
@@ -206,12 +208,16 @@ struct Commit::Impl {
         std::string folder;
         Kind kind = Kind::New;
         SaveOptions options;
-        std::unique_ptr<TempFile> temp; // New, Beside: the new bytes
-        // InPlace: the file, its new and its earlier bytes, and the copy.
+        std::unique_ptr<TempFile> temp; // the new bytes (InPlace: named, for a record)
+        // InPlace: the file, its new and its earlier bytes, and the copy
+        // (kept open, and so locked, while the commit lives).
         std::unique_ptr<Fd> file;
         std::string bytes;
         std::string held;
         std::string copy;
+        std::unique_ptr<TempFile> copyFile;
+        FileId earlier;    // Beside: the file replaced
+        std::string aside; // Beside: where it goes where it cannot be exchanged
         // The burst: what was done, and what undoes it.
         bool replaced = false;
         bool exchanged = false;
@@ -246,6 +252,17 @@ struct Commit::Impl {
     std::vector<std::string> cleanedFolders;
     std::size_t nextDeclared = 0; // where stage() looks for its target first
     bool done = false;
+    // A burst that could be neither finished nor undone: everything its
+    // record names stays for whoever comes next.
+    bool abandoned = false;
+
+    // Each folder once: what commits cut short left there made whole first.
+    void tidyOnce(const std::string& folder) {
+        if (std::find(cleanedFolders.begin(), cleanedFolders.end(), folder) != cleanedFolders.end())
+            return;
+        tidyFolder(folder);
+        cleanedFolders.push_back(folder);
+    }
 
     [[noreturn]] static void fail(const Staged& s, int err, const std::string& more = {}) {
         std::string reason = "cannot be written: " + reasonOf(err);
@@ -292,8 +309,7 @@ struct Commit::Impl {
                 cannot(ec ? ec.message() : std::string("not a folder"));
         }
         const std::string beside = folderOf(dir);
-        removeDeadTemporaries(beside);
-        cleanedFolders.push_back(beside);
+        tidyOnce(beside);
         NewFolder f;
         f.dir = dir;
         f.resolved = resolvedFolder(dir);
@@ -357,11 +373,7 @@ struct Commit::Impl {
         Found found;
         if (!followLinks(name, s.target, err, &found)) fail(s, err);
         s.folder = folderOf(s.target);
-        if (std::find(cleanedFolders.begin(), cleanedFolders.end(), s.folder) ==
-            cleanedFolders.end()) {
-            removeDeadTemporaries(s.folder);
-            cleanedFolders.push_back(s.folder);
-        }
+        tidyOnce(s.folder);
         // The end of the chain is no link: what lstat saw is what stat sees.
         const struct stat& st = found.st;
         if (found.statErr != 0) {
@@ -434,6 +446,7 @@ struct Commit::Impl {
         fill(s, *temp, bytes);
         s.kind = Kind::Beside;
         s.temp = std::move(temp);
+        s.earlier = {old.st_dev, old.st_ino};
         return true;
     }
 
@@ -498,9 +511,9 @@ struct Commit::Impl {
             errno != EOPNOTSUPP && errno != ENOSYS)
             fail(s, errno);
 
-        TempFile temp(s.folder, 0600);
-        if (temp.fd() < 0) {
-            const int err = temp.err();
+        auto temp = std::make_unique<TempFile>(s.folder, 0600);
+        if (temp->fd() < 0) {
+            const int err = temp->err();
             if (err == EACCES || err == EPERM || err == EROFS)
                 throw FileError(s.name.string(),
                                 "cannot be rewritten in place: its folder takes no copy of "
@@ -509,10 +522,21 @@ struct Commit::Impl {
             fail(s, err);
         }
         std::size_t done = 0;
-        if (const int err = writeAll(temp.fd(), s.held, 0, done)) fail(s, err);
-        if (s.options.flush && ::fsync(temp.fd()) != 0) fail(s, errno);
-        if (const int err = temp.linkTo(copy)) fail(s, err);
+        if (const int err = writeAll(temp->fd(), s.held, 0, done)) fail(s, err);
+        if (s.options.flush && ::fsync(temp->fd()) != 0) fail(s, errno);
+        // Locked before it has its name, so that no tidy takes it for a copy
+        // a cut-short rewrite left.
+        lockCopy(temp->fd());
+        if (const int err = temp->linkTo(copy)) fail(s, err);
         s.copy = copy;
+        s.copyFile = std::move(temp);
+        // The new bytes on the disk too, named, so that a rewrite cut short
+        // can be finished from its record.
+        s.temp = std::make_unique<TempFile>(s.folder, 0600);
+        if (s.temp->fd() < 0) fail(s, s.temp->err());
+        fill(s, *s.temp, bytes);
+        if (const int err = s.temp->linkTo({})) fail(s, err);
+        if (s.temp->close() != 0) fail(s, errno);
         if (s.options.flush) {
             bool failed = false;
             int err = 0;
@@ -590,7 +614,7 @@ struct Commit::Impl {
                 return 0;
             }
             if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-            const std::string backup = tempNameIn(s.folder);
+            const std::string backup = s.aside.empty() ? tempNameIn(s.folder) : s.aside;
             if (::link(s.target.c_str(), backup.c_str()) != 0) return errno;
             if (::rename(temp.path().c_str(), s.target.c_str()) != 0) {
                 const int err = errno;
@@ -667,15 +691,118 @@ struct Commit::Impl {
         return true;
     }
 
+    static std::string absoluteName(const fs::path& name) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(name, ec);
+        return (ec ? name : absolute).string();
+    }
+
+    static FileId idOf(const TempFile& temp) {
+        struct stat st {};
+        if (temp.fd() >= 0 ? ::fstat(temp.fd(), &st) != 0 : ::stat(temp.path().c_str(), &st) != 0)
+            return {};
+        return {st.st_dev, st.st_ino};
+    }
+
+    // What the burst is about to do, as its record names it. Every new file
+    // takes a temporary name first, so that whoever finds the record can
+    // finish the burst. Empty when the burst is one step (one file renamed
+    // or linked, or one new folder), which needs no record.
+    std::vector<RecordEntry> entriesOfBurst() {
+        std::vector<RecordEntry> entries;
+        std::vector<bool> folderNamed(folders.size(), false);
+        std::size_t steps = 0;
+        bool inPlace = false;
+        for (const Staged& s : staged) {
+            if (s.kind == Kind::Fresh) {
+                if (folderNamed[s.fresh]) continue;
+                folderNamed[s.fresh] = true;
+            }
+            ++steps;
+            inPlace = inPlace || s.kind == Kind::InPlace;
+        }
+        if (steps < 2 && !inPlace) return entries;
+        std::fill(folderNamed.begin(), folderNamed.end(), false);
+        for (Staged& s : staged) {
+            RecordEntry e;
+            switch (s.kind) {
+            case Kind::Fresh: {
+                if (folderNamed[s.fresh]) continue;
+                folderNamed[s.fresh] = true;
+                const NewFolder& f = folders[s.fresh];
+                struct stat st {};
+                if (::stat(f.temp.c_str(), &st) != 0) fail(s, errno);
+                e.kind = RecordEntry::Kind::Folder;
+                e.target = absoluteName(f.dir);
+                e.staged = absoluteName(f.temp);
+                e.made = {st.st_dev, st.st_ino};
+                break;
+            }
+            case Kind::New:
+            case Kind::Beside:
+                if (const int err = s.temp->linkTo({})) fail(s, err);
+                e.kind = s.kind == Kind::New ? RecordEntry::Kind::New : RecordEntry::Kind::Beside;
+                e.target = absoluteName(s.target);
+                e.staged = absoluteName(s.temp->path());
+                e.made = idOf(*s.temp);
+                if (s.kind == Kind::Beside) {
+                    s.aside = tempNameIn(s.folder);
+                    e.aside = absoluteName(s.aside);
+                    e.earlier = s.earlier;
+                }
+                break;
+            case Kind::InPlace: {
+                struct stat st {};
+                if (::fstat(s.file->get(), &st) != 0) fail(s, errno);
+                e.kind = RecordEntry::Kind::InPlace;
+                e.target = absoluteName(s.target);
+                e.staged = absoluteName(s.temp->path());
+                e.aside = absoluteName(s.copy);
+                e.made = {st.st_dev, st.st_ino};
+                break;
+            }
+            }
+            entries.push_back(std::move(e));
+        }
+        return entries;
+    }
+
+    // The folders the burst changes, each once.
+    std::vector<std::string> burstFolders() const {
+        std::vector<std::string> out;
+        for (const Staged& s : staged)
+            if (std::find(out.begin(), out.end(), s.folder) == out.end()) out.push_back(s.folder);
+        return out;
+    }
+
+    // Nothing the record names is removed: not the new files, not the
+    // earlier ones, not the copies, not the new folders.
+    void abandon() {
+        abandoned = true;
+        for (Staged& s : staged) {
+            if (s.temp) s.temp->kept();
+            s.copy.clear();
+        }
+    }
+
     void commit() {
         if (done) throw std::logic_error("a commit is made once");
+        // Asked to stop before the burst: nothing is replaced.
+        throwIfStopRequested();
         done = true;
+        Record record;
+        if (const std::vector<RecordEntry> entries = entriesOfBurst(); !entries.empty())
+            record.write(burstFolders(), entries);
         for (std::size_t i = 0; i < staged.size(); ++i) {
             Staged& s = staged[i];
             if (const int err = apply(s)) {
                 bool restored = true;
                 for (std::size_t j = i + 1; j-- > 0;)
                     restored = undo(staged[j]) && restored;
+                if (restored)
+                    record.remove();
+                else
+                    abandon();
                 if (err == EEXIST && s.kind == Kind::New) failAppeared(s);
                 // A new folder's failure is the folder's.
                 Staged folder;
@@ -712,15 +839,21 @@ struct Commit::Impl {
                 }
             }
         }
-        // The new bytes are flushed (or were not asked to be): the copies go.
+        // The new bytes are flushed (or were not asked to be): the copies go,
+        // then the new bytes they were rewritten from, then the record.
         for (Staged& s : staged) {
             if (!s.copy.empty()) ::unlink(s.copy.c_str());
             s.copy.clear();
+            s.copyFile.reset();
         }
+        for (Staged& s : staged)
+            if (s.kind == Kind::InPlace) s.temp.reset();
+        record.remove();
         if (failedFlush) fail(*failedFlush, flushErr);
     }
 
     ~Impl() {
+        if (abandoned) return;
         // Uncommitted: the staged files go with their temporaries; a copy
         // goes only while its file is untouched.
         for (Staged& s : staged) {
@@ -735,6 +868,12 @@ struct Commit::Impl {
 
 Commit::Commit(const std::vector<fs::path>& inputs, const std::vector<fs::path>& targets)
     : impl_(std::make_unique<Impl>()) {
+    // What a commit cut short left is made whole before anything is
+    // compared, read or written.
+    for (const fs::path& in : inputs)
+        tidyFolderOf(in);
+    for (const fs::path& t : targets)
+        if (!t.empty()) impl_->tidyOnce(folderOf(t));
     // Held for this check alone: a folder made later is looked at anew.
     ResolvedFolders folders;
     for (const fs::path& in : inputs) {

@@ -51,8 +51,9 @@ void makeFolder(const std::filesystem::path& dir);
 // It outlives the rewrite only when the process is killed meanwhile.
 std::filesystem::path oldCopyName(const std::filesystem::path& file);
 // Empty, or one sentence naming the copy of the file's earlier bytes that
-// a cut-short rewrite left beside it. Said whenever such a file is loaded
-// or saved, so the user learns where the old bytes are.
+// a cut-short rewrite left beside it, which no record finished and which
+// differs from the file. Said whenever such a file is loaded or saved, so
+// the user learns where the old bytes are.
 std::string oldCopyNotice(const std::filesystem::path& file);
 // The notices of several files, each copy named once.
 std::vector<std::string> oldCopyNotices(const std::vector<std::filesystem::path>& files);
@@ -84,6 +85,11 @@ private:
 // destructor removes what was staged). One during the burst puts back what
 // was already replaced, so the files are all old or all new. Every failure
 // is a FileError naming the file.
+// A kill cannot leave the set mixed either: before a burst of more than one
+// step, the commit writes a record of it beside the targets (Journal.h),
+// and whoever next commits or reads in one of those folders finishes the
+// burst, or undoes it where the new bytes are gone. The constructor and
+// every folder staged into do that first.
 class Commit {
 public:
     // Compares every target with every input and every other target by what
@@ -112,6 +118,8 @@ public:
     // one. A FileError names the folder when it cannot be made.
     bool newFolder(const std::filesystem::path& dir);
     // Replaces every staged target, in the order staged. Called once.
+    // A stop asked for before the burst (Stop.h) throws Stopped with nothing
+    // replaced; once the burst has begun it is finished.
     void commit();
 
 private:

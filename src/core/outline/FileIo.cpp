@@ -9,6 +9,7 @@
 
 #include "outline/Errors.h"
 #include "outline/FileSystem.h"
+#include "outline/Journal.h"
 
 namespace vellumo {
 
@@ -17,6 +18,7 @@ using files::Fd;
 
 bool FileExists(const std::filesystem::path& name) {
     struct stat st {};
+    if (!name.empty()) tidyFolderOf(name);
     return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -36,6 +38,7 @@ std::string noFileReason(const std::filesystem::path& name) {
 std::string readFileBytes(const std::filesystem::path& name, std::size_t maxBytes) {
     const std::string tooLarge =
         "is too large: files of more than " + std::to_string(maxBytes) + " bytes are not read.";
+    tidyFolderOf(name);
     // Non-blocking, so that a named pipe without a writer cannot hang the
     // window; only regular files are read.
     Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));

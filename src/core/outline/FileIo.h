@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file reading and writing. Names are used exactly as given, relative
-// to the working directory, and never taken as patterns.
+// to the working directory, and never taken as patterns. Looking at a file
+// and reading it first make its folder whole again where a commit was cut
+// short there (tidyFolder in Journal.h).
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -41,8 +43,9 @@ std::string readFileBytes(const std::filesystem::path& name, std::size_t maxByte
 //   the process;
 // - no temporary file outlives a failure, and none a kill while it is
 //   written: temporaries have no name until they are complete (O_TMPFILE),
-//   or else carry the process id, and a save into a folder removes the
-//   temporaries there of processes that no longer run.
+//   or else carry the process id, and a save into a folder first makes it
+//   whole again (tidyFolder: the temporaries there of processes that no
+//   longer run removed, commits they cut short finished).
 // FileError names the file and the reason.
 void saveFile(const std::filesystem::path& name, std::string_view bytes,
               const SaveOptions& options = {});

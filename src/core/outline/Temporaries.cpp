@@ -1,5 +1,6 @@
 #include "outline/Temporaries.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -47,12 +48,14 @@ bool processRuns(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-void removeDeadTemporaries(const std::string& folder) {
+void removeDeadTemporaries(const std::string& folder, const std::vector<std::string>& kept) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* e = ::readdir(dir)) {
         const pid_t pid = tempOwner(e->d_name);
-        if (pid <= 0 || pid == ::getpid() || processRuns(pid)) continue;
+        if (pid <= 0 || pid == ::getpid() || processRuns(pid) ||
+            std::find(kept.begin(), kept.end(), e->d_name) != kept.end())
+            continue;
         if (::unlinkat(::dirfd(dir), e->d_name, 0) != 0 && (errno == EISDIR || errno == EPERM)) {
             std::error_code ec;
             fs::remove_all(fs::path(folder) / e->d_name, ec);

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellumo::files {
 
@@ -20,9 +21,10 @@ std::string tempNameIn(const std::string& folder);
 bool processRuns(pid_t pid);
 
 // What a killed save left: temporaries of processes that no longer run,
-// files and the new folders being built, whole. Best effort: a folder that
-// cannot be listed is left alone.
-void removeDeadTemporaries(const std::string& folder);
+// files and the new folders being built, whole, but for those named in
+// `kept` (by their names in the folder). Best effort: a folder that cannot
+// be listed is left alone.
+void removeDeadTemporaries(const std::string& folder, const std::vector<std::string>& kept = {});
 
 // A file being written beside its target: unnamed (O_TMPFILE) until it is
 // complete where the file system allows, else named with the pid. Removed
