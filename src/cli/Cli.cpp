@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "HelpFormat.h"
+#include "ProgressLine.h"
 #include "Subcommand.h"
 #include "Version.h"
 #include "outline/Errors.h"
@@ -63,7 +64,7 @@ private:
 } // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        std::size_t helpWidth) {
+        std::size_t helpWidth, std::size_t progressColumns) {
     CLI::App app{"Vellumo without its window: the in-between frames of two outline files.",
                  kProgram};
     // Set before the subcommands are made: they take their parent's.
@@ -113,8 +114,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!sub.app->parsed()) continue;
         const std::string name = std::string(kProgram) + " " + sub.app->get_name();
         const NoticesTo notices(out, name);
+        ProgressLine progress(err, name, progressColumns);
         try {
-            const int status = sub.work(out, err);
+            const int status =
+                sub.work(out, err, progressColumns > 0 ? progress.sink() : ProgressSink());
             // A stop asked for once the files were being replaced, or later.
             if (!stopRequested()) return status;
             err << name << ": " << stoppedBy(stopSignal())

@@ -21,6 +21,7 @@ struct MatchOptions {
     std::string outBegin;
     std::string outEnd;
     bool inPlace = false;
+    bool quiet = false;
 };
 
 int runMatchCommand(const MatchOptions& o, std::ostream& out) {
@@ -56,7 +57,7 @@ int runMatchCommand(const MatchOptions& o, std::ostream& out) {
     summary << "vellumo-cli match: wrote the matched begin outline (" << r.begin.size()
             << " lines) to " << toBegin << " and the end outline (" << r.end.size()
             << " lines) to " << toEnd;
-    out << summary.str() << "\n";
+    if (!o.quiet) out << summary.str() << "\n";
     return kExitOk;
 }
 
@@ -80,7 +81,10 @@ Subcommand matchCommand(CLI::App& parent) {
     sub->add_flag("--in-place", o->inPlace, "replace BEGIN and END themselves")
         ->excludes(outBegin)
         ->excludes(outEnd);
-    return {sub, [o](std::ostream& out, std::ostream&) { return runMatchCommand(*o, out); }};
+    addQuietFlag(*sub, o->quiet);
+    return {sub, [o](std::ostream& out, std::ostream&, const ProgressSink&) {
+                return runMatchCommand(*o, out);
+            }};
 }
 
 } // namespace vellumo::cli
