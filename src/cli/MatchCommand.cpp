@@ -43,7 +43,10 @@ int runMatchCommand(const MatchOptions& o, std::ostream& out) {
         readNamedOutline(o.begin, messages::kBeginMissing, OutlineExtent::UpToEnd);
     const Outline end = readNamedOutline(o.end, messages::kEndMissing, OutlineExtent::UpToEnd);
     const matching::MatchResult r = matching::matchOutlines(begin, end);
-    for (const std::string& line : r.report()) out << line << "\n";
+    // What was done is the summary, unless it could not be done.
+    if (!o.quiet || !r.matched)
+        for (const std::string& line : r.report())
+            out << line << "\n";
     if (!r.matched) return kExitFound;
 
     makeFolderOf(toBegin);

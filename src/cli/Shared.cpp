@@ -75,8 +75,8 @@ CLI::Option* addPathOption(CLI::App& sub, const std::string& name, std::string& 
 
 CLI::Option* addQuietFlag(CLI::App& sub, bool& quiet) {
     return sub.add_flag("--quiet,-q", quiet,
-                        "print no summary line (nor, on a terminal, the line of progress); "
-                        "warnings and failures are still told");
+                        "print no summary of what was written (nor, on a terminal, the line of "
+                        "progress); notices, warnings and failures are still told");
 }
 
 void makeFolderOf(const std::string& file) {

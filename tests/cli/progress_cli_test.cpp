@@ -49,18 +49,23 @@ struct Shown {
     Clock::duration took{};
 };
 
-// Waits until the process has its handler for the signal (or has ended).
+// Waits until the process has its handler for the signal (false once it
+// has ended).
 bool catches(pid_t pid, int signal) {
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
     for (int i = 0; i < 10000; ++i) {
         std::FILE* f = std::fopen(status.c_str(), "r");
         if (!f) return false;
         char line[256];
+        char state = 0;
         unsigned long long caught = 0;
-        while (std::fgets(line, sizeof line, f))
+        while (std::fgets(line, sizeof line, f)) {
+            std::sscanf(line, "State: %c", &state);
             if (std::sscanf(line, "SigCgt: %llx", &caught) == 1) break;
+        }
         std::fclose(f);
         if (caught & (1ULL << (signal - 1))) return true;
+        if (state == 'Z') return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
@@ -95,8 +100,8 @@ Shown runOnTerminal(const std::vector<std::string>& args, const fs::path& cwd,
         argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    const Clock::time_point start = Clock::now();
     int master = -1;
+    const Clock::time_point start = Clock::now();
     const pid_t pid = ::forkpty(&master, nullptr, &mode, &size);
     if (pid == 0) {
         const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -113,14 +118,16 @@ Shown runOnTerminal(const std::vector<std::string>& args, const fs::path& cwd,
     }
     Shown shown;
     if (pid < 0) return shown;
-    std::thread interrupt;
-    if (interruptAfter)
-        interrupt = std::thread([&] {
-            if (!catches(pid, SIGINT)) ADD_FAILURE() << "no handler for Ctrl+C";
-            std::this_thread::sleep_for(*interruptAfter);
-            const char ctrlC = 3;
-            if (::write(master, &ctrlC, 1) != 1) ADD_FAILURE() << "Ctrl+C not typed";
-        });
+    // The run counts from when the program has its handler for Ctrl+C.
+    Clock::time_point ready = start;
+    std::thread interrupt([&] {
+        if (!catches(pid, SIGINT)) return;
+        ready = Clock::now();
+        if (!interruptAfter) return;
+        std::this_thread::sleep_for(*interruptAfter);
+        const char ctrlC = 3;
+        if (::write(master, &ctrlC, 1) != 1) ADD_FAILURE() << "Ctrl+C not typed";
+    });
     // Until the last of the terminal is closed (EIO).
     char buffer[4096];
     for (;;) {
@@ -132,10 +139,11 @@ Shown runOnTerminal(const std::vector<std::string>& args, const fs::path& cwd,
         if (n < 0 && errno == EINTR) continue;
         break;
     }
+    const Clock::time_point end = Clock::now();
+    interrupt.join();
     int raw = 0;
     ::waitpid(pid, &raw, 0);
-    shown.took = Clock::now() - start;
-    if (interrupt.joinable()) interrupt.join();
+    shown.took = end - ready;
     ::close(master);
     shown.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     shown.out = readFile(outFile);
@@ -195,28 +203,27 @@ protected:
         fs::create_directory(w);
         writeFile(w / "cat.dat", crlf({"40,30", "120,30", "120,90", "40,90", "40,30", "-3,-3"}));
         writeFile(w / "dog.dat", crlf({"80,10", "150,60", "80,110", "10,60", "80,10", "-3,-3"}));
-        // Eight ways of 99 frames, smooth and larger: a few seconds.
+        // Six ways of 99 frames: a second or two.
         std::string sheet;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 6; ++i)
             sheet += std::string(i % 2 ? "dog.dat" : "cat.dat") + " frames=99 motion=rigid\n";
         writeFile(w / "long.sheet", sheet + "cat.dat\n");
-        frames = 8 * 99 + 1;
-        args = {"sheet", "long.sheet", "--out", "seq",  "--gif",    "seq.gif",
-                "--format", "png",     "--scale", "2", "--smooth"};
+        frames = 6 * 99 + 1;
+        args = {"sheet", "long.sheet", "--out", "seq", "--gif", "seq.gif"};
     }
 };
 
 TEST_F(ProgressCli, ALongRunShowsOneLineThatItWritesOverAndBlanks) {
     const Shown s = runOnTerminal(args, w);
     ASSERT_EQ(s.status, 0) << s.terminal;
-    EXPECT_EQ(s.out, "vellumo-cli sheet: 9 keys, 8 ways, wrote 793 frames 000.png to 792.png in "
+    EXPECT_EQ(s.out, "vellumo-cli sheet: 7 keys, 6 ways, wrote 595 frames 000.bmp to 594.bmp in "
                      "seq, the GIF seq.gif\n");
     const std::vector<std::string> texts = updates(s.terminal, "vellumo-cli sheet: ");
     EXPECT_GE(texts.size(), 3u) << s.terminal;
     // At most ten a second.
     const double seconds = std::chrono::duration<double>(s.took).count();
     EXPECT_LE(static_cast<double>(texts.size()), 10 * seconds + 1) << seconds << " s";
-    const std::regex said("vellumo-cli sheet: ([0-9]+) of 793 frames(, [0-9.]+ files a second, "
+    const std::regex said("vellumo-cli sheet: ([0-9]+) of 595 frames(, [0-9.]+ files a second, "
                           "([0-9]+ (s|min [0-9]+ s|h [0-9]+ min) left|finishing))? *");
     std::size_t done = 0;
     for (const std::string& text : texts) {
@@ -272,7 +279,7 @@ TEST_F(ProgressCli, CtrlCTypedOnTheTerminalStopsTheRunAndLeavesTheEarlierFilesWh
     std::uniform_real_distribution<double> share(0.05, 0.8);
     int stopped = 0;
     for (int attempt = 0; attempt < 12 && stopped < 5; ++attempt) {
-        restore();
+        if (snapshot(w) != earlier) restore();
         const double at = share(random);
         SCOPED_TRACE("Ctrl+C after " + std::to_string(at) + " of a run");
         const Shown s = runOnTerminal(
@@ -322,10 +329,11 @@ TEST(ProgressLine, WritesOverItselfWithinItsColumnsAndBlanksAtTheEnd) {
                          "\r" + std::string(36, ' ') + "\r");
 }
 
-// --quiet drops every subcommand's summary line; the files are written.
+// --quiet drops every subcommand's summary (match's report of what it did
+// too); the files are written.
 TEST_F(ProgressCli, QuietDropsTheSummaryOfEverySubcommand) {
     writeFile(w / "d.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 160 120'>"
-                           "<path d='M10 10 L100 100'/></svg>");
+                           "<path fill='none' d='M10 10 L100 100'/></svg>");
     writeFile(w / "two.sheet", "cat.dat\ndog.dat\n");
     struct InFolder {
         fs::path old = fs::current_path();

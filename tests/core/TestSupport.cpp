@@ -35,7 +35,11 @@ int lineCount(const std::string& s) {
 std::string readFile(const std::filesystem::path& name) {
     std::ifstream in(name, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + name.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // In one piece: a character at a time is slow under the sanitizers.
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(name)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 void writeFile(const std::filesystem::path& name, std::string_view bytes) {

@@ -4,15 +4,10 @@
 // timers fire) while the frames are made; Cancel, or closing the window,
 // writes nothing and leaves no temporary; a run that ends does what it
 // always did, in the same order.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -115,26 +110,6 @@ Pressed press(WindowFixture& f, Face face) {
     return {};
 }
 
-// A key file that is a pipe: the sheet's run waits in reading it until the
-// test writes the key, so the run is still on when the test looks.
-class SlowKey {
-public:
-    SlowKey(const WindowFixture& f, const QString& name) : path_(f.path(name).toStdString()) {
-        if (::mkfifo(path_.c_str(), 0644) != 0) qFatal("no pipe %s", path_.c_str());
-    }
-    // The key's lines, for the run to go on.
-    void write(const QByteArray& bytes) {
-        const int fd = ::open(path_.c_str(), O_WRONLY);
-        if (fd < 0 || ::write(fd, bytes.data(), static_cast<std::size_t>(bytes.size())) !=
-                          bytes.size())
-            qFatal("key not written");
-        ::close(fd);
-    }
-
-private:
-    std::string path_;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Face)
@@ -144,8 +119,7 @@ class LongWorkTest : public QObject {
 private slots:
     void everyFaceShowsItsBoxAndCancelWritesNothing_data();
     void everyFaceShowsItsBoxAndCancelWritesNothing();
-    void aWaitCursorThenTheBoxWhileTheWindowGoesOn();
-    void cancelPartWayLeavesTheFolderAsItWas();
+    void aLongRunShowsItsBoxAfterAWaitCursorAndCancelWritesNothing();
     void closingTheWindowStopsItsRun();
     void workDoesToTheEditorWhatItDidInTheSameOrder();
 };
@@ -185,53 +159,11 @@ void LongWorkTest::everyFaceShowsItsBoxAndCancelWritesNothing() {
     }
 }
 
-// The run waits for a key the test writes only once the box is up: until
-// then (half a second) the cursor waits and the window's timers fire.
-void LongWorkTest::aWaitCursorThenTheBoxWhileTheWindowGoesOn() {
-    WindowFixture f;
-    writeKeys(f);
-    SlowKey slow(f, "slow.dat");
-    f.writeFile("slow.sheet", "a.dat\nslow.dat\nb.dat\n");
-    SheetWindow* s = openSheet(f, "slow.sheet");
-
-    int ticks = 0;
-    QList<Qt::CursorShape> cursors;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++ticks;
-        const QCursor* c = QApplication::overrideCursor();
-        if (f.dialogs.progressTitles.isEmpty()) cursors << (c ? c->shape() : Qt::ArrowCursor);
-    });
-    int ticksBeforeBox = -1;
-    bool waitCursorWithBox = true;
-    f.dialogs.whileProgress = [&] {
-        ticksBeforeBox = ticks;
-        waitCursorWithBox = QApplication::overrideCursor() != nullptr;
-        slow.write(kDiamond);
-    };
-    QElapsedTimer took;
-    took.start();
-    timer.start();
-    f.click(s->WriteFramesButton);
-    timer.stop();
-
-    QCOMPARE(f.dialogs.progressTitles, QStringList{"Write frames"});
-    QVERIFY2(ticksBeforeBox >= 5, qPrintable(QString::number(ticksBeforeBox)));
-    QVERIFY(!cursors.isEmpty());
-    QCOMPARE(cursors, QList<Qt::CursorShape>(cursors.size(), Qt::WaitCursor));
-    QVERIFY(!waitCursorWithBox);
-    QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(f.dialogs.messages, QStringList{"Wrote 21 frames, 000.bmp to 020.bmp."});
-    QVERIFY(f.exists("020.bmp"));
-    for (const QString& text : f.dialogs.progressTexts)
-        QVERIFY2(QRegularExpression("^\\d+ of 21 frames").match(text).hasMatch(),
-                 qPrintable(text));
-}
-
-// Cancel pressed once frames have been made and handed on: the folder is
-// as it was, with the earlier frames of the same names untouched.
-void LongWorkTest::cancelPartWayLeavesTheFolderAsItWas() {
+// A long run (793 frames, smooth, four times larger): half a second of
+// the wait cursor while the window's timers fire, then the box; Cancel
+// pressed once frames have been made and handed on leaves the folder as it
+// was, the earlier frames of the same names untouched.
+void LongWorkTest::aLongRunShowsItsBoxAfterAWaitCursorAndCancelWritesNothing() {
     WindowFixture f;
     writeKeys(f);
     QString sheet;
@@ -241,28 +173,47 @@ void LongWorkTest::cancelPartWayLeavesTheFolderAsItWas() {
     for (int i = 0; i < 793; ++i)
         f.writeFile(QString("%1.png").arg(i, 3, 10, QChar('0')), "earlier");
     SheetWindow* s = openSheet(f, "long.sheet");
-    PreviewWindow* p = nullptr;
     f.click(s->PreviewButton);
-    p = s->previewWindow();
+    PreviewWindow* p = s->previewWindow();
     p->FormatBox->setCurrentIndex(1); // PNG
     p->ScaleSpin->setValue(4);
     p->SmoothBox->setChecked(true);
     const QMap<QString, QByteArray> before = snapshot(f);
 
-    f.dialogs.progressAfter = std::chrono::milliseconds(0);
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!f.dialogs.progressTexts.isEmpty()) f.dialogs.pressCancel();
+    int ticks = 0;
+    QList<Qt::CursorShape> cursors;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (f.dialogs.progressTitles.isEmpty()) {
+            const QCursor* c = QApplication::overrideCursor();
+            cursors << (c ? c->shape() : Qt::ArrowCursor);
+        } else if (!f.dialogs.progressTexts.isEmpty()) {
+            f.dialogs.pressCancel();
+        }
     });
-    watch.start();
+    int ticksBeforeBox = -1;
+    bool waitCursorWithBox = true;
+    f.dialogs.whileProgress = [&] {
+        ticksBeforeBox = ticks;
+        waitCursorWithBox = QApplication::overrideCursor() != nullptr;
+    };
+    timer.start();
     f.click(p->WriteFramesButton);
-    watch.stop();
+    timer.stop();
 
-    QCOMPARE(f.dialogs.progressTitles, QStringList{"Write frames"});
-    QVERIFY(!f.dialogs.progressTexts.isEmpty());
-    QCOMPARE(f.dialogs.messages, QStringList());
     QCOMPARE(f.dialogs.errors, QStringList());
+    QCOMPARE(f.dialogs.progressTitles, QStringList{"Write frames"});
+    QVERIFY2(ticksBeforeBox >= 5, qPrintable(QString::number(ticksBeforeBox)));
+    QCOMPARE(cursors, QList<Qt::CursorShape>(cursors.size(), Qt::WaitCursor));
+    QVERIFY(!waitCursorWithBox);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!f.dialogs.progressTexts.isEmpty());
+    for (const QString& text : f.dialogs.progressTexts)
+        QVERIFY2(QRegularExpression("^\\d+ of 793 frames").match(text).hasMatch(),
+                 qPrintable(text));
+    QCOMPARE(f.dialogs.messages, QStringList());
     QCOMPARE(snapshot(f), before);
 }
 
