@@ -48,7 +48,8 @@ int runImportCommand(const ImportOptions& o, std::ostream& out, std::ostream& er
     commit.commit();
     const std::string ignored = drawing::ignoredSummary(d);
     if (!ignored.empty()) err << "vellumo-cli import: " << o.file << ": " << ignored << "\n";
-    if (!o.quiet) out << "vellumo-cli import: wrote " << drawing::importSummary(d) << " to " << o.out << "\n";
+    if (!o.quiet)
+        out << "vellumo-cli import: wrote " << drawing::importSummary(d) << " to " << o.out << "\n";
     return kExitOk;
 }
 

@@ -30,8 +30,7 @@ namespace vellumo::cli {
 // core's errors (vellumo::Error: conversion, file, missing file) for trouble.
 // A long one tells `progress` how far it has come (a sequence writer's
 // setProgress); it is empty when nobody watches.
-using Work =
-    std::function<int(std::ostream& out, std::ostream& err, const ProgressSink& progress)>;
+using Work = std::function<int(std::ostream& out, std::ostream& err, const ProgressSink& progress)>;
 struct Subcommand {
     CLI::App* app = nullptr;
     Work work;

@@ -40,6 +40,6 @@ int main(int argc, char** argv) {
     // A line of progress only where someone watches it.
     const std::size_t progressColumns =
         isatty(STDERR_FILENO) ? vellumo::cli::terminalWidth(STDERR_FILENO) : 0;
-    return vellumo::cli::run(args, std::cout, std::cerr,
-                             vellumo::cli::terminalWidth(STDOUT_FILENO), progressColumns);
+    return vellumo::cli::run(args, std::cout, std::cerr, vellumo::cli::terminalWidth(STDOUT_FILENO),
+                             progressColumns);
 }

@@ -13,8 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <map>
 #include <optional>
 #include <random>
 #include <regex>
@@ -34,8 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using test::catches;
 using test::crlf;
 using test::readFile;
+using test::snapshot;
 using test::writeFile;
 
 constexpr unsigned short kColumns = 100;
@@ -48,28 +48,6 @@ struct Shown {
     int status = -1;
     Clock::duration took{};
 };
-
-// Waits until the process has its handler for the signal (false once it
-// has ended).
-bool catches(pid_t pid, int signal) {
-    const std::string status = "/proc/" + std::to_string(pid) + "/status";
-    for (int i = 0; i < 10000; ++i) {
-        std::FILE* f = std::fopen(status.c_str(), "r");
-        if (!f) return false;
-        char line[256];
-        char state = 0;
-        unsigned long long caught = 0;
-        while (std::fgets(line, sizeof line, f)) {
-            std::sscanf(line, "State: %c", &state);
-            if (std::sscanf(line, "SigCgt: %llx", &caught) == 1) break;
-        }
-        std::fclose(f);
-        if (caught & (1ULL << (signal - 1))) return true;
-        if (state == 'Z') return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
 
 // vellumo-cli run in `cwd` with stderr on a terminal kColumns wide and
 // stdout to a file. With `interruptAfter`, Ctrl+C is typed on the terminal
@@ -184,15 +162,6 @@ std::vector<std::string> updates(const std::string& bytes, const std::string& co
     return texts;
 }
 
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(e.path(), folder).string();
-        files[name] = e.is_directory() ? std::string("folder") : readFile(e.path());
-    }
-    return files;
-}
-
 class ProgressCli : public test::TempDirTest {
 protected:
     fs::path w;
@@ -264,26 +233,16 @@ TEST_F(ProgressCli, CtrlCTypedOnTheTerminalStopsTheRunAndLeavesTheEarlierFilesWh
     const Shown whole = runOnTerminal(args, w);
     ASSERT_EQ(whole.status, 0);
     const auto made = snapshot(w);
-    // The earlier sequence back, as it was.
-    const auto restore = [&] {
-        fs::remove_all(w);
-        fs::create_directory(w);
-        for (const auto& [name, bytes] : earlier) {
-            if (bytes == "folder")
-                fs::create_directories(w / name);
-            else
-                writeFile(w / name, bytes);
-        }
-    };
     std::mt19937 random(20240602);
     std::uniform_real_distribution<double> share(0.05, 0.8);
     int stopped = 0;
     for (int attempt = 0; attempt < 12 && stopped < 5; ++attempt) {
-        if (snapshot(w) != earlier) restore();
+        // The earlier sequence back, as it was.
+        if (snapshot(w) != earlier) test::restore(w, earlier);
         const double at = share(random);
         SCOPED_TRACE("Ctrl+C after " + std::to_string(at) + " of a run");
-        const Shown s = runOnTerminal(
-            args, w, std::chrono::duration_cast<Clock::duration>(whole.took * at));
+        const Shown s =
+            runOnTerminal(args, w, std::chrono::duration_cast<Clock::duration>(whole.took * at));
         // Done before the key came, on a machine faster than it was.
         if (s.status == 0) continue;
         ++stopped;
@@ -300,8 +259,7 @@ TEST_F(ProgressCli, CtrlCTypedOnTheTerminalStopsTheRunAndLeavesTheEarlierFilesWh
                       "finished.");
             EXPECT_EQ(snapshot(w), made);
         }
-        for (const auto& [name, bytes] : snapshot(w))
-            EXPECT_EQ(name.find(".vellumo-"), std::string::npos) << name;
+        EXPECT_EQ(test::temporaries(w), std::vector<std::string>{});
     }
     EXPECT_EQ(stopped, 5);
 }
@@ -324,9 +282,10 @@ TEST(ProgressLine, WritesOverItselfWithinItsColumnsAndBlanksAtTheEnd) {
         line.tell(p);
         line.tell(p);
     }
+    const std::string blanked = "\r" + std::string(36, ' ') + "\r";
     EXPECT_EQ(err.str(), "\rvellumo-cli frames: 10 of 100 frames, 5.0 f"
-                         "\rvellumo-cli frames: 20 of 100 frames       "
-                         "\r" + std::string(36, ' ') + "\r");
+                         "\rvellumo-cli frames: 20 of 100 frames       " +
+                             blanked);
 }
 
 // --quiet drops every subcommand's summary (match's report of what it did

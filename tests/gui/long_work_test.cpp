@@ -26,10 +26,11 @@ using namespace vellumo;
 
 namespace {
 
-const QByteArray kSquare =
-    crlfLines({"40,30", "120,30", "120,90", "40,90", "40,30", "-1,-1", "80,60", "-3,-3"});
-const QByteArray kDiamond =
-    crlfLines({"80,10", "150,60", "80,110", "10,60", "80,10", "-1,-1", "80,40", "-3,-3"});
+// A box with a dot in it, and a triangle with another.
+const QByteArray kBox =
+    crlfLines({"30,20", "130,20", "130,100", "30,100", "30,20", "-1,-1", "80,60", "-3,-3"});
+const QByteArray kTriangle =
+    crlfLines({"80,15", "140,105", "20,105", "80,15", "-1,-1", "80,70", "90,70", "-3,-3"});
 
 // Every file under the working folder with its bytes.
 QMap<QString, QByteArray> snapshot(const WindowFixture& f) {
@@ -54,8 +55,8 @@ QStringList temporaries(const WindowFixture& f) {
 
 // The two keys, named in the form's fields and in a sheet of two ways.
 void writeKeys(WindowFixture& f) {
-    f.writeFile("a.dat", kSquare);
-    f.writeFile("b.dat", kDiamond);
+    f.writeFile("a.dat", kBox);
+    f.writeFile("b.dat", kTriangle);
     f.writeFile("walk.sheet", "a.dat frames=30 hold=2\nb.dat frames=20\na.dat\n");
     f.form().Edit1->setText("a.dat");
     f.form().Edit2->setText("b.dat");
@@ -218,9 +219,9 @@ void LongWorkTest::aLongRunShowsItsBoxAfterAWaitCursorAndCancelWritesNothing() {
 }
 
 // The window a run was started from closed during it: the run stops and
-// nothing is written; the form itself closes once its command has ended.
+// nothing is written. (The form's close box: window_use_test.)
 void LongWorkTest::closingTheWindowStopsItsRun() {
-    for (const Face face : {Face::Work, Face::SheetFrames}) {
+    for (const Face face : {Face::PreviewFrames, Face::SheetFrames}) {
         WindowFixture f;
         writeKeys(f);
         const QMap<QString, QByteArray> before = snapshot(f);
@@ -228,8 +229,9 @@ void LongWorkTest::closingTheWindowStopsItsRun() {
         QWidget* closed = nullptr;
         bool shownAfterClose = false;
         f.dialogs.whileProgress = [&] {
-            closed = face == Face::Work ? static_cast<QWidget*>(&f.form())
-                                        : f.form().findChild<SheetWindow*>("Sheet");
+            closed = face == Face::PreviewFrames
+                         ? static_cast<QWidget*>(f.form().findChild<PreviewWindow*>("Preview"))
+                         : f.form().findChild<SheetWindow*>("Sheet");
             closed->close();
             shownAfterClose = closed->isVisible();
         };
@@ -237,9 +239,7 @@ void LongWorkTest::closingTheWindowStopsItsRun() {
         QCOMPARE(f.dialogs.messages, QStringList());
         QCOMPARE(snapshot(f), before);
         QVERIFY(closed);
-        // The form puts its close off until its command has ended.
-        QCOMPARE(shownAfterClose, face == Face::Work);
-        QVERIFY(!closed->isVisible());
+        QVERIFY(!shownAfterClose);
     }
 }
 

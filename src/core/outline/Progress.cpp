@@ -41,8 +41,8 @@ std::string progressText(const Progress& p) {
 }
 
 ProgressMeter::ProgressMeter(ProgressSink sink, std::size_t total, bool files, Clock clock)
-    : sink_(std::move(sink)), clock_(clock ? std::move(clock) : Clock(steadyNow)),
-      start_(clock_()), told_(start_), total_(total), files_(files) {}
+    : sink_(std::move(sink)), clock_(clock ? std::move(clock) : Clock(steadyNow)), start_(clock_()),
+      told_(start_), total_(total), files_(files) {}
 
 ProgressMeter::~ProgressMeter() {
     end();

@@ -88,8 +88,9 @@ public:
     // Presses Cancel on the box that is up; false when none is.
     bool pressCancel();
 
-    std::unique_ptr<vellumo::ProgressBox> showProgress(QWidget* parent, const QString& title,
-                                                       const std::function<void()>& cancel) override;
+    std::unique_ptr<vellumo::ProgressBox>
+    showProgress(QWidget* parent, const QString& title,
+                 const std::function<void()>& cancel) override;
     std::chrono::milliseconds progressDelay() const override { return progressAfter; }
 
     void reset();
