@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QDirIterator>
 #include <QMap>
 #include <QPushButton>
@@ -16,9 +18,11 @@
 #include <functional>
 
 #include "WindowFixture.h"
+#include "outline/Stop.h"
 #include "preview/PreviewWindow.h"
 #include "sheet/SheetWindow.h"
 #include "widgets/Controls.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Memo.h"
 #include "widgets/SpinEdit.h"
 
@@ -111,6 +115,31 @@ Pressed press(WindowFixture& f, Face face) {
     return {};
 }
 
+// A sheet of 793 frames in the preview of the sheet window, to be written
+// smooth, four times larger, over earlier frames of the same names.
+PreviewWindow* longSheet(WindowFixture& f) {
+    writeKeys(f);
+    QString sheet;
+    for (int i = 0; i < 8; ++i)
+        sheet += QString(i % 2 ? "b.dat" : "a.dat") + " frames=99 motion=rigid\n";
+    f.writeFile("long.sheet", (sheet + "a.dat\n").toLatin1());
+    for (int i = 0; i < 793; ++i)
+        f.writeFile(QString("%1.png").arg(i, 3, 10, QChar('0')), "earlier");
+    SheetWindow* s = openSheet(f, "long.sheet");
+    f.click(s->PreviewButton);
+    PreviewWindow* p = s->previewWindow();
+    p->FormatBox->setCurrentIndex(1); // PNG
+    p->ScaleSpin->setValue(4);
+    p->SmoothBox->setChecked(true);
+    return p;
+}
+
+QWidget* shownBox(const char* name) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String(name) && top->isVisible()) return top;
+    return nullptr;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Face)
@@ -121,6 +150,7 @@ private slots:
     void everyFaceShowsItsBoxAndCancelWritesNothing_data();
     void everyFaceShowsItsBoxAndCancelWritesNothing();
     void aLongRunShowsItsBoxAfterAWaitCursorAndCancelWritesNothing();
+    void theRealBoxTakesInputAndItsCancelStopsTheRun();
     void closingTheWindowStopsItsRun();
     void workDoesToTheEditorWhatItDidInTheSameOrder();
 };
@@ -166,19 +196,7 @@ void LongWorkTest::everyFaceShowsItsBoxAndCancelWritesNothing() {
 // was, the earlier frames of the same names untouched.
 void LongWorkTest::aLongRunShowsItsBoxAfterAWaitCursorAndCancelWritesNothing() {
     WindowFixture f;
-    writeKeys(f);
-    QString sheet;
-    for (int i = 0; i < 8; ++i)
-        sheet += QString(i % 2 ? "b.dat" : "a.dat") + " frames=99 motion=rigid\n";
-    f.writeFile("long.sheet", (sheet + "a.dat\n").toLatin1());
-    for (int i = 0; i < 793; ++i)
-        f.writeFile(QString("%1.png").arg(i, 3, 10, QChar('0')), "earlier");
-    SheetWindow* s = openSheet(f, "long.sheet");
-    f.click(s->PreviewButton);
-    PreviewWindow* p = s->previewWindow();
-    p->FormatBox->setCurrentIndex(1); // PNG
-    p->ScaleSpin->setValue(4);
-    p->SmoothBox->setChecked(true);
+    PreviewWindow* p = longSheet(f);
     const QMap<QString, QByteArray> before = snapshot(f);
 
     int ticks = 0;
@@ -215,6 +233,52 @@ void LongWorkTest::aLongRunShowsItsBoxAfterAWaitCursorAndCancelWritesNothing() {
         QVERIFY2(QRegularExpression("^\\d+ of 793 frames").match(text).hasMatch(),
                  qPrintable(text));
     QCOMPARE(f.dialogs.messages, QStringList());
+    QCOMPARE(snapshot(f), before);
+}
+
+// The real box: not modal in the toolkit's sense (a close box beneath it is
+// heard), the windows beneath take no input, its Cancel stops the run and
+// says so until it has.
+void LongWorkTest::theRealBoxTakesInputAndItsCancelStopsTheRun() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    PreviewWindow* p = longSheet(f);
+    const QMap<QString, QByteArray> before = snapshot(f);
+    setDialogs(nullptr);
+    QString title, page, stopping;
+    bool modal = true, enabledAfter = true;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* box = shownBox("ProgressBox");
+        if (!box || !title.isEmpty()) return;
+        auto* text = box->findChild<QLabel*>("ProgressText");
+        if (text->text() == QStringLiteral("Starting…")) return;
+        title = box->windowTitle();
+        modal = QGuiApplication::modalWindow() != nullptr;
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                          w.Button6->mapTo(&w, w.Button6->rect().center()));
+        page = w.Notebook1->ActivePage();
+        shoot(box, "progress-box");
+        auto* cancel = box->findChild<QPushButton*>("CancelButton");
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        stopping = text->text();
+        enabledAfter = cancel->isEnabled();
+    });
+    // Should the box not be found, the run is stopped all the same: no hang.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [] { requestStop(); });
+    look.start();
+    rescue.start(60000);
+    f.click(p->WriteFramesButton);
+    setDialogs(&f.dialogs);
+    QCOMPARE(title, QString("Write frames"));
+    QVERIFY(!modal);
+    QCOMPARE(page, QString("main"));
+    QCOMPARE(stopping, QString("Stopping…"));
+    QVERIFY(!enabledAfter);
+    QVERIFY(!shownBox("ProgressBox"));
     QCOMPARE(snapshot(f), before);
 }
 

@@ -36,7 +36,8 @@ QWidget* activeParent() {
 // with its progress box) takes input, the one beneath it none.
 class HoldFilter : public QObject {
 public:
-    explicit HoldFilter(QWidget* box) : box_(box), held_(box != nullptr) {
+    HoldFilter(QWidget* box, bool holdsBoxes)
+        : box_(box), held_(box != nullptr), holdsBoxes_(holdsBoxes) {
         stack().push_back(this);
         qApp->installEventFilter(this);
     }
@@ -57,10 +58,12 @@ protected:
             o = o->parent();
         if (!o) return false;
         // This box's own windows (the file dialog's questions) take input,
-        // and so do those of the boxes held over it.
+        // and so do those of the boxes held over it; one that holds no box
+        // back lets those beneath it take input too.
         const auto& all = stack();
-        for (auto it = std::find(all.begin(), all.end(), this); it != all.end(); ++it)
-            if ((*it)->holds(static_cast<QWidget*>(o))) return false;
+        auto it = holdsBoxes_ ? std::find(all.begin(), all.end(), this) : all.begin();
+        for (; it != all.end(); ++it)
+            if ((*it)->within(static_cast<QWidget*>(o))) return false;
         // A box that is gone holds nothing any more.
         return box_ || !held_;
     }
@@ -70,7 +73,7 @@ private:
         static std::vector<HoldFilter*> holds;
         return holds;
     }
-    bool holds(const QWidget* w) const {
+    bool within(const QWidget* w) const {
         for (; w && box_; w = w->parentWidget())
             if (w == box_) return true;
         return false;
@@ -106,6 +109,7 @@ private:
     }
     QPointer<QWidget> box_;
     bool held_; // made for a box (which may be gone now)
+    bool holdsBoxes_;
 };
 
 // Shows the dialog and waits until it is closed.
@@ -176,7 +180,9 @@ public:
         window_.show();
         window_.raise();
         window_.activateWindow();
-        hold_.emplace(&window_);
+        // A question that comes up during the work, under the box or over
+        // it, is answered all the same.
+        hold_.emplace(&window_, false);
     }
     void setProgress(const QString& text, std::size_t done, std::size_t total) override {
         // The bar counts in ints; a sequence has far fewer frames.
@@ -246,7 +252,8 @@ Dialogs* current = nullptr;
 
 } // namespace
 
-InputHold::InputHold(QWidget* box) : filter_(std::make_unique<HoldFilter>(box)) {}
+InputHold::InputHold(QWidget* box, bool holdsBoxes)
+    : filter_(std::make_unique<HoldFilter>(box, holdsBoxes)) {}
 InputHold::~InputHold() = default;
 
 Dialogs& dialogs() {

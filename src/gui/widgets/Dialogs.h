@@ -18,9 +18,11 @@ namespace vellumo {
 // but `box` and the boxes held over it; without a box, none at all. The
 // windows still paint, their timers run and a close box pressed is heard.
 // Every box holds one while it is up, and so does long work (LongWork).
+// A box that does not hold the other boxes back (a progress box) lets
+// those beneath it take input too.
 class InputHold {
 public:
-    explicit InputHold(QWidget* box = nullptr);
+    explicit InputHold(QWidget* box = nullptr, bool holdsBoxes = true);
     ~InputHold();
     InputHold(const InputHold&) = delete;
     InputHold& operator=(const InputHold&) = delete;
