@@ -151,15 +151,27 @@ const MotionPlan* planFor(const PointTables& deltas, int last, const FrameRunSet
 
 } // namespace
 
+double stepShare(std::int32_t i, const FrameRunSettings& settings) {
+    const std::int32_t N = settings.frames;
+    return N == 0 ? 0.0
+                  : timingCurve(settings.timing, static_cast<double>(i) / static_cast<double>(N));
+}
+
 void placeStep(const PointTables& deltas, int last, std::int32_t i,
                const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y) {
-    const std::int32_t N = settings.frames;
-    const double f =
-        N == 0 ? 0.0
-               : timingCurve(settings.timing, static_cast<double>(i) / static_cast<double>(N));
-    placeEntries(last, f, plan, x, y, [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
-        stepEntry(deltas, j, i, N, settings.timing, px, py);
-    });
+    placeEntries(last, stepShare(i, settings), plan, x, y,
+                 [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+                     stepEntry(deltas, j, i, settings.frames, settings.timing, px, py);
+                 });
+}
+
+void drawPlaced(const PointTables& deltas, int last, const Table& x, const Table& y,
+                const FrameRunSettings& settings, RasterCanvas& canvas, LineList* gather) {
+    drawEntries(deltas, last, settings, canvas, gather,
+                [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+                    px = x[j];
+                    py = y[j];
+                });
 }
 
 void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
@@ -181,11 +193,7 @@ void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRu
     if (const MotionPlan* moving = planFor(deltas, last, settings, plan, own)) {
         Table x, y;
         placeStep(deltas, last, i, settings, *moving, x, y);
-        drawEntries(deltas, last, settings, canvas, gather,
-                    [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
-                        px = x[j];
-                        py = y[j];
-                    });
+        drawPlaced(deltas, last, x, y, settings, canvas, gather);
         return;
     }
     drawEntries(deltas, last, settings, canvas, gather,
@@ -201,11 +209,7 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
     const MotionPlan* moving = planFor(deltas, last, settings, plan, own);
     Table x, y;
     placeAt(deltas, last, t, settings, moving ? *moving : linear, x, y);
-    drawEntries(deltas, last, settings, canvas, gather,
-                [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
-                    px = x[j];
-                    py = y[j];
-                });
+    drawPlaced(deltas, last, x, y, settings, canvas, gather);
 }
 
 void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSettings& settings,

@@ -62,6 +62,9 @@ int toDeltas(PointTables& tables);
 void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::int32_t N,
                const Timing& timing, std::int32_t& x, std::int32_t& y);
 
+// The share of the way the settings' timing gives step i of N (0 for N = 0).
+double stepShare(std::int32_t i, const FrameRunSettings& settings);
+
 // Where the entries 0..last stand at step i of N: the share the timing
 // gives for i/N, then the motion's place for it (the plan, made once for the
 // run). Entries past last are left as they are.
@@ -78,6 +81,12 @@ void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettin
 // plan so that it is worked out once, else it is worked out here.
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
               RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
+
+// The entries 0..last drawn as drawStep draws them, each where x and y
+// place it.
+void drawPlaced(const PointTables& deltas, int last, const Table& x, const Table& y,
+                const FrameRunSettings& settings, RasterCanvas& canvas,
+                LineList* gather = nullptr);
 
 // The same at any share t of the way (0 <= t <= 1) under the settings'
 // timing, for an in-between that falls on no step of a run.
