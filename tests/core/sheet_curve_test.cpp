@@ -3,6 +3,7 @@
 // h00 p0 + h10 m0 + h01 p1 + h11 m1, over each point (linear), each
 // stroke's centroid, turn and log-scale (rigid), or its centroid, first
 // direction, edge lengths and turning angle (intrinsic).
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -45,10 +46,12 @@ double hermite(double p0, double p1, double m0, double m1, double u) {
 double curveAt(const std::vector<double>& change, bool cycle, const std::vector<Shape>& keys,
                std::size_t s, double begin, double u) {
     const std::size_t ways = change.size();
-    const std::optional<std::size_t> before =
-        s > 0 ? std::optional(s - 1) : cycle ? std::optional(ways - 1) : std::nullopt;
-    const std::optional<std::size_t> after =
-        s + 1 < ways ? std::optional(s + 1) : cycle ? std::optional<std::size_t>(0) : std::nullopt;
+    const std::optional<std::size_t> before = s > 0   ? std::optional(s - 1)
+                                              : cycle ? std::optional(ways - 1)
+                                                      : std::nullopt;
+    const std::optional<std::size_t> after = s + 1 < ways ? std::optional(s + 1)
+                                             : cycle      ? std::optional<std::size_t>(0)
+                                                          : std::nullopt;
     const Shape& a = keys[s];
     const Shape& b = keys[(s + 1) % keys.size()];
     double m0 = change[s], m1 = change[s];
@@ -78,8 +81,8 @@ double shorterWay(double a) {
 std::string keyFile(const std::vector<Point>& points) {
     std::string text;
     for (const Point& p : points)
-        text += std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)) +
-                "\r\n";
+        text += std::to_string(static_cast<int>(p.x)) + "," +
+                std::to_string(static_cast<int>(p.y)) + "\r\n";
     return text + "-3,-3\r\n";
 }
 
@@ -127,9 +130,9 @@ std::string sheetOf(const CurveCase& c, const std::filesystem::path& dir) {
         if (leads && k < c.turns.size() && c.turns[k] != 0)
             text += " turns=" + std::to_string(c.turns[k]);
         const Shape& s = c.shapes[k];
-        for (const auto& [word, v] : {std::pair{"tension", s.tension},
-                                      std::pair{"continuity", s.continuity},
-                                      std::pair{"bias", s.bias}})
+        for (const auto& [word, v] :
+             {std::pair{"tension", s.tension}, std::pair{"continuity", s.continuity},
+              std::pair{"bias", s.bias}})
             if (v != 0) text += std::string(" ") + word + "=" + std::to_string(v);
         text += "\n";
     }
@@ -183,8 +186,9 @@ std::vector<std::vector<Point>> similarKeys(const Similar& s) {
         const double a = s.angle[k] * kPi / 180;
         std::vector<Point> key;
         for (const Point& p : s.shape)
-            key.push_back({std::round(s.centre[k].x + s.scale[k] * (std::cos(a) * p.x - std::sin(a) * p.y)),
-                           std::round(s.centre[k].y + s.scale[k] * (std::sin(a) * p.x + std::cos(a) * p.y))});
+            key.push_back(
+                {std::round(s.centre[k].x + s.scale[k] * (std::cos(a) * p.x - std::sin(a) * p.y)),
+                 std::round(s.centre[k].y + s.scale[k] * (std::sin(a) * p.x + std::cos(a) * p.y))});
         keys.push_back(key);
     }
     return keys;
@@ -239,9 +243,10 @@ Reference intrinsicReference(const CurveCase& c) {
         const double d1 = d0 + curveAt(bend, c.cycle, c.shapes, s, bendAt[s], u);
         const double l0 = curveAt(changes(len0, c.cycle), c.cycle, c.shapes, s, len0[s], u);
         const double l1 = curveAt(changes(len1, c.cycle), c.cycle, c.shapes, s, len1[s], u);
-        const Point p[3] = {{0, 0},
-                            {l0 * std::cos(d0), l0 * std::sin(d0)},
-                            {l0 * std::cos(d0) + l1 * std::cos(d1), l0 * std::sin(d0) + l1 * std::sin(d1)}};
+        const Point p[3] = {
+            {0, 0},
+            {l0 * std::cos(d0), l0 * std::sin(d0)},
+            {l0 * std::cos(d0) + l1 * std::cos(d1), l0 * std::sin(d0) + l1 * std::sin(d1)}};
         const Point mid = centroid({p[0], p[1], p[2]});
         const double mx = curveAt(changes(cx, c.cycle), c.cycle, c.shapes, s, cx[s], u);
         const double my = curveAt(changes(cy, c.cycle), c.cycle, c.shapes, s, cy[s], u);
@@ -269,12 +274,11 @@ protected:
                 for (std::size_t m = 0; m < points; ++m) {
                     const Point want = reference(s, m, shareAt(ways[s], i));
                     const Point at = got[static_cast<std::size_t>(i)][m];
-                    EXPECT_LE(std::fabs(at.x - want.x), 0.5 + 1e-6)
-                        << "way " << s << " step " << i << " point " << m << ": " << at.x
-                        << " for " << want.x;
-                    EXPECT_LE(std::fabs(at.y - want.y), 0.5 + 1e-6)
-                        << "way " << s << " step " << i << " point " << m << ": " << at.y
-                        << " for " << want.y;
+                    // Rounded to the nearest, ties either way.
+                    EXPECT_LE(std::max(std::fabs(at.x - want.x), std::fabs(at.y - want.y)),
+                              0.5 + 1e-6)
+                        << "way " << s << " step " << i << " point " << m << ": (" << at.x << ", "
+                        << at.y << ") for (" << want.x << ", " << want.y << ")";
                 }
             }
             const auto& to = c.keys[(s + 1) % c.keys.size()];
@@ -307,7 +311,7 @@ TEST_F(SheetCurve, LinearMotionFollowsTheHermiteFormThroughEveryKey) {
         curveCase("bias 1 at key 2", kFourKeys, {{}, {}, {0, 0, 1}, {}}),
         curveCase("bias -1 at key 1, cycle", kFourKeys, {{}, {0, 0, -1}, {}, {}}, true),
         curveCase("continuity -0.5 and tension -0.25 at key 0 of a cycle", kFourKeys,
-         {{-0.25, -0.5, 0}, {}, {}, {}}, true),
+                  {{-0.25, -0.5, 0}, {}, {}, {}}, true),
     };
     for (const CurveCase& c : cases)
         expectOnReference(c, linearReference(c));
@@ -328,12 +332,13 @@ TEST_F(SheetCurve, RigidMotionCurvesTheCentroidTheTurnAndTheLogScale) {
     spin.centre.resize(3);
     spin.angle = {0, 450, 540};
     spin.scale = {1, 2, 1};
-    CurveCase spun{"three keys, turns=1, tension 1 at key 1", similarKeys(spin),
-                   {{}, {1, 0, 0}, {}}, false, "rigid", {1, 0}};
-    expectOnReference(spun, rigidReference(spun, spin));
-    CurveCase leaning{"three keys, turns=1, bias 1 at key 1", similarKeys(spin),
-                      {{}, {0, 0, 1}, {}}, false, "rigid", {1, 0}};
-    expectOnReference(leaning, rigidReference(leaning, spin));
+    for (const auto& [what, shapes] : {std::pair{"three keys, turns=1, tension 1 at key 1",
+                                                 std::vector<Shape>{{}, {1, 0, 0}, {}}},
+                                       std::pair{"three keys, turns=1, bias 1 at key 1",
+                                                 std::vector<Shape>{{}, {0, 0, 1}, {}}}}) {
+        const CurveCase spun = curveCase(what, similarKeys(spin), shapes, false, "rigid", {1, 0});
+        expectOnReference(spun, rigidReference(spun, spin));
+    }
 }
 
 TEST_F(SheetCurve, IntrinsicMotionCurvesEdgeLengthsAndTurningAngles) {
@@ -346,8 +351,10 @@ TEST_F(SheetCurve, IntrinsicMotionCurvesEdgeLengthsAndTurningAngles) {
     const std::vector<std::vector<Point>> three(keys.begin(), keys.begin() + 3);
     const CurveCase cases[] = {
         curveCase("three keys", three, std::vector<Shape>(3), false, "intrinsic"),
-        curveCase("four keys, cycle, bias -1 at key 2", keys, {{}, {}, {0, 0, -1}, {}}, true, "intrinsic"),
-        curveCase("four keys, tension 1 at key 1", keys, {{}, {1, 0, 0}, {}, {}}, false, "intrinsic"),
+        curveCase("four keys, cycle, bias -1 at key 2", keys, {{}, {}, {0, 0, -1}, {}}, true,
+                  "intrinsic"),
+        curveCase("four keys, tension 1 at key 1", keys, {{}, {1, 0, 0}, {}, {}}, false,
+                  "intrinsic"),
     };
     for (const CurveCase& c : cases)
         expectOnReference(c, intrinsicReference(c));
@@ -358,8 +365,7 @@ TEST_F(SheetCurve, IntrinsicMotionCurvesEdgeLengthsAndTurningAngles) {
 double turnAtTheMiddleKey(const std::filesystem::path& dir, bool smooth) {
     test::writeFile(dir / "low-left.dat", crlf({"25,89", "35,89", "35,99", "25,99", "-3,-3"}));
     test::writeFile(dir / "top.dat", crlf({"75,25", "85,25", "85,35", "75,35", "-3,-3"}));
-    test::writeFile(dir / "low-right.dat",
-                    crlf({"125,89", "135,89", "135,99", "125,99", "-3,-3"}));
+    test::writeFile(dir / "low-right.dat", crlf({"125,89", "135,89", "135,99", "125,99", "-3,-3"}));
     test::writeFile(dir / "square.sheet", std::string("low-left.dat\ntop.dat\nlow-right.dat\n") +
                                               (smooth ? "smooth\n" : ""));
     const Sheet sheet = loadSheet(dir / "square.sheet");
@@ -392,10 +398,10 @@ std::vector<std::vector<Color>> runPixels(const std::filesystem::path& file) {
 }
 
 TEST_F(SheetCurve, ASmoothSheetOfTwoKeysIsTheSheetWithoutSmooth) {
-    test::writeFile(dir / "a.dat", crlf({"20,20", "60,25", "70,60", "-1,-1", "10,100", "30,110",
-                                         "-3,-3"}));
-    test::writeFile(dir / "b.dat", crlf({"100,30", "140,50", "120,90", "-1,-1", "90,100",
-                                         "150,110", "-3,-3"}));
+    test::writeFile(dir / "a.dat",
+                    crlf({"20,20", "60,25", "70,60", "-1,-1", "10,100", "30,110", "-3,-3"}));
+    test::writeFile(dir / "b.dat",
+                    crlf({"100,30", "140,50", "120,90", "-1,-1", "90,100", "150,110", "-3,-3"}));
     for (const std::string key : {"a.dat frames=13 timing=ease-out hold=1",
                                   "a.dat frames=17 motion=rigid turns=-1 timing=steps(4)",
                                   "a.dat frames=11 motion=intrinsic timing=ease-in-out"}) {
@@ -442,8 +448,8 @@ TEST_F(SheetCurve, KeysThatDoNotLineUpAreRefusedWithTheKeysLineAndWhatDiffers) {
         const Sheet sheet = parseSheet(test::readFile(dir / "s.sheet"), "s.sheet");
         const SheetPlace row{"the sheet", "row"};
         for (const SheetPlace* where : {static_cast<const SheetPlace*>(nullptr), &row}) {
-            const std::string place = where ? "\"the sheet\", row 3"
-                                            : "\"" + (dir / "s.sheet").string() + "\", line 3";
+            const std::string place =
+                where ? "\"the sheet\", row 3" : "\"" + (dir / "s.sheet").string() + "\", line 3";
             try {
                 loadSheetWays(sheet, dir / "s.sheet", {}, where);
                 ADD_FAILURE() << "accepted";

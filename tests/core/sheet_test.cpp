@@ -62,6 +62,17 @@ TEST(Sheet, EveryErrorNamesTheSheetItsLineAndTheWord) {
         {"a.dat\ncycle\nb.dat\n", 3, "b.dat"},
         {"a.dat\nb.dat\ncycle now\n", 3, "now"},
         {"# only one\na.dat\n", 2, "a.dat"},
+        {"smooth\na.dat\nb.dat\n", 2, "a.dat"},
+        {"a.dat\nb.dat\nsmooth\nc.dat\n", 4, "c.dat"},
+        {"a.dat\nb.dat\nsmooth\nsmooth\n", 4, "smooth"},
+        {"a.dat\nb.dat\ncycle\nsmooth\ncycle\n", 5, "cycle"},
+        {"a.dat\nb.dat\nsmooth please\n", 3, "please"},
+        {"a.dat tension=1.5\nb.dat\nsmooth\n", 1, "tension=1.5"},
+        {"a.dat\nb.dat bias=-1.01\nsmooth\n", 2, "bias=-1.01"},
+        {"a.dat continuity=0.1234567\nb.dat\nsmooth\n", 1, "continuity=0.1234567"},
+        {"a.dat tension=soft\nb.dat\nsmooth\n", 1, "tension=soft"},
+        {"a.dat bias=\nb.dat\nsmooth\n", 1, "bias="},
+        {"a.dat bias=1 bias=0\nb.dat\nsmooth\n", 1, "bias=0"},
     };
     for (const BadSheet& c : cases) {
         SCOPED_TRACE(c.text);
@@ -134,34 +145,9 @@ TEST(Sheet, SmoothAndCycleStandAfterTheKeysInEitherOrderAndKeysTakeTheirShapes) 
     EXPECT_EQ(shape.bias, -0.125);
     EXPECT_EQ(shape.tension, 0.1);
     EXPECT_EQ(shape.continuity, 0.0);
-}
-
-TEST(Sheet, SmoothAndShapeWordsThatAreWrongNameTheirLineAndWord) {
-    const BadSheet cases[] = {
-        {"smooth\na.dat\nb.dat\n", 2, "a.dat"},
-        {"a.dat\nb.dat\nsmooth\nc.dat\n", 4, "c.dat"},
-        {"a.dat\nb.dat\nsmooth\nsmooth\n", 4, "smooth"},
-        {"a.dat\nb.dat\ncycle\nsmooth\ncycle\n", 5, "cycle"},
-        {"a.dat\nb.dat\nsmooth please\n", 3, "please"},
-        {"a.dat tension=1.5\nb.dat\nsmooth\n", 1, "tension=1.5"},
-        {"a.dat\nb.dat bias=-1.01\nsmooth\n", 2, "bias=-1.01"},
-        {"a.dat continuity=0.1234567\nb.dat\nsmooth\n", 1, "continuity=0.1234567"},
-        {"a.dat tension=soft\nb.dat\nsmooth\n", 1, "tension=soft"},
-        {"a.dat bias=\nb.dat\nsmooth\n", 1, "bias="},
-        {"a.dat bias=1 bias=0\nb.dat\nsmooth\n", 1, "bias=0"},
-    };
-    for (const BadSheet& c : cases) {
-        SCOPED_TRACE(c.text);
-        try {
-            parseSheet(c.text, "walk.sheet");
-            ADD_FAILURE() << "accepted";
-        } catch (const SheetError& e) {
-            EXPECT_EQ(e.line(), c.line);
-            EXPECT_EQ(e.word(), c.word);
-        }
-    }
     try {
         parseSheet("a.dat tension=2\nb.dat\n", "walk.sheet");
+        ADD_FAILURE() << "accepted";
     } catch (const SheetError& e) {
         EXPECT_NE(std::string(e.what()).find("tension is a decimal from -1 to 1"),
                   std::string::npos)
@@ -182,8 +168,7 @@ TEST(Sheet, ShapesWhereNoCurvePassesAKeyAreIgnoredWithAWarning) {
         parseSheet("a.dat bias=1\nb.dat tension=1\nc.dat continuity=-1\nsmooth\n", "s.sheet");
     ASSERT_EQ(open.warnings.size(), 2u);
     EXPECT_EQ(open.warnings[0].rfind("\"s.sheet\", line 1: \"bias=1\" is ignored", 0), 0u);
-    EXPECT_EQ(open.warnings[1].rfind("\"s.sheet\", line 3: \"continuity=-1\" is ignored", 0),
-              0u);
+    EXPECT_EQ(open.warnings[1].rfind("\"s.sheet\", line 3: \"continuity=-1\" is ignored", 0), 0u);
     EXPECT_TRUE(
         parseSheet("a.dat bias=1\nb.dat tension=1\nc.dat continuity=-1\nsmooth\ncycle\n", "s")
             .warnings.empty());

@@ -444,8 +444,8 @@ void SheetWindowTest::smoothShowsTheShapeColumnsAndThePreviewsWholePaths() {
     WindowFixture f;
     f.writeFile("a.dat", kSquare);
     f.writeFile("b.dat", kDiamond);
-    f.writeFile("c.dat", crlfLines({"20,70", "60,70", "60,110", "20,110", "20,70", "-1,-1",
-                                    "40,90", "-3,-3"}));
+    f.writeFile("c.dat", crlfLines({"20,70", "60,70", "60,110", "20,110", "20,70", "-1,-1", "40,90",
+                                    "-3,-3"}));
     const QByteArray text = "a.dat tension=0.5\n"
                             "b.dat frames=12 continuity=0.25 bias=-1\n"
                             "c.dat\n"

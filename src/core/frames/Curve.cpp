@@ -45,8 +45,8 @@ std::optional<double> pointChange(const CurveWay* way, std::size_t j, bool y) {
 // The parts' changes of the neighbour's stroke over the same entries, when
 // it moves them the same way.
 std::optional<std::vector<double>> strokeChanges(const CurveWay* way,
-                                                 const std::vector<std::size_t>& entries,
-                                                 Motion by, std::size_t parts) {
+                                                 const std::vector<std::size_t>& entries, Motion by,
+                                                 std::size_t parts) {
     if (!way) return std::nullopt;
     const MotionPlan& plan = *way->plan;
     for (std::size_t q = 0; q < plan.strokeCount(); ++q) {
@@ -76,10 +76,9 @@ WayCurve wayCurve(const CurveWay* before, const CurveWay& way, const CurveWay* a
         WayCurve::Stroke s{q, changes, {}};
         bool curved = false;
         for (std::size_t p = 0; p < changes.size(); ++p) {
-            s.tangents.push_back(wayTangents(in ? std::optional((*in)[p]) : std::nullopt,
-                                             changes[p],
-                                             out ? std::optional((*out)[p]) : std::nullopt, from,
-                                             to));
+            s.tangents.push_back(
+                wayTangents(in ? std::optional((*in)[p]) : std::nullopt, changes[p],
+                            out ? std::optional((*out)[p]) : std::nullopt, from, to));
             curved = curved || !straight(s.tangents.back(), changes[p]);
         }
         if (curved) curve.strokes.push_back(std::move(s));

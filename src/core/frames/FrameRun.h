@@ -85,8 +85,7 @@ void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRu
 // The entries 0..last drawn as drawStep draws them, each where x and y
 // place it.
 void drawPlaced(const PointTables& deltas, int last, const Table& x, const Table& y,
-                const FrameRunSettings& settings, RasterCanvas& canvas,
-                LineList* gather = nullptr);
+                const FrameRunSettings& settings, RasterCanvas& canvas, LineList* gather = nullptr);
 
 // The same at any share t of the way (0 <= t <= 1) under the settings'
 // timing, for an in-between that falls on no step of a run.

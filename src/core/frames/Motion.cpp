@@ -319,9 +319,7 @@ void MotionPlan::placeStroke(std::size_t stroke, std::span<const double> offsets
 
 void MotionPlan::placeRigid(const Stroke& s, const double* offsets, double f,
                             std::span<std::int32_t> x, std::span<std::int32_t> y) {
-    const auto at = [&](std::size_t part) {
-        return offsets ? offsets[part] : f * s.change(part);
-    };
+    const auto at = [&](std::size_t part) { return offsets ? offsets[part] : f * s.change(part); };
     const double scale = std::exp(at(3));
     const double c = scale * std::cos(at(2)), sn = scale * std::sin(at(2));
     const double cx = s.beginCx + at(0);
@@ -335,9 +333,7 @@ void MotionPlan::placeRigid(const Stroke& s, const double* offsets, double f,
 
 void MotionPlan::placeIntrinsic(const Stroke& s, const double* offsets, double f,
                                 std::span<std::int32_t> x, std::span<std::int32_t> y) {
-    const auto at = [&](std::size_t part) {
-        return offsets ? offsets[part] : f * s.change(part);
-    };
+    const auto at = [&](std::size_t part) { return offsets ? offsets[part] : f * s.change(part); };
     const std::size_t edges = s.length.size();
     // Edge directions and blended lengths.
     std::vector<double> ux(edges), uy(edges), len(edges);

@@ -117,8 +117,7 @@ bool hasWayOptions(const SheetKey& key) {
 // be taken for a comment, a quote or the cycle or smooth line.
 std::string writtenName(const std::string& file) {
     const bool plain = !file.empty() && file != "cycle" && file != "smooth" && file[0] != '#' &&
-                       file[0] != '"' &&
-                       std::none_of(file.begin(), file.end(), blank) &&
+                       file[0] != '"' && std::none_of(file.begin(), file.end(), blank) &&
                        file.find('(') == std::string::npos;
     return plain ? file : "\"" + file + "\"";
 }
@@ -126,9 +125,9 @@ std::string writtenName(const std::string& file) {
 // The words that shape the curve at a key, as written, each that is not 0.
 std::vector<std::string> shapeWords(const SheetKey& key) {
     std::vector<std::string> words;
-    for (const auto& [name, value] : {std::pair{"tension", key.tension},
-                                      std::pair{"continuity", key.continuity},
-                                      std::pair{"bias", key.bias}})
+    for (const auto& [name, value] :
+         {std::pair{"tension", key.tension}, std::pair{"continuity", key.continuity},
+          std::pair{"bias", key.bias}})
         if (value != Share{}) words.push_back(std::string(name) + "=" + decimalText(value));
     return words;
 }
@@ -408,12 +407,12 @@ void checkLineUp(const Sheet& sheet, const LoadedKeys& keys, const SheetPlace& w
         const Table& B = keys.tables[k - 1].BeginX;
         const int count = entryCount(X, keys.lines[k]);
         const int beforeCount = entryCount(B, keys.lines[k - 1]);
-        const std::string other = "\"" + before.file + "\" (" + where.place + " " +
-                                  std::to_string(before.line) + ")";
+        const std::string other =
+            "\"" + before.file + "\" (" + where.place + " " + std::to_string(before.line) + ")";
         if (count != beforeCount)
             throw SheetError(where.name, key.line, key.file,
-                             "has " + std::to_string(count) + " entries where " + other +
-                                 " has " + std::to_string(beforeCount) + why,
+                             "has " + std::to_string(count) + " entries where " + other + " has " +
+                                 std::to_string(beforeCount) + why,
                              where.place);
         for (int j = 0; j < count; ++j) {
             const auto at = static_cast<std::size_t>(j);
@@ -470,9 +469,9 @@ std::vector<SheetWay> loadSheetWays(const Sheet& sheet, const std::filesystem::p
                                   : std::optional(curveWay(first ? ways.size() - 1 : s - 1));
         const std::optional<CurveWay> after =
             lastWay && !sheet.cycle ? std::nullopt : std::optional(curveWay(lastWay ? 0 : s + 1));
-        ways[s].curve = wayCurve(before ? &*before : nullptr, curveWay(s),
-                                 after ? &*after : nullptr, keyShape(sheet.from(s)),
-                                 keyShape(sheet.to(s)));
+        ways[s].curve =
+            wayCurve(before ? &*before : nullptr, curveWay(s), after ? &*after : nullptr,
+                     keyShape(sheet.from(s)), keyShape(sheet.to(s)));
     }
     return ways;
 }

@@ -176,7 +176,8 @@ void SheetWindow::showShapeColumns(bool show) {
         KeyTable->setColumnWidth(c.column, c.width);
         width += c.width;
     }
-    if (!isMaximized() && !isFullScreen()) resize(this->width() + (show ? width : -width), height());
+    if (!isMaximized() && !isFullScreen())
+        resize(this->width() + (show ? width : -width), height());
 }
 
 void SheetWindow::edited() {
@@ -221,9 +222,9 @@ void SheetWindow::showKey(int row, const SheetKey& key) {
                              QString::number(key.hold)};
     for (int c = FileColumn; c <= HoldColumn; ++c)
         KeyTable->setItem(row, c, new QTableWidgetItem(cells[c]));
-    for (const auto& [column, value] : {std::pair{TensionColumn, key.tension},
-                                        std::pair{ContinuityColumn, key.continuity},
-                                        std::pair{BiasColumn, key.bias}})
+    for (const auto& [column, value] :
+         {std::pair{TensionColumn, key.tension}, std::pair{ContinuityColumn, key.continuity},
+          std::pair{BiasColumn, key.bias}})
         KeyTable->setItem(row, column, new QTableWidgetItem(qs(decimalText(value))));
     auto* choose = new QToolButton(KeyTable);
     choose->setText(QStringLiteral("…"));
