@@ -1,6 +1,8 @@
 #include "frames/Curve.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "outline/Entry.h"
 #include "outline/Int32.h"
@@ -64,7 +66,8 @@ WayCurve wayCurve(const CurveWay* before, const CurveWay& way, const CurveWay* a
     WayCurve curve;
     const PointTables& d = *way.deltas;
     const MotionPlan& plan = *way.plan;
-    std::vector<bool> inStroke(kTableSize, false);
+    std::array<bool, kTableSize> inStroke{};
+    bool strokesCurve = false;
     for (std::size_t q = 0; q < plan.strokeCount(); ++q) {
         const std::vector<std::size_t>& entries = plan.strokeEntries(q);
         for (std::size_t j : entries)
@@ -74,48 +77,57 @@ WayCurve wayCurve(const CurveWay* before, const CurveWay& way, const CurveWay* a
         const auto in = strokeChanges(before, entries, by, changes.size());
         const auto out = strokeChanges(after, entries, by, changes.size());
         WayCurve::Stroke s{q, changes, {}};
-        bool curved = false;
         for (std::size_t p = 0; p < changes.size(); ++p) {
             s.tangents.push_back(
                 wayTangents(in ? std::optional((*in)[p]) : std::nullopt, changes[p],
                             out ? std::optional((*out)[p]) : std::nullopt, from, to));
-            curved = curved || !straight(s.tangents.back(), changes[p]);
+            strokesCurve = strokesCurve || !straight(s.tangents.back(), changes[p]);
         }
-        if (curved) curve.strokes.push_back(std::move(s));
+        curve.strokes.push_back(std::move(s));
     }
+    if (strokesCurve)
+        curve.placesWhole = inStroke;
+    else
+        curve.strokes.clear();
 
     const int last = std::min(way.last, kTableSize - 1);
+    curve.entries.reserve(static_cast<std::size_t>(std::max(last + 1, 0)));
     for (int i = 0; i <= last; ++i) {
         const auto j = static_cast<std::size_t>(i);
         if (d.BeginX[j] == kEndX) break;
         if (d.BeginX[j] < 0 || inStroke[j]) continue;
         WayCurve::Entry e;
-        e.index = j;
-        e.x = d.BeginX[j];
-        e.y = d.BeginY[j];
-        e.dx = d.EndX[j];
-        e.dy = d.EndY[j];
-        e.tx = wayTangents(pointChange(before, j, false), e.dx, pointChange(after, j, false), from,
-                           to);
-        e.ty =
-            wayTangents(pointChange(before, j, true), e.dy, pointChange(after, j, true), from, to);
-        if (!straight(e.tx, e.dx) || !straight(e.ty, e.dy)) curve.entries.push_back(e);
+        e.index = static_cast<std::uint32_t>(j);
+        e.tx = wayTangents(pointChange(before, j, false), d.EndX[j], pointChange(after, j, false),
+                           from, to);
+        e.ty = wayTangents(pointChange(before, j, true), d.EndY[j], pointChange(after, j, true),
+                           from, to);
+        e.bendsX = !straight(e.tx, d.EndX[j]);
+        e.bendsY = !straight(e.ty, d.EndY[j]);
+        if (e.bendsX || e.bendsY) curve.entries.push_back(e);
+        curve.placesWhole[j] = e.bendsX && e.bendsY;
     }
     return curve;
 }
 
-void placeOnCurve(const WayCurve& curve, const MotionPlan& plan, double u, Table& x, Table& y) {
+void placeOnCurve(const WayCurve& curve, const PointTables& deltas, const MotionPlan& plan,
+                  double u, Table& x, Table& y) {
     if (u == 0.0 || u == 1.0) return;
     const HermiteWeights w(u);
     for (const WayCurve::Entry& e : curve.entries) {
-        x[e.index] = roundHalfEven(e.x + w.offset(e.dx, e.tx));
-        y[e.index] = roundHalfEven(e.y + w.offset(e.dy, e.ty));
+        const std::size_t j = e.index;
+        if (e.bendsX) x[j] = roundHalfEven(deltas.BeginX[j] + w.offset(deltas.EndX[j], e.tx));
+        if (e.bendsY) y[j] = roundHalfEven(deltas.BeginY[j] + w.offset(deltas.EndY[j], e.ty));
     }
-    std::vector<double> offsets;
+    // A stroke has at most 3 + 2 x 199 parts (intrinsic).
+    std::array<double, 3 + 2 * kTableSize> buffer;
     for (const WayCurve::Stroke& s : curve.strokes) {
-        offsets.resize(s.changes.size());
+        const std::span<double> offsets(buffer.data(), s.changes.size());
+        // A straight part goes as the plan's place(u) takes it, to the bit.
         for (std::size_t p = 0; p < offsets.size(); ++p)
-            offsets[p] = w.offset(s.changes[p], s.tangents[p]);
+            offsets[p] = straight(s.tangents[p], s.changes[p])
+                             ? u * s.changes[p]
+                             : w.offset(s.changes[p], s.tangents[p]);
         plan.placeStroke(s.stroke, offsets, u, x, y);
     }
 }

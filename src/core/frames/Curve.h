@@ -6,7 +6,9 @@
 // key's tension, continuity and bias. Every value is taken from the way's
 // begin key (0 there, its change at the end key), so that turns and scales,
 // which add up along a sheet and round a cycle, curve as positions do.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -58,14 +60,16 @@ struct CurveWay {
 
 // What of one way leaves its straight line on the sheet's curve: the entries
 // that move linearly, each coordinate with its tangents, and the strokes
-// the plan moves, each part with its tangents. Entries and strokes whose
-// tangents are their change stay off the lists: their straight way is the
-// curve, and the run draws it exactly as a pair run does.
+// the plan moves, each part with its tangents. An entry whose tangents are
+// its change stays off the list, and so does a coordinate of one on it:
+// its straight way is the curve, placed exactly as a pair run places it.
+// The strokes are all the plan's as soon as one part of one of them curves,
+// else none; a part whose tangents are its change moves as the plan moves
+// it.
 struct WayCurve {
     struct Entry {
-        std::size_t index = 0;
-        double x = 0, y = 0;   // the begin key
-        double dx = 0, dy = 0; // the change
+        std::uint32_t index = 0; // its begin and change are the way's deltas
+        bool bendsX = false, bendsY = false;
         WayTangents tx, ty;
     };
     struct Stroke {
@@ -75,6 +79,8 @@ struct WayCurve {
     };
     std::vector<Entry> entries;
     std::vector<Stroke> strokes;
+    // The entries it places whole, both coordinates.
+    std::array<bool, kTableSize> placesWhole{};
 
     bool straight() const { return entries.empty() && strokes.empty(); }
 };
@@ -89,7 +95,9 @@ WayCurve wayCurve(const CurveWay* before, const CurveWay& way, const CurveWay* a
 
 // Overwrites the places of the curve's entries and strokes at share u of the
 // way (as the timing gives it), each rounded half to even; at u = 0 and 1
-// the keys stand where the straight way put them.
-void placeOnCurve(const WayCurve& curve, const MotionPlan& plan, double u, Table& x, Table& y);
+// the keys stand where the straight way put them. The plan's strokes are
+// to be left unplaced before when the curve has strokes.
+void placeOnCurve(const WayCurve& curve, const PointTables& deltas, const MotionPlan& plan,
+                  double u, Table& x, Table& y);
 
 } // namespace vellumo

@@ -165,6 +165,16 @@ void placeStep(const PointTables& deltas, int last, std::int32_t i,
                  });
 }
 
+void placeStep(const PointTables& deltas, int last, std::int32_t i,
+               const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y,
+               const std::array<bool, kTableSize>& leave) {
+    placeEntries(last, stepShare(i, settings), plan, x, y,
+                 [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+                     if (!leave[j])
+                         stepEntry(deltas, j, i, settings.frames, settings.timing, px, py);
+                 });
+}
+
 void drawPlaced(const PointTables& deltas, int last, const Table& x, const Table& y,
                 const FrameRunSettings& settings, RasterCanvas& canvas, LineList* gather) {
     drawEntries(deltas, last, settings, canvas, gather,

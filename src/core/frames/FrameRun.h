@@ -1,6 +1,7 @@
 #pragma once
 // The frame run: deltas, interpolation of every step, drawing, the frame
 // bitmaps and the exported step outline.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,11 @@ double stepShare(std::int32_t i, const FrameRunSettings& settings);
 // run). Entries past last are left as they are.
 void placeStep(const PointTables& deltas, int last, std::int32_t i,
                const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y);
+// The same, but the entries marked in `leave` are left as they are, for
+// one who places them otherwise.
+void placeStep(const PointTables& deltas, int last, std::int32_t i,
+               const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y,
+               const std::array<bool, kTableSize>& leave);
 // The same at any share t of the way (0 <= t <= 1).
 void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
              const MotionPlan& plan, Table& x, Table& y);

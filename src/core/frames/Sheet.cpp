@@ -382,11 +382,10 @@ LoadedKeys loadKeys(const Sheet& sheet, const std::filesystem::path& sheetFile,
 }
 
 // What an entry is to a curve, by its x: entries of one kind line up.
-std::string_view entryKind(std::int32_t x) {
-    if (x >= 0) return "a point";
-    if (x == kPenUpX) return "a pen-up marker";
-    if (x == kEndX) return "the end marker";
-    return "an entry that draws nothing";
+constexpr std::string_view kKinds[] = {"a point", "a pen-up marker", "the end marker",
+                                       "an entry that draws nothing"};
+int entryKind(std::int32_t x) {
+    return x >= 0 ? 0 : x == kPenUpX ? 1 : x == kEndX ? 2 : 3;
 }
 
 // A key's entries up to and including its first end marker, else its lines.
@@ -418,9 +417,9 @@ void checkLineUp(const Sheet& sheet, const LoadedKeys& keys, const SheetPlace& w
             const auto at = static_cast<std::size_t>(j);
             if (entryKind(X[at]) != entryKind(B[at]))
                 throw SheetError(where.name, key.line, key.file,
-                                 "has " + std::string(entryKind(X[at])) + " at its line " +
+                                 "has " + std::string(kKinds[entryKind(X[at])]) + " at its line " +
                                      std::to_string(j + 1) + " where " + other + " has " +
-                                     std::string(entryKind(B[at])) + why,
+                                     std::string(kKinds[entryKind(B[at])]) + why,
                                  where.place);
         }
     }
@@ -477,8 +476,19 @@ std::vector<SheetWay> loadSheetWays(const Sheet& sheet, const std::filesystem::p
 }
 
 void placeWayStep(const SheetWay& way, std::int32_t i, Table& x, Table& y) {
-    placeStep(way.deltas, way.last, i, way.settings, way.plan, x, y);
-    if (!way.curve.straight()) placeOnCurve(way.curve, way.plan, stepShare(i, way.settings), x, y);
+    const WayCurve& curve = way.curve;
+    const double u = stepShare(i, way.settings);
+    // The keys themselves stand where the straight way puts them.
+    if (curve.straight() || u == 0.0 || u == 1.0) {
+        placeStep(way.deltas, way.last, i, way.settings, way.plan, x, y);
+        return;
+    }
+    // What the curve places is not placed straight first: its entries that
+    // bend both ways, and all strokes when it moves strokes.
+    const MotionPlan none;
+    placeStep(way.deltas, way.last, i, way.settings, curve.strokes.empty() ? way.plan : none, x, y,
+              curve.placesWhole);
+    placeOnCurve(curve, way.deltas, way.plan, u, x, y);
 }
 
 void drawWayStep(const SheetWay& way, std::int32_t i, RasterCanvas& canvas) {
