@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WindowSetup.h"
 #include "form/Unit1.h"
 #include "widgets/Controls.h"
 #include "widgets/Memo.h"
@@ -32,8 +33,9 @@ struct Window {
     Window() {
         QDir::setCurrent(dir.path());
         form = std::make_unique<TForm1>();
+        vellumo::setUpWindow(*form);
         form->show();
-        form->Notebook1->setActivePage(QStringLiteral("edit"));
+        form->Notebook1->setActivePage(kEditPage);
         plain = std::make_unique<QPlainTextEdit>();
         plain->setLineWrapMode(QPlainTextEdit::NoWrap);
         plain->resize(form->Memo2->size());

@@ -8,10 +8,12 @@
 // should stay within 1.2 times the plain writes; vellumo_goals measures the
 // same as whole processes.
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <numbers>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -51,10 +53,15 @@ void fillOutline(Table& X, Table& Y, unsigned seed) {
     Y[kTableSize - 1] = -3;
 }
 
-// Ten strokes of 19 points, no point on its neighbour, between pen-ups,
-// then the end marker: 200 entries, every stroke a turning motion's work.
+// Ten strokes of 19 points between pen-ups, then the end marker: 200
+// entries, every stroke a turning motion's work. The shapes are the same
+// for every seed, points 3 apart on a grid about the frame's middle; the
+// seed turns each stroke about the middle by an angle of its own, so that
+// the two keys are turned copies, whole inside the frame at every step.
 void fillStrokes(Table& X, Table& Y, unsigned seed) {
-    std::mt19937 rng(seed);
+    std::mt19937 shapes(1), angles(seed);
+    double angle = 0;
+    std::int32_t dx = 0, dy = 0;
     for (int i = 0; i < kTableSize - 1; ++i) {
         const auto j = static_cast<std::size_t>(i);
         if (i % 20 == 19) {
@@ -62,10 +69,17 @@ void fillStrokes(Table& X, Table& Y, unsigned seed) {
             Y[j] = -1;
             continue;
         }
+        if (i % 20 == 0)
+            angle = (static_cast<double>(angles() % 121) - 60) * std::numbers::pi / 180;
+        const std::int32_t px = dx, py = dy;
         do {
-            X[j] = static_cast<std::int32_t>(rng() % 160);
-            Y[j] = static_cast<std::int32_t>(rng() % 120);
-        } while (i % 20 != 0 && X[j] == X[j - 1] && Y[j] == Y[j - 1]);
+            dx = 3 * (static_cast<std::int32_t>(shapes() % 21) - 10);
+            dy = 3 * (static_cast<std::int32_t>(shapes() % 21) - 10);
+        } while (i % 20 != 0 && dx == px && dy == py);
+        X[j] = static_cast<std::int32_t>(
+            std::lround(80 + std::cos(angle) * dx - std::sin(angle) * dy));
+        Y[j] = static_cast<std::int32_t>(
+            std::lround(60 + std::sin(angle) * dx + std::cos(angle) * dy));
     }
     X[kTableSize - 1] = kEndX;
     Y[kTableSize - 1] = -3;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WindowSetup.h"
 #include "form/Unit1.h"
 #include "history/FormHistory.h"
 #include "history/History.h"
@@ -41,8 +43,9 @@ struct Window {
     Window() {
         QDir::setCurrent(dir.path());
         form = std::make_unique<TForm1>();
+        vellumo::setUpWindow(*form);
         form->show();
-        form->Notebook1->setActivePage(QStringLiteral("edit"));
+        form->Notebook1->setActivePage(kEditPage);
         QApplication::processEvents();
     }
 };
@@ -88,7 +91,7 @@ void WindowLoad200000(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         {
-            vellumo::StepScope step(form, QStringLiteral("Star"));
+            vellumo::CommandScope step(form.commands, form.Button24, QStringLiteral("Star"));
             form.Button24Click(&form);
         }
         form.Edit4->setText(name);
@@ -96,7 +99,7 @@ void WindowLoad200000(benchmark::State& state) {
         state.ResumeTiming();
         const auto t0 = Clock::now();
         {
-            vellumo::StepScope step(form, QStringLiteral("Load"));
+            vellumo::CommandScope step(form.commands, form.Button7, QStringLiteral("Load"));
             form.Button7Click(&form);
         }
         const auto t1 = Clock::now();

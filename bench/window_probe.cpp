@@ -11,8 +11,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "WindowSetup.h"
 #include "form/Unit1.h"
-#include "preview/PreviewInstall.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     QWidget* window = nullptr;
     if (form) {
         auto* f = new TForm1;
-        vellumo::installPreview(*f);
+        vellumo::setUpWindow(*f);
         window = f;
     } else {
         window = new QWidget;

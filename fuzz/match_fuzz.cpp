@@ -1,7 +1,8 @@
 // Matches two outlines read from arbitrary bytes, all in memory, and checks
 // what every match promises: the begin points kept in order, every end
-// point kept, equal sizes within the table, the end marker last, the
-// written form read back the same, and a second match changing nothing.
+// point kept (a closed stroke's as a ring), equal sizes within the table,
+// the end marker last, the written form read back the same, and a second
+// match changing nothing.
 //
 // Input: the begin outline, optionally a NUL byte and the end outline (the
 // begin outline again when there is none).
@@ -62,6 +63,16 @@ bool keptAll(std::vector<OutlineEntry> part, std::vector<OutlineEntry> whole) {
     return std::includes(whole.begin(), whole.end(), part.begin(), part.end(), less);
 }
 
+bool closed(const std::vector<OutlineEntry>& stroke) {
+    return stroke.size() >= 2 && stroke.front() == stroke.back();
+}
+
+// A closed stroke's points as a ring: its last point is its first again, so
+// turned to start elsewhere it closes on its new first point instead.
+std::vector<OutlineEntry> ring(const std::vector<OutlineEntry>& stroke) {
+    return closed(stroke) ? std::vector<OutlineEntry>(stroke.begin(), stroke.end() - 1) : stroke;
+}
+
 Outline readBack(const Outline& outline) {
     return outlineFromLines(outlineLines(outline));
 }
@@ -101,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t s = 0; s < b0.size(); ++s) {
         check(b1[s].size() == e1[s].size());
         check(inOrderWithin(b0[s], b1[s]));
-        check(keptAll(e0[s], e1[s]));
+        check(closed(e1[s]) == closed(e0[s]) || e0[s].size() == 1);
+        check(keptAll(ring(e0[s]), ring(e1[s])));
     }
 
     check(readBack(r.begin) == r.begin && readBack(r.end) == r.end);

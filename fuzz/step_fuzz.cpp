@@ -79,8 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RasterCanvas canvas(settings.width, settings.height);
     canvas.setPenWidth(penWidth);
     LineList gathered;
-    drawStep(tables, last, step, settings, canvas, &gathered);
-    check(gathered.count() <= last + 1);
+    try {
+        drawStep(tables, last, step, settings, canvas, &gathered);
+        check(gathered.count() <= last + 1);
+    } catch (const Error&) {
+        // A point taken below x = 0 is not gathered; it is still drawn.
+        drawStep(tables, last, step, settings, canvas);
+    }
     for (Color c : canvas.pixels())
         check(c == kWhite || c == kBlack);
     return 0;

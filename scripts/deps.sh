@@ -12,9 +12,9 @@
 # Any other word is taken as a package name.
 set -eu
 build=(cmake make g++ pkg-config qt6-base-dev libgif-dev libpng-dev libcairo2-dev libcli11-dev
-       help2man)
-run=(libqt6widgets6 qt6-qpa-plugins libgif7 libpng16-16 libcairo2 fonts-ipafont-gothic)
-test=(libgtest-dev libgmock-dev libexpat1-dev strace desktop-file-utils)
+       libexpat1-dev help2man)
+run=(libqt6widgets6 qt6-qpa-plugins libgif7 libpng16-16 libcairo2 libexpat1 fonts-ipafont-gothic)
+test=(libgtest-dev libgmock-dev strace desktop-file-utils appstream groff-base)
 bench=(libbenchmark-dev)
 # The unversioned runtime package follows the distribution's clang.
 fuzz=(clang libclang-rt-dev)

@@ -1,11 +1,15 @@
 #include "Cli.h"
 
 #include <array>
+#include <csignal>
 #include <ostream>
 
+#include "HelpFormat.h"
 #include "Subcommand.h"
 #include "Version.h"
 #include "outline/Errors.h"
+#include "outline/Journal.h"
+#include "outline/Stop.h"
 
 namespace vellumo::cli {
 
@@ -14,8 +18,8 @@ namespace {
 constexpr const char* kProgram = "vellumo-cli";
 const std::string kVersionLine = std::string(kProgram) + " " + std::string(kVersion);
 
-const std::array<SubcommandMaker, 5> kSubcommands{framesCommand, stepCommand, checkCommand,
-                                                  matchCommand, sheetCommand};
+const std::array<SubcommandMaker, 6> kSubcommands{framesCommand, stepCommand,  checkCommand,
+                                                  matchCommand,  sheetCommand, importCommand};
 
 // "vellumo-cli frames" when a subcommand was named, else "vellumo-cli".
 std::string commandName(const CLI::App& app) {
@@ -24,11 +28,46 @@ std::string commandName(const CLI::App& app) {
     return kProgram;
 }
 
+// "interrupted (SIGINT)": the signal that stopped the command, as a shell
+// would name it.
+std::string stoppedBy(int signal) {
+    switch (signal) {
+    case SIGTERM:
+        return "terminated (SIGTERM)";
+    case SIGHUP:
+        return "hung up (SIGHUP)";
+    default:
+        return "interrupted (SIGINT)";
+    }
+}
+
+int stoppedStatus(int signal) {
+    return 128 + (signal > 0 ? signal : SIGINT);
+}
+
+// While a subcommand works, what the commit engine tells of a commit cut
+// short goes to out as the subcommand's own line.
+class NoticesTo {
+public:
+    NoticesTo(std::ostream& out, const std::string& name)
+        : previous_(setCommitNoticeSink(
+              [&out, name](const std::string& line) { out << name << ": " << line << "\n"; })) {}
+    ~NoticesTo() { setCommitNoticeSink(std::move(previous_)); }
+    NoticesTo(const NoticesTo&) = delete;
+    NoticesTo& operator=(const NoticesTo&) = delete;
+
+private:
+    CommitNoticeSink previous_;
+};
+
 } // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        std::size_t helpWidth) {
     CLI::App app{"Vellumo without its window: the in-between frames of two outline files.",
                  kProgram};
+    // Set before the subcommands are made: they take their parent's.
+    app.formatter(std::make_shared<WrappedHelp>(helpWidth));
     app.set_version_flag("--version", kVersionLine);
     app.require_subcommand(1);
     app.fallthrough(false);
@@ -73,8 +112,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (const Subcommand& sub : subcommands) {
         if (!sub.app->parsed()) continue;
         const std::string name = std::string(kProgram) + " " + sub.app->get_name();
+        const NoticesTo notices(out, name);
         try {
-            return sub.work(out, err);
+            const int status = sub.work(out, err);
+            // A stop asked for once the files were being replaced, or later.
+            if (!stopRequested()) return status;
+            err << name << ": " << stoppedBy(stopSignal())
+                << " too late to stop: the run was finished.\n";
+            return stoppedStatus(stopSignal());
+        } catch (const Stopped& e) {
+            err << name << ": " << stoppedBy(e.signal()) << ": nothing was written.\n";
+            return stoppedStatus(e.signal());
         } catch (const UsageError& e) {
             err << name << ": " << e.what() << " (see " << name << " --help)\n";
         } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #pragma once
 // vellumo-cli: the frame run and its neighbours without the window.
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -12,9 +13,15 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFound = 1;
 inline constexpr int kExitTrouble = 2;
 
+// The width help is wrapped to when it is not written to a terminal (a
+// pipe, a file, help2man).
+inline constexpr std::size_t kHelpWidth = 80;
+
 // Runs one command line (args without the program name), writing the
 // summary and help to out and each failure as one line to err. Returns the
-// exit status. Files are named relative to the working directory.
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// exit status. Files are named relative to the working directory. Help is
+// wrapped to helpWidth columns.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        std::size_t helpWidth = kHelpWidth);
 
 } // namespace vellumo::cli

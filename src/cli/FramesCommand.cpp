@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 struct FramesOptions {
     std::string begin;
     std::string end;
-    std::int32_t frames = 10;    // SpinEdit4, 10..99
+    std::int32_t frames = kMinFrames; // SpinEdit4
     std::int32_t exportStep = 0; // SpinEdit8, 0..N-1
     std::string out = ".";
     std::string gif; // a name given is never empty
@@ -54,28 +54,16 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
 
     // Every file of the run is checked against the inputs and each other
     // before anything is read or written, and replaced in one commit.
-    std::vector<fs::path> targets = runTargets(settings);
-    if (!o.gif.empty()) targets.emplace_back(o.gif);
-    Commit commit({o.begin, o.end}, targets);
-    targets.insert(targets.begin(), {o.begin, o.end});
-    tellOldCopies(out, "frames", targets);
+    SequenceOutput output{dir, true, settings.look, o.gif, PlayMode::Loop, GifRate{o.fps}};
+    SequenceWriter writer(output, static_cast<std::size_t>(N) + 1, {o.begin, o.end},
+                          runAfter(settings), noticeTo(out, "frames"));
+    tellOldCopies(out, "frames", {o.begin, o.end});
 
     const OutlinePair pair = readPair(o.begin, o.end);
-    makeRunFolders(commit, dir, o.gif);
-
     RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;
-    std::optional<RunGif> gif;
-    if (!o.gif.empty()) gif.emplace(PlayMode::Loop, N, GifRate{o.fps}, settings.look);
-    // The GIF is compressed where the frames are drawn, while the frame files
-    // are written on the second processor.
     const std::vector<StrokeFallback> fallbacks =
-        runFrames(pair.begin, pair.end, settings, preview, exportLines, commit,
-                  [&](std::int32_t step, const RasterCanvas& canvas) {
-                      if (gif) gif->addStep(step, canvas);
-                  });
-    if (gif) commit.stage(o.gif, gif->finish(), kRunOutput);
-    commit.commit();
+        writeRun(writer, pair.begin, pair.end, settings, preview, exportLines);
 
     std::ostringstream summary;
     const FrameFormat format = settings.look.format;
@@ -86,7 +74,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
     if (o.exportStep > 0)
         summary << ", the step " << o.exportStep << " outline "
                 << (dir / exportName(settings.exportPrefix, o.exportStep)).string();
-    if (gif) summary << ", the GIF " << o.gif << " (" << o.fps << " frames a second, looping)";
+    if (!o.gif.empty()) summary << ", the GIF " << o.gif << " (" << o.fps << " frames a second, looping)";
     warnFallbacks(err, "vellumo-cli frames", settings, fallbacks);
     out << summary.str() << "\n";
     return 0;
@@ -102,11 +90,13 @@ Subcommand framesCommand(CLI::App& parent) {
                   "larger, smooth");
     sub->add_option("BEGIN", o->begin, "begin outline file")->required();
     sub->add_option("END", o->end, "end outline file")->required();
-    addIntOption(*sub, "--frames,-n", o->frames, "number of steps N, 10 to 99; writes N + 1 frames",
-                 10, 99);
+    addIntOption(*sub, "--frames,-n", o->frames,
+                 "number of steps N, " + std::to_string(kMinFrames) + " to " +
+                     std::to_string(kMaxFrames) + "; writes N + 1 frames",
+                 kMinFrames, kMaxFrames);
     addIntOption(*sub, "--export", o->exportStep,
                  "also write the outline of step K (1 to N - 1) as BEGIN-ENDnnn.dat; 0: none", 0,
-                 98);
+                 kMaxFrames - 1);
     addPathOption(*sub, "--out", o->out, "folder for the frames and the step outline")
         ->capture_default_str();
     addFrameOptions(*sub, o->frame);

@@ -15,11 +15,12 @@ namespace vellumo::cli {
 
 namespace fs = std::filesystem;
 
+// One paragraph: the help's formatter wraps it.
 const char* const kHelpFooter =
-    "Numbers are written in decimal digits with an optional sign; leading zeros\n"
-    "are allowed (012 is 12). Every folder missing on the way to an output file\n"
-    "or folder is made. After the options, -- ends them, so that a file name may\n"
-    "begin with a dash: vellumo-cli frames --out o -- -x.dat y.dat\n";
+    "Numbers are written in decimal digits with an optional sign; leading zeros "
+    "are allowed (012 is 12). Every folder missing on the way to an output file "
+    "or folder is made. After the options, -- ends them, so that a file name may "
+    "begin with a dash: vellumo-cli frames --out o -- -x.dat y.dat";
 
 namespace {
 
@@ -29,10 +30,10 @@ namespace {
 constexpr std::int32_t kMaxWidth = 4096;
 
 // The names of the given values, for CLI11's membership check.
-template <typename T, typename Name>
-std::vector<std::string> namesOf(std::initializer_list<T> values, Name name) {
+template <typename Values, typename Name>
+std::vector<std::string> namesOf(const Values& values, Name name) {
     std::vector<std::string> names;
-    for (T v : values)
+    for (const auto v : values)
         names.emplace_back(name(v));
     return names;
 }
@@ -50,11 +51,8 @@ CLI::Option* addIntOption(CLI::App& sub, const std::string& name, std::int32_t& 
     CLI::Validator asWritten(
         [lo, hi](std::string& text) -> std::string {
             std::int32_t v = 0;
-            if (!TryDecimalToInt(text, v))
-                return shown(text) + " is not a whole number in decimal digits";
-            if (v < lo || v > hi)
-                return shown(text) + " is not in the range " + std::to_string(lo) + " to " +
-                       std::to_string(hi);
+            const std::string refused = wholeNumberRefusal(text, lo, hi, v);
+            if (!refused.empty()) return shown(text) + " " + refused;
             text = std::to_string(v);
             return {};
         },
@@ -75,24 +73,8 @@ CLI::Option* addPathOption(CLI::App& sub, const std::string& name, std::string& 
     return sub.add_option(name, value, description)->check(named);
 }
 
-void makeFolder(const fs::path& dir) {
-    std::error_code ec;
-    if (dir.empty() || fs::is_directory(dir, ec)) return;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir))
-        throw FileError(dir.string(), "cannot be made a folder: " +
-                                          (ec ? ec.message() : std::string("not a folder")) + ".");
-}
-
 void makeFolderOf(const std::string& file) {
     makeFolder(fs::path(file).parent_path());
-}
-
-void makeRunFolders(Commit& commit, const fs::path& dir, const std::string& gif) {
-    // A GIF in a folder of its own has it made first: made inside a new
-    // --out, that one is then an existing folder.
-    if (!gif.empty() && !sameFolder(fs::path(gif).parent_path(), dir)) makeFolderOf(gif);
-    if (!commit.newFolder(dir)) makeFolder(dir);
 }
 
 void addFrameOptions(CLI::App& sub, FrameOptions& options, bool withMotion) {
@@ -122,7 +104,7 @@ void addFrameOptions(CLI::App& sub, FrameOptions& options, bool withMotion) {
                    "lengths and angles blended)")
         ->capture_default_str()
         ->check(
-            CLI::IsMember(namesOf({Motion::Linear, Motion::Rigid, Motion::Intrinsic}, motionName)));
+            CLI::IsMember(namesOf(kMotions, motionName)));
     addIntOption(sub, "--turns", options.turns,
                  "whole turns a rigid or intrinsic stroke makes on top of its own turn; "
                  "negative: the other way",
@@ -155,8 +137,15 @@ FrameRunSettings frameSettingsOf(const FrameOptions& options) {
 
 void tellOldCopies(std::ostream& out, const std::string& command,
                    const std::vector<std::filesystem::path>& files) {
+    const Notice tell = noticeTo(out, command);
     for (const std::string& notice : oldCopyNotices(files))
+        tell(notice);
+}
+
+Notice noticeTo(std::ostream& out, const std::string& command) {
+    return [&out, command](const std::string& notice) {
         out << "vellumo-cli " << command << ": " << notice << "\n";
+    };
 }
 
 void checkTimingFits(const Timing& timing, std::int32_t N) {

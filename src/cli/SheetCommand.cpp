@@ -38,43 +38,26 @@ int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err)
         err << "vellumo-cli sheet: warning: " << warning << "\n";
 
     const FrameLook look = lookOf(o.format, o.frame.width, heightForWidth(o.frame.width));
-    const std::string_view ending = formatEnding(look.format);
     const fs::path dir = o.out;
     // Every file of the sequence is checked against the sheet, its keys and
     // each other before anything is written, and replaced in one commit.
-    const std::size_t frames = sheetSequence(sheet).size();
-    std::vector<fs::path> targets;
-    for (std::size_t i = 0; i < frames; ++i)
-        targets.push_back(dir / sequenceFrameName(i, frames, ending));
-    if (!o.gif.empty()) targets.emplace_back(o.gif);
-    Commit commit(sheetInputs(sheet, o.sheet), targets);
-    makeRunFolders(commit, dir, o.gif);
+    SequenceOutput output{dir, true, look, o.gif, PlayMode::Loop, GifRate{o.fps}};
+    SequenceWriter writer(output, sheetSequence(sheet).size(), sheetInputs(sheet, o.sheet), {},
+                          noticeTo(out, "sheet"));
     SheetRunSettings settings;
     settings.lineWidth = o.frame.lineWidth;
     settings.width = o.frame.width;
     settings.height = heightForWidth(o.frame.width);
-    settings.recordStrokes = needsStrokes(look);
-
-    std::optional<RunGif> gif;
-    if (!o.gif.empty())
-        gif.emplace(PlayMode::Loop, static_cast<std::int32_t>(frames) - 1, GifRate{o.fps}, look);
-    std::string last;
-    const std::size_t count = runSheet(
-        sheet, o.sheet, settings,
-        [&](std::size_t index, std::size_t n, const RasterCanvas& canvas) {
-            last = sequenceFrameName(index, n, ending);
-            stageFrame(commit, canvas, look, dir / last);
-            if (gif) gif->addStep(static_cast<std::int32_t>(index), canvas);
-        });
-    if (gif) commit.stage(o.gif, gif->finish(), kRunOutput);
-    commit.commit();
+    const std::size_t count = writeSheet(writer, sheet, o.sheet, settings);
+    const std::string last = writer.frameFile(count - 1).filename().string();
+    const std::string_view ending = formatEnding(look.format);
 
     std::ostringstream summary;
     summary << "vellumo-cli sheet: " << sheet.keys.size() << " keys, " << sheet.segmentCount()
             << (sheet.segmentCount() == 1 ? " way" : " ways") << (sheet.cycle ? " (cycle)" : "")
             << ", wrote " << count << " frames " << sequenceFrameName(0, count, ending) << " to " << last
             << " in " << dir.string();
-    if (gif) summary << ", the GIF " << o.gif;
+    if (!o.gif.empty()) summary << ", the GIF " << o.gif;
     out << summary.str() << "\n";
     return 0;
 }

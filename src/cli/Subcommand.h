@@ -16,6 +16,7 @@
 #include "Cli.h"
 #include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
+#include "frames/SequenceWriter.h"
 #include "outline/Outline.h"
 #include "raster/RasterCanvas.h"
 
@@ -38,6 +39,7 @@ Subcommand stepCommand(CLI::App& parent);
 Subcommand checkCommand(CLI::App& parent);
 Subcommand matchCommand(CLI::App& parent);
 Subcommand sheetCommand(CLI::App& parent);
+Subcommand importCommand(CLI::App& parent);
 
 // A value the options allow one by one but not together (an export step
 // at or past the frame count); reported like CLI11's own parse errors.
@@ -59,15 +61,10 @@ CLI::Option* addPathOption(CLI::App& sub, const std::string& name, std::string& 
 // The rules every subcommand's --help ends with.
 extern const char* const kHelpFooter;
 
-// The folder to write into, and every folder missing above it, made when
-// missing; FileError naming it when that cannot be done. Every output path
-// of every subcommand goes through one of these two before it is written.
-void makeFolder(const std::filesystem::path& dir);
-// The same for the folder a file is to be written in.
+// The folder a file is to be written in, and every folder missing above
+// it, made when missing (makeFolder). Every output path of every
+// subcommand goes through this or a SequenceWriter before it is written.
 void makeFolderOf(const std::string& file);
-// A run's --out folder and its --gif's folder. An --out folder that does not
-// exist yet is built whole by the commit, and appears only when it commits.
-void makeRunFolders(Commit& commit, const std::filesystem::path& dir, const std::string& gif);
 
 // The frame settings the window starts with, and what its fields allow.
 struct FrameOptions {
@@ -97,6 +94,8 @@ void warnFallbacks(std::ostream& err, const std::string& command, const FrameRun
 // earlier bytes are; nothing otherwise.
 void tellOldCopies(std::ostream& out, const std::string& command,
                    const std::vector<std::filesystem::path>& files);
+// Where a sequence writer's notices go: the same lines on out.
+Notice noticeTo(std::ostream& out, const std::string& command);
 // A usage error when the timing cannot be used with a run of N frames (a
 // spacing chart with the wrong count).
 void checkTimingFits(const Timing& timing, std::int32_t N);

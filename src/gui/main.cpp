@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "Version.h"
+#include "WindowSetup.h"
 #include "form/Unit1.h"
-#include "preview/PreviewInstall.h"
 #include "widgets/Names.h"
 
 namespace {
@@ -50,8 +50,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumo"));
     QApplication::setApplicationVersion(vellumo::qtext(vellumo::kVersion));
+    // So that the desktop shows the window as its entry, by name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELLUMO_APP_ID));
     TForm1 form;
-    vellumo::installPreview(form);
+    vellumo::setUpWindow(form);
     const QRect desktop = form.screen()->availableGeometry();
     form.move(desktop.center() - QPoint(form.width() / 2, form.height() / 2));
     form.show();

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Version.h"
 #include "Cli.h"
 #include "GifDecode.h"
 #include "PngDecode.h"
+#include "RunCli.h"
 #include "SvgRead.h"
 #include "TestSupport.h"
 #include "matching/Match.h"
@@ -29,11 +31,8 @@ using test::readFile;
 using test::shellQuoted;
 using test::writeFile;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test::Result;
+using test::runLib;
 
 // The built executable, run from the folder `cwd`.
 Result runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
@@ -49,16 +48,6 @@ Result runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
     r.err = readFile(cwd / ".err");
     fs::remove(cwd / ".out");
     fs::remove(cwd / ".err");
-    return r;
-}
-
-// The same work called in-process.
-Result runLib(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    Result r;
-    r.status = cli::run(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
     return r;
 }
 
@@ -195,7 +184,7 @@ TEST_F(CliTest, HelpForEachSubcommandAndVersion) {
         EXPECT_NE(r.out.find("-- ends them"), std::string::npos) << sub;
         const Result version = runIn({sub, "--version"}, dir.path());
         EXPECT_EQ(version.status, 0) << sub;
-        EXPECT_EQ(version.out, "vellumo-cli 2.7.3\n") << sub;
+        EXPECT_EQ(version.out, "vellumo-cli " + std::string(kVersion) + "\n") << sub;
         EXPECT_EQ(version.err, "") << sub;
     }
     const Result frames = runIn({"frames", "--help"}, dir.path());
@@ -214,7 +203,7 @@ TEST_F(CliTest, HelpForEachSubcommandAndVersion) {
         EXPECT_NE(top.out.find(sub), std::string::npos) << sub;
     const Result version = runIn({"--version"}, dir.path());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "vellumo-cli 2.7.3\n");
+    EXPECT_EQ(version.out, "vellumo-cli " + std::string(kVersion) + "\n");
 }
 
 // Every integer option reads decimal digits as written: leading zeros do
@@ -250,8 +239,10 @@ TEST_F(CliTest, IntegerOptionsAreReadAsWritten) {
         std::string text;
         int value; // -1: not an integer at all
     };
-    const std::vector<Text> texts = {{"012", 12}, {"019", 19}, {"+12", 12}, {"-0", 0},
-                                     {"0x0C", -1}, {"1e1", -1}, {" 12", -1}, {"12 ", -1}};
+    // Digits past 32 bits are a number out of every range.
+    const std::vector<Text> texts = {{"012", 12}, {"019", 19},  {"+12", 12},
+                                     {"-0", 0},   {"0x0C", -1}, {"1e1", -1},
+                                     {" 12", -1}, {"12 ", -1},  {"99999999999", 100000}};
     for (const Option& o : options) {
         const std::string sub = o.before.front();
         for (const Text& t : texts) {
@@ -435,6 +426,42 @@ TEST_F(CliTest, UnwritableOutputIsNamedAndNotReportedAsDone) {
     EXPECT_NE(r.err.find("s.dat"), std::string::npos) << r.err;
 }
 
+// The exported step is an outline a further run starts from: its bytes are
+// flushed before it takes its name, as every outline saved is, into a new
+// folder and over an earlier export alike (seen in the system calls).
+TEST_F(CliTest, ExportedStepIsFlushedLikeEveryOutline) {
+    for (const std::string out : {"new", ".", "."}) {
+        SCOPED_TRACE(out);
+        const fs::path log = dir / "calls";
+        const std::string command =
+            "cd " + shellQuoted(dir.path().string()) +
+            " && ASAN_OPTIONS=detect_leaks=0 strace -f -y -qq -s 4096 -o " +
+            shellQuoted(log.string()) + " -e trace=write,pwrite64,fsync,fdatasync " +
+            shellQuoted(VELLUMO_CLI) + " frames cat.dat dog.dat --export 3 --out " + out +
+            " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string bytes = readFile(dir / out / "cat-dog003.dat");
+        ASSERT_FALSE(bytes.empty());
+        // As strace shows the bytes: "10,13\r\n...".
+        std::string shown;
+        for (const char c : bytes)
+            shown += c == '\r'   ? std::string("\\r")
+                     : c == '\n' ? std::string("\\n")
+                                 : std::string(1, c);
+        const std::string calls = readFile(log);
+        const std::size_t written = calls.find(", \"" + shown + "\", ");
+        ASSERT_NE(written, std::string::npos) << calls.substr(0, 2000);
+        // The file as the call names it: "5</path/of/the/staged/file>", with
+        // "(deleted)" after it while it has no name.
+        const std::size_t line = calls.rfind('\n', written);
+        const std::size_t open = calls.find('(', line == std::string::npos ? 0 : line);
+        const std::string file = calls.substr(open + 1, written - open - 1);
+        const std::size_t flushed = calls.find("sync(" + file + ")", written);
+        EXPECT_NE(flushed, std::string::npos) << file;
+        fs::remove(log);
+    }
+}
+
 // ---- frames -----------------------------------------------------------------
 
 TEST_F(CliTest, FramesWithTheWindowsDefaults) {
@@ -548,6 +575,31 @@ TEST_F(CliTest, NewTimingFormsForFramesAndStep) {
                                  c.timing, "--out", at("d.dat")});
         ASSERT_EQ(d.status, 0) << c.timing << "\n" << d.err;
         EXPECT_EQ(readFile(dir / "d.dat"), c.step3) << c.timing;
+    }
+}
+
+// cubic-bezier(0,0,1,1) is y = x: every frame and the export are linear's,
+// byte for byte, halves rounded to even as linear rounds them.
+TEST_F(CliTest, AnExactlyLinearBezierWritesLinearsBytes) {
+    // Deltas of 5, 15, 25, 35 and 10, 30 and 20 land on halves at odd
+    // steps of 10, 20 and 40.
+    writeFile(dir / "h.dat",
+              crlf({"10,10", "20,10", "30,20", "40,40", "-1,-1", "100,100", "110,90", "-3,-3"}));
+    writeFile(dir / "k.dat",
+              crlf({"15,25", "30,40", "65,55", "0,60", "-1,-1", "125,75", "91,109", "-3,-3"}));
+    for (const std::string N : {"10", "20", "40"}) {
+        for (const std::string timing : {"linear", "cubic-bezier(0,0,1,1)"}) {
+            const Result r = runLib({"frames", at("h.dat"), at("k.dat"), "--frames", N, "--timing",
+                                     timing, "--export", "3", "--out", at(timing + N)});
+            ASSERT_EQ(r.status, 0) << r.err;
+        }
+        const std::vector<std::string> names = files("linear" + N);
+        ASSERT_EQ(names.size(), std::stoul(N) + 2);
+        ASSERT_EQ(files("cubic-bezier(0,0,1,1)" + N), names);
+        for (const std::string& name : names)
+            EXPECT_EQ(readFile(dir / ("cubic-bezier(0,0,1,1)" + N) / name),
+                      readFile(dir / ("linear" + N) / name))
+                << N << " " << name;
     }
 }
 
@@ -750,6 +802,92 @@ TEST_F(CliTest, StrokesThatCannotTurnGoLinearlyWithOneLineOnStderr) {
     EXPECT_EQ(step.err, "vellumo-cli step: intrinsic motion: stroke 2 (lines 4 to 6) moves "
                         "linearly: the markers do not line up; stroke 3 (lines 8 to 9) moves "
                         "linearly: its points coincide\n");
+}
+
+// A reflection fits these clearly better than any turn: they move as linear
+// moves them, said once on stderr, whatever the turning motion.
+TEST_F(CliTest, MirroredStrokesMoveLinearlyWithOneWarning) {
+    struct Case {
+        const char* name;
+        std::string begin, end;
+        std::string lines; // of the stroke named
+    };
+    const std::vector<Case> cases{
+        {"l", crlf({"50,20", "50,80", "80,80", "-3,-3"}),
+         crlf({"110,20", "110,80", "80,80", "-3,-3"}), "1 to 3"},
+        {"zigzag", crlf({"20,60", "40,40", "60,60", "80,40", "100,60", "-3,-3"}),
+         crlf({"20,40", "40,60", "60,40", "80,60", "100,40", "-3,-3"}), "1 to 5"},
+    };
+    for (const Case& c : cases) {
+        const std::string b = std::string(c.name) + "-b.dat", e = std::string(c.name) + "-e.dat";
+        writeFile(dir / b, c.begin);
+        writeFile(dir / e, c.end);
+        const std::string linear = std::string(c.name) + "-linear";
+        ASSERT_EQ(runLib({"frames", at(b), at(e), "--export", "3", "--out", at(linear)}).status, 0);
+        for (const std::string motion : {"rigid", "intrinsic"}) {
+            const std::string out = std::string(c.name) + "-" + motion;
+            const Result r = runLib(
+                {"frames", at(b), at(e), "--export", "3", "--motion", motion, "--out", at(out)});
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "vellumo-cli frames: " + motion + " motion: stroke 1 (lines " +
+                                 c.lines + ") moves linearly: the end is its mirror image\n");
+            ASSERT_EQ(files(out), files(linear));
+            for (const std::string& name : files(linear))
+                EXPECT_EQ(readFile(dir / out / name), readFile(dir / linear / name))
+                    << out << " " << name;
+        }
+    }
+}
+
+// An outline reads x = -1 and x = -3 as markers: an in-between that a
+// turning motion or an overshooting timing takes below x = 0 is not
+// written, and the command writes nothing; frames alone are written as ever.
+TEST_F(CliTest, AnExportThatWouldReadBackAsSomethingElseIsRefused) {
+    // A 40 x 20 rectangle at the left edge turned half round.
+    writeFile(dir / "rect.dat", crlf({"0,30", "40,30", "40,50", "0,50", "0,30", "-3,-3"}));
+    writeFile(dir / "tcer.dat", crlf({"40,50", "0,50", "0,30", "40,30", "40,50", "-3,-3"}));
+    // Spacing below 0 at step 1 takes x 5 to 5 + R(60 x -0.13) = -3.
+    writeFile(dir / "b2.dat", crlf({"5,50", "60,50", "-3,-3"}));
+    writeFile(dir / "e2.dat", crlf({"65,50", "70,50", "-3,-3"}));
+    const std::string spacing = "spacing(-0.13,0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8)";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err; // empty: written
+    };
+    const std::vector<Case> cases{
+        {{"step", "rect.dat", "tcer.dat", "--at", "2/10", "--motion", "rigid", "--out", "o/s.dat",
+          "--frame", "o/s.bmp"},
+         "vellumo-cli step: Step 2 of 10 cannot be exported: its line 4 would hold x = -2, which "
+         "an outline reads as an entry that neither draws nor splits, not as a point; nothing is "
+         "written.\n"},
+        {{"step", "rect.dat", "tcer.dat", "--at", "0.2", "--motion", "rigid", "--out", "o/s.dat"},
+         "vellumo-cli step: The in-between at 0.2 cannot be exported: its line 4 would hold x = "
+         "-2, which an outline reads as an entry that neither draws nor splits, not as a point; "
+         "nothing is written.\n"},
+        {{"frames", "rect.dat", "tcer.dat", "--export", "2", "--motion", "rigid", "--out", "o",
+          "--gif", "o/a.gif"},
+         "vellumo-cli frames: Step 2 of 10 cannot be exported: its line 4 would hold x = -2, "
+         "which an outline reads as an entry that neither draws nor splits, not as a point; "
+         "nothing is written.\n"},
+        {{"frames", "rect.dat", "tcer.dat", "--motion", "rigid", "--out", "o"}, ""},
+        {{"frames", "b2.dat", "e2.dat", "--timing", spacing, "--export", "1", "--out", "o"},
+         "vellumo-cli frames: Step 1 of 10 cannot be exported: its line 1 would hold x = -3, "
+         "which an outline reads as the end marker, not as a point; nothing is written.\n"},
+        {{"frames", "b2.dat", "e2.dat", "--timing", spacing, "--out", "o"}, ""},
+    };
+    for (const Case& c : cases) {
+        const Result r = runIn(c.args, dir.path());
+        if (c.err.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(files("o").size(), 11u) << c.args[1];
+        } else {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(fs::exists(dir / "o")) << c.args[0] << " " << c.args[1];
+        }
+        fs::remove_all(dir / "o");
+    }
 }
 
 // ---- check ------------------------------------------------------------------

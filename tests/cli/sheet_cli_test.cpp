@@ -9,6 +9,7 @@
 #include "Cli.h"
 #include "GifDecode.h"
 #include "PngDecode.h"
+#include "RunCli.h"
 #include "TestSupport.h"
 
 namespace vellumo {
@@ -19,20 +20,8 @@ using test::crlf;
 using test::readFile;
 using test::writeFile;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Result run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    Result r;
-    r.status = cli::run(args, out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using test::Result;
+using test::runLib;
 
 std::string name3(int i) {
     std::string s = std::to_string(i);
@@ -54,9 +43,9 @@ protected:
     // The frames command's files for one pair.
     std::vector<std::string> pair(const std::string& from, const std::string& to, int N,
                                   const std::string& timing, const std::string& folder) {
-        const Result r = run({"frames", at("keys/" + from), at("keys/" + to), "-n",
-                              std::to_string(N), "--timing", timing, "--line-width", "3",
-                              "--out", at(folder)});
+        const Result r =
+            runLib({"frames", at("keys/" + from), at("keys/" + to), "-n", std::to_string(N),
+                    "--timing", timing, "--line-width", "3", "--out", at(folder)});
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<std::string> bytes;
         for (int i = 0; i <= N; ++i)
@@ -72,8 +61,8 @@ TEST_F(SheetCli, ThreeKeysWithHoldsAreThePairRunsJoinedFileForFile) {
                                            "a.dat frames=10 timing=ease-out hold=2\n"
                                            "b.dat frames=12 hold=1\n"
                                            "c.dat hold=2\n");
-    const Result r = run({"sheet", at("keys/walk.sheet"), "--out", at("seq"), "--line-width", "3",
-                          "--gif", at("walk.gif"), "--fps", "10"});
+    const Result r = runLib({"sheet", at("keys/walk.sheet"), "--out", at("seq"), "--line-width",
+                             "3", "--gif", at("walk.gif"), "--fps", "10"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const auto ab = pair("a.dat", "b.dat", 10, "ease-out", "ab");
@@ -102,7 +91,7 @@ TEST_F(SheetCli, ThreeKeysWithHoldsAreThePairRunsJoinedFileForFile) {
 
 TEST_F(SheetCli, ACycleEndsWithoutTheFirstFrameAgain) {
     writeFile(dir / "keys" / "loop.sheet", "a.dat\nb.dat frames=11\ncycle\n");
-    const Result r = run({"sheet", at("keys/loop.sheet"), "--out", at("seq")});
+    const Result r = runLib({"sheet", at("keys/loop.sheet"), "--out", at("seq")});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> names = test::listFolder(dir / "seq");
     ASSERT_EQ(names.size(), 21u); // 10 + 11, the last way stopping short of a
@@ -113,9 +102,9 @@ TEST_F(SheetCli, FormatAndScaleAsForFrames) {
     // The PNG sequence is the BMP sequence twice as large; smooth frames
     // and SVGs get the strokes they are drawn from.
     writeFile(dir / "keys" / "two.sheet", "a.dat hold=1\nb.dat\n");
-    ASSERT_EQ(run({"sheet", at("keys/two.sheet"), "--out", at("bmp")}).status, 0);
-    const Result r = run({"sheet", at("keys/two.sheet"), "--out", at("png"), "--format", "png",
-                          "--scale", "2", "--gif", at("png.gif")});
+    ASSERT_EQ(runLib({"sheet", at("keys/two.sheet"), "--out", at("bmp")}).status, 0);
+    const Result r = runLib({"sheet", at("keys/two.sheet"), "--out", at("png"), "--format", "png",
+                             "--scale", "2", "--gif", at("png.gif")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("wrote 12 frames 000.png to 011.png"), std::string::npos) << r.out;
     const test::DecodedGif gif = test::decodeGif(readFile(dir / "png.gif"));
@@ -134,8 +123,8 @@ TEST_F(SheetCli, FormatAndScaleAsForFrames) {
         EXPECT_EQ(gif.frames[static_cast<std::size_t>(i)].pixels, big.image.pixels) << i;
     }
     for (const char* format : {"svg", "bmp"}) {
-        const Result s = run({"sheet", at("keys/two.sheet"), "--out", at(std::string("s") + format),
-                              "--format", format, "--smooth"});
+        const Result s = runLib({"sheet", at("keys/two.sheet"), "--out",
+                                 at(std::string("s") + format), "--format", format, "--smooth"});
         ASSERT_EQ(s.status, 0) << format << ": " << s.err;
         EXPECT_EQ(test::listFolder(dir / (std::string("s") + format)).size(), 12u) << format;
     }
@@ -151,24 +140,26 @@ TEST_F(SheetCli, SheetErrorsExitTwoNamingTheLineAndWriteNothing) {
         {"a.dat\nmissing.dat\n", "line 2: \"missing.dat\" is not found."},
         {"a.dat\n", "at least two keys"},
         {"a.dat timing=wobble\nb.dat\n", "\"timing=wobble\""},
+        {"a.dat\nbad.sheet\n", "line 2: \"bad.sheet\" is this sheet, not an outline file."},
+        {"a.dat hold=0x1\nb.dat\n", "\"hold=0x1\" is not a whole number in decimal digits."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         writeFile(dir / "keys" / "bad.sheet", c.text);
-        const Result r = run({"sheet", at("keys/bad.sheet"), "--out", at("none")});
+        const Result r = runLib({"sheet", at("keys/bad.sheet"), "--out", at("none")});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("bad.sheet"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir / "none"));
     }
-    const Result missing = run({"sheet", at("nowhere.sheet")});
+    const Result missing = runLib({"sheet", at("nowhere.sheet")});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("nowhere.sheet"), std::string::npos) << missing.err;
 }
 
 TEST_F(SheetCli, TheLastKeysWayOptionsAreAWarningOnStderr) {
     writeFile(dir / "keys" / "w.sheet", "a.dat\nb.dat frames=20\n");
-    const Result r = run({"sheet", at("keys/w.sheet"), "--out", at("seq")});
+    const Result r = runLib({"sheet", at("keys/w.sheet"), "--out", at("seq")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("warning"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
@@ -181,8 +172,8 @@ TEST_F(SheetCli, ASmoothSheetOfTwoKeysWritesTheSameBytesAndKeysMustLineUp) {
     writeFile(dir / "keys" / "plain.sheet", "a.dat frames=12 timing=ease-in motion=rigid\nb.dat\n");
     writeFile(dir / "keys" / "smooth.sheet",
               "a.dat frames=12 timing=ease-in motion=rigid\nb.dat\nsmooth\n");
-    ASSERT_EQ(run({"sheet", at("keys/plain.sheet"), "--out", at("plain")}).status, 0);
-    const Result r = run({"sheet", at("keys/smooth.sheet"), "--out", at("smooth")});
+    ASSERT_EQ(runLib({"sheet", at("keys/plain.sheet"), "--out", at("plain")}).status, 0);
+    const Result r = runLib({"sheet", at("keys/smooth.sheet"), "--out", at("smooth")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(test::listFolder(dir / "smooth"), test::listFolder(dir / "plain"));
@@ -191,7 +182,7 @@ TEST_F(SheetCli, ASmoothSheetOfTwoKeysWritesTheSameBytesAndKeysMustLineUp) {
 
     writeFile(dir / "keys" / "short.dat", crlf({"10,10", "20,20", "-3,-3"}));
     writeFile(dir / "keys" / "bad.sheet", "a.dat\nb.dat\n\nshort.dat\nsmooth\ncycle\n");
-    const Result bad = run({"sheet", at("keys/bad.sheet"), "--out", at("none")});
+    const Result bad = runLib({"sheet", at("keys/bad.sheet"), "--out", at("none")});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("bad.sheet\", line 4: \"short.dat\" has 3 entries where \"b.dat\" "
                            "(line 2) has 8"),

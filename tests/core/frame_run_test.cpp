@@ -16,6 +16,7 @@
 #include "frames/Animation.h"
 #include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
+#include "frames/Motion.h"
 #include "frames/StepQueue.h"
 #include "outline/Errors.h"
 #include "outline/Int32.h"
@@ -335,6 +336,88 @@ TEST_F(FrameRun, UnwritableExportReplacesNoFrame) {
     EXPECT_THROW(run(), FileError);
     EXPECT_EQ(files(), std::vector<std::string>{});
     EXPECT_EQ(exportLines.count(), 3);
+}
+
+// An outline reads x = -1 as a pen-up, -3 as the end and any other x below
+// 0 as an entry that neither draws nor splits. With a turning motion or a
+// timing that is not linear, a step that takes a point of both keys there is
+// not exported: nothing of the run is written, nor is the preview drawn;
+// without the export the frames are written as ever, the point clipped.
+TEST_F(FrameRun, AnExportThatWouldReadBackAsSomethingElseWritesNothing) {
+    // Spacing below 0 at step 1: 5 + R(60 x -0.1) = -1, 5 + R(60 x -0.13) = -3.
+    const std::string b = crlf({"5,50", "60,50", "-3,-3"});
+    const std::string e = crlf({"65,50", "70,50", "-3,-3"});
+    const std::string spacing = ",0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8)";
+    const Timing tenth = timingFromName("spacing(-0.1" + spacing).value();
+    const Timing more = timingFromName("spacing(-0.13" + spacing).value();
+    struct Case {
+        const char* what;
+        std::string begin, end;
+        Timing timing;
+        Motion motion;
+        std::int32_t k;
+        std::string message; // empty: exported
+    };
+    const std::vector<Case> cases{
+        {"spacing to -1", b, e, tenth, Motion::Linear, 1,
+         "Step 1 of 10 cannot be exported: its line 1 would hold x = -1, which an outline reads "
+         "as the pen-up marker, not as a point; nothing is written."},
+        {"spacing to -3", b, e, more, Motion::Linear, 1,
+         "Step 1 of 10 cannot be exported: its line 1 would hold x = -3, which an outline reads "
+         "as the end marker, not as a point; nothing is written."},
+        // A 40 x 20 rectangle at the left edge turned half round about its
+        // centre (20, 40): a fifth of the way, turned 36°, a corner stands
+        // at 20 - 22.36 cos(26.57° - 36°) = -2.06.
+        {"a rectangle turned at the edge",
+         crlf({"0,30", "40,30", "40,50", "0,50", "0,30", "-3,-3"}),
+         crlf({"40,50", "0,50", "0,30", "40,30", "40,50", "-3,-3"}), Timing::Linear, Motion::Rigid,
+         2,
+         "Step 2 of 10 cannot be exported: its line 4 would hold x = -2, which an outline reads "
+         "as an entry that neither draws nor splits, not as a point; nothing is written."},
+        // A point whose end is a marker: the keys disagree on it, and it is
+        // written where linear puts it, 1 + R(-4 x 0.49) = -1.
+        {"a point whose end is a marker", crlf({"10,10", "1,50", "-3,-3"}),
+         crlf({"10,10", "-3,-3", "-3,-3"}), Timing::EaseIn, Motion::Linear, 7, ""},
+    };
+    for (const Case& c : cases) {
+        settings.timing = c.timing;
+        settings.motion = c.motion;
+        settings.exportStep = c.k;
+        t = PointTables{};
+        outlines(c.begin, c.end);
+        if (c.message.empty()) {
+            run();
+            EXPECT_EQ(test::readFile(dir / exportName("cat-dog", c.k)),
+                      crlf({"10,10", "-1,24", "-3,-3"}))
+                << c.what;
+            for (const std::string& name : files())
+                std::filesystem::remove(dir / name);
+            continue;
+        }
+        preview.setBrushColor(kBlack);
+        preview.Rectangle(0, 0, 160, 120);
+        try {
+            run();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), c.message) << c.what;
+        }
+        EXPECT_EQ(files(), std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(preview.pixel(80, 60), kBlack) << c.what;
+        // The step command's way: the in-between drawn alone, gathered.
+        LineList lines;
+        EXPECT_THROW(drawAt(t, lastIndex(t.BeginX), Share{c.k, 10}, settings, preview, &lines),
+                     Error)
+            << c.what;
+
+        settings.exportStep = 0;
+        t = PointTables{};
+        outlines(c.begin, c.end);
+        run();
+        EXPECT_EQ(files().size(), 11u) << c.what;
+        for (const std::string& name : files())
+            std::filesystem::remove(dir / name);
+    }
 }
 
 TEST_F(FrameRun, AStrokeThatShrinksToAPointLeavesADotOfThePenSize) {

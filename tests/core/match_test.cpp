@@ -341,6 +341,20 @@ TEST(MatchOutlines, AClosedEndIsStartedAnywhereWhateverTheBeginIs) {
     EXPECT_EQ(back.strokes[0].startMovedBy, 0);
 }
 
+// A closed end started elsewhere closes on its new first point: the copy of
+// its old first point that closed it goes, one of the new first point comes.
+// Every point of the ring stays; counted with the closing one, they differ.
+TEST(MatchOutlines, ATurnedClosedEndClosesOnItsNewFirstPoint) {
+    const Stroke begin{{1, 4}, {7, 7}};
+    const Stroke end{{7, 1}, {6, 3}, {3, 2}, {4, 5}, {6, 5}, {7, 1}};
+    const MatchResult r = matchOutlines(outline({begin}), outline({end}));
+    checkMatch(outline({begin}), outline({end}), r);
+    EXPECT_EQ(r.strokes[0].startMovedBy, 1);
+    EXPECT_EQ(outlineStrokes(r.end)[0], (Stroke{{6, 3}, {3, 2}, {4, 5}, {6, 5}, {7, 1}, {6, 3}}));
+    const MatchResult again = matchOutlines(r.begin, r.end);
+    EXPECT_EQ(again.end, r.end);
+}
+
 // "Before" is measured with the points inserted and the end as drawn, so
 // inserting alone never shows as travel that matching added.
 TEST(MatchOutlines, TravelBeforeIsMeasuredWithThePointsInserted) {

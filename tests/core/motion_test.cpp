@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "frames/FrameRun.h"
 #include "frames/Motion.h"
 #include "outline/Entry.h"
+#include "outline/Errors.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
 #include "raster/Bmp.h"
@@ -395,6 +397,64 @@ TEST(IntrinsicMotion, APureTurnIsTheRigidTurn) {
     }
 }
 
+// ---- turning in place -------------------------------------------------------
+
+// The mean of the distinct points of a closed stroke.
+P centreOfClosed(const std::vector<P>& ps) {
+    return centroid(std::vector<P>(ps.begin(), ps.end() - 1));
+}
+
+TEST(TurningInPlace, AWheelAndAStarKeepTheirCentreAtEveryStep) {
+    const P axle{80, 60};
+    // A wheel of 12 spokes drawn as one closed stroke: round the rim, out
+    // to the hub and back at every rim point. Spun a whole turn.
+    std::vector<P> wheel;
+    for (int k = 0; k < 12; ++k) {
+        const P rim = turned({80, 10}, axle, k * kPi / 6);
+        wheel.insert(wheel.end(), {rim, axle, rim});
+    }
+    wheel.push_back(wheel.front());
+    // A five-pointed star, closed, turned half a turn about its centre.
+    std::vector<P> star;
+    for (int k = 0; k <= 10; ++k)
+        star.push_back(turned({80, k % 2 == 0 ? 10.0 : 40.0}, axle, (k % 10) * kPi / 5));
+    Outline starTurned;
+    for (const auto& [x, y] : rounded(star))
+        starTurned.emplace_back(160 - x, 120 - y);
+    struct Case {
+        const char* what;
+        Outline begin, end;
+        std::int32_t turns;
+    };
+    const std::vector<Case> cases{
+        {"wheel", rounded(wheel), rounded(wheel), 1},
+        {"star", rounded(star), starTurned, 0},
+    };
+    for (const Case& c : cases) {
+        Outline begin = c.begin, end = c.end;
+        begin.push_back(kEnd);
+        end.push_back(kEnd);
+        for (const Motion motion : {Motion::Rigid, Motion::Intrinsic}) {
+            const std::int32_t N = 24;
+            const Steps moved(begin, end, motion, N, c.turns);
+            ASSERT_TRUE(moved.plan.fallbacks().empty()) << c.what;
+            for (std::int32_t i = 0; i <= N; ++i) {
+                const std::vector<P> got = moved.at(i);
+                const P centre =
+                    centreOfClosed(std::vector<P>(got.begin(), got.begin() + long(c.begin.size())));
+                EXPECT_LE(dist(centre, axle), 1.0)
+                    << c.what << " " << motionName(motion) << " step " << i;
+                // The wheel's hub stays on its axle.
+                if (c.turns != 0) {
+                    for (std::size_t k = 1; k < c.begin.size(); k += 3)
+                        EXPECT_LE(dist(got[k], axle), 1.0)
+                            << c.what << " " << motionName(motion) << " step " << i;
+                }
+            }
+        }
+    }
+}
+
 // ---- what falls back --------------------------------------------------------
 
 TEST(MotionFallbacks, DegenerateStrokesMoveLinearlyAndAreNamed) {
@@ -446,6 +506,39 @@ TEST(MotionFallbacks, DegenerateStrokesMoveLinearlyAndAreNamed) {
          {{10, 10}, kPenUp, {50, 50}, kEnd},
          {{20, 20}, kPenUp, {70, 10}, kEnd},
          {}},
+        // An L and its mirror image: any turn leaves half of it unexplained.
+        {"mirrored L, rigid",
+         Motion::Rigid,
+         {{50, 20}, {50, 80}, {80, 80}, kEnd},
+         {{110, 20}, {110, 80}, {80, 80}, kEnd},
+         {{1, 0, 2, Motion::Linear, Why::Mirror}}},
+        {"mirrored L, intrinsic",
+         Motion::Intrinsic,
+         {{50, 20}, {50, 80}, {80, 80}, kEnd},
+         {{110, 20}, {110, 80}, {80, 80}, kEnd},
+         {{1, 0, 2, Motion::Linear, Why::Mirror}}},
+        // Flipped top to bottom, where it would fold into a spiral.
+        {"mirrored zig-zag, rigid",
+         Motion::Rigid,
+         {kPenUp, {20, 60}, {40, 40}, {60, 60}, {80, 40}, {100, 60}, kEnd},
+         {kPenUp, {20, 40}, {40, 60}, {60, 40}, {80, 60}, {100, 40}, kEnd},
+         {{1, 1, 5, Motion::Linear, Why::Mirror}}},
+        {"mirrored zig-zag, intrinsic",
+         Motion::Intrinsic,
+         {kPenUp, {20, 60}, {40, 40}, {60, 60}, {80, 40}, {100, 60}, kEnd},
+         {kPenUp, {20, 40}, {40, 60}, {60, 40}, {80, 60}, {100, 40}, kEnd},
+         {{1, 1, 5, Motion::Linear, Why::Mirror}}},
+        // A bend that flips over could blend either way round.
+        {"a bar folding back on itself",
+         Motion::Intrinsic,
+         {{20, 60}, {60, 60}, {100, 60}, kEnd},
+         {{20, 60}, {60, 60}, {20, 60}, kEnd},
+         {{1, 0, 2, Motion::Linear, Why::Reversal}}},
+        {"a hook at the end of a long bar flipping over",
+         Motion::Intrinsic,
+         {{10, 10}, {10, 10}, kPenUp, {20, 60}, {60, 60}, {100, 60}, {140, 60}, {140, 50}, kEnd},
+         {{20, 20}, {20, 20}, kPenUp, {20, 60}, {60, 60}, {100, 60}, {140, 60}, {140, 70}, kEnd},
+         {{1, 0, 1, Motion::Linear, Why::Coincide}, {2, 3, 7, Motion::Linear, Why::Reversal}}},
     };
     for (const Case& c : cases) {
         const std::int32_t N = 10;
@@ -470,6 +563,65 @@ TEST(MotionFallbacks, DegenerateStrokesMoveLinearlyAndAreNamed) {
     }
 }
 
+// The rule: a turn (with scale) that leaves at least kMirrorLeft of the end's
+// spread unexplained, and a reflection that leaves at most half of that.
+TEST(MotionFallbacks, AMirrorIsSaidOnlyWhenItFitsClearlyBetterThanAnyTurn) {
+    struct Case {
+        const char* what;
+        Outline begin, end;
+        bool said;
+    };
+    const std::vector<Case> cases{
+        // An L of stem 60 mirrored: with a foot of 10 a turn leaves 0.079 of
+        // it, with a foot of 12 0.111; the reflection leaves nothing.
+        {"foot 10",
+         {{50, 20}, {50, 80}, {60, 80}, kEnd},
+         {{110, 20}, {110, 80}, {100, 80}, kEnd},
+         false},
+        {"foot 12",
+         {{50, 20}, {50, 80}, {62, 80}, kEnd},
+         {{110, 20}, {110, 80}, {98, 80}, kEnd},
+         true},
+        // A turn leaves a fifth of a square made a rectangle, a reflection
+        // four fifths.
+        {"square to rectangle",
+         {{40, 40}, {80, 40}, {80, 80}, {40, 80}, {40, 40}, kEnd},
+         {{90, 20}, {110, 20}, {110, 80}, {90, 80}, {90, 20}, kEnd},
+         false},
+    };
+    for (const Case& c : cases) {
+        const MotionPlan plan = Steps(c.begin, c.end, Motion::Rigid, 10).plan;
+        EXPECT_EQ(plan.fallbacks().size(), c.said ? 1u : 0u) << c.what;
+        if (c.said) {
+            EXPECT_EQ(plan.fallbacks()[0].why, StrokeFallback::Why::Mirror) << c.what;
+        }
+    }
+    // Shapes turned and rounded to pixels, half of them mirror-symmetric
+    // themselves, are never taken for mirrors.
+    std::mt19937 rng(7);
+    for (int n = 0; n < 300; ++n) {
+        std::vector<P> shape;
+        const std::size_t m = 3 + rng() % 6;
+        for (std::size_t k = 0; k < m; ++k)
+            shape.push_back({double(20 + rng() % 60), double(20 + rng() % 60)});
+        if (n % 2 != 0)
+            for (std::size_t k = m; k-- > 0;)
+                shape.push_back({100 - shape[k].x, shape[k].y});
+        std::vector<P> end;
+        const double angle = double(rng() % 3600) / 10 * kPi / 180;
+        for (const P& p : shape)
+            end.push_back(turned(p, {50, 50}, angle));
+        Outline b = rounded(shape), e = rounded(end);
+        b.push_back(kEnd);
+        e.push_back(kEnd);
+        for (const Motion motion : {Motion::Rigid, Motion::Intrinsic}) {
+            const Steps moved(b, e, motion, 10);
+            for (const StrokeFallback& f : moved.plan.fallbacks())
+                EXPECT_NE(f.why, StrokeFallback::Why::Mirror) << "shape " << n;
+        }
+    }
+}
+
 TEST(MotionFallbacks, AreDescribedByStrokeAndLine) {
     using Why = StrokeFallback::Why;
     EXPECT_EQ(describeFallbacks({}), "");
@@ -477,6 +629,11 @@ TEST(MotionFallbacks, AreDescribedByStrokeAndLine) {
                                  {3, 10, 14, Motion::Rigid, Why::ZeroEdge}}),
               "stroke 2 (lines 7 to 9) moves linearly: the markers do not line up; "
               "stroke 3 (lines 11 to 15) moves rigidly: an edge has length zero");
+    EXPECT_EQ(describeFallbacks({{1, 0, 2, Motion::Linear, Why::Mirror},
+                                 {4, 20, 29, Motion::Linear, Why::Reversal}}),
+              "stroke 1 (lines 1 to 3) moves linearly: the end is its mirror image; "
+              "stroke 4 (lines 21 to 30) moves linearly: a bend flips over, with no clear way "
+              "round");
 }
 
 TEST(MotionNames, RoundTrip) {
@@ -503,7 +660,8 @@ TEST(MotionWrap, PositionsPastTheRangeWrapAsTheLinearSumsDo) {
 
 TEST(MotionWrap, AnyTablesGiveFiniteStepsWithoutFailing) {
     // Whatever the tables hold (here extremes and leftovers past the end),
-    // every motion places every entry and draws.
+    // every motion places every entry and draws; its outline is gathered
+    // whole or refused.
     Outline begin{{0, 0},          {2147483647, 2147483647},
                   {0, 2147483647}, kPenUp,
                   {5, 5},          {-2, 7},
@@ -520,10 +678,18 @@ TEST(MotionWrap, AnyTablesGiveFiniteStepsWithoutFailing) {
             s.motion = m;
             s.turns = turns;
             RasterCanvas canvas(160, 120);
-            LineList lines;
-            for (std::int32_t i = 0; i <= s.frames; ++i)
-                drawStep(t, last, i, s, canvas, &lines);
-            EXPECT_EQ(lines.count(), (s.frames + 1) * (last + 1));
+            for (std::int32_t i = 0; i <= s.frames; ++i) {
+                LineList lines;
+                try {
+                    drawStep(t, last, i, s, canvas, &lines);
+                    EXPECT_EQ(lines.count(), last + 1);
+                } catch (const Error& e) {
+                    // A point taken below x = 0 is drawn, clipped, but its
+                    // outline is not to be written.
+                    EXPECT_NE(std::string(e.what()).find("cannot be exported"), std::string::npos);
+                    drawStep(t, last, i, s, canvas);
+                }
+            }
         }
 }
 

@@ -332,21 +332,25 @@ TEST_F(SheetCurve, RigidMotionCurvesTheCentroidTheTurnAndTheLogScale) {
     spin.centre.resize(3);
     spin.angle = {0, 450, 540};
     spin.scale = {1, 2, 1};
-    for (const auto& [what, shapes] : {std::pair{"three keys, turns=1, tension 1 at key 1",
-                                                 std::vector<Shape>{{}, {1, 0, 0}, {}}},
-                                       std::pair{"three keys, turns=1, bias 1 at key 1",
-                                                 std::vector<Shape>{{}, {0, 0, 1}, {}}}}) {
+    for (const auto& [what, shapes] :
+         {std::pair{"three keys, turns=1, tension 1 at key 1",
+                    std::vector<Shape>{{}, {1, 0, 0}, {}}},
+          std::pair{"three keys, turns=1, bias 1 at key 1", std::vector<Shape>{{}, {0, 0, 1}, {}}},
+          std::pair{"three keys, turns=1, bias -1 at key 1",
+                    std::vector<Shape>{{}, {0, 0, -1}, {}}}}) {
         const CurveCase spun = curveCase(what, similarKeys(spin), shapes, false, "rigid", {1, 0});
         expectOnReference(spun, rigidReference(spun, spin));
     }
 }
 
 TEST_F(SheetCurve, IntrinsicMotionCurvesEdgeLengthsAndTurningAngles) {
+    // Every key bends the same way round, so that none is the mirror image
+    // of the next (which would move linearly).
     const std::vector<std::vector<Point>> keys = {
         {{30, 60}, {50, 60}, {60, 40}},
         {{60, 40}, {80, 50}, {85, 30}},
         {{100, 60}, {115, 70}, {130, 60}},
-        {{70, 90}, {90, 85}, {100, 100}},
+        {{70, 90}, {90, 85}, {100, 70}},
     };
     const std::vector<std::vector<Point>> three(keys.begin(), keys.begin() + 3);
     const CurveCase cases[] = {
@@ -355,6 +359,7 @@ TEST_F(SheetCurve, IntrinsicMotionCurvesEdgeLengthsAndTurningAngles) {
                   "intrinsic"),
         curveCase("four keys, tension 1 at key 1", keys, {{}, {1, 0, 0}, {}, {}}, false,
                   "intrinsic"),
+        curveCase("four keys, bias 1 at key 1", keys, {{}, {0, 0, 1}, {}, {}}, false, "intrinsic"),
     };
     for (const CurveCase& c : cases)
         expectOnReference(c, intrinsicReference(c));

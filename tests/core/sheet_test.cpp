@@ -1,9 +1,11 @@
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "SheetRoundTrip.h"
 #include "TestSupport.h"
 #include "frames/FrameRun.h"
 #include "frames/Preview.h"
@@ -195,6 +197,95 @@ TEST(Sheet, ASmoothSheetsTextReadsBackAsItself) {
         EXPECT_EQ(back.keys[i], expected);
     }
     EXPECT_EQ(sheetText(back), text);
+}
+
+// Any name a file can have but a line break or a NUL byte is written so
+// that it reads back as itself, first key or not.
+TEST(Sheet, EveryNameIsWrittenSoThatItReadsBackAsItself) {
+    struct Name {
+        std::string file;
+        std::string written; // as the key's line begins
+    };
+    const Name names[] = {
+        {"plain.dat", "plain.dat"},
+        {"(\"", "\"(\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"\"q.dat", "\"\"\"q.dat\""},
+        {"a\"b.dat", "a\"b.dat"},
+        {"say \"hi\".dat", "\"say \"\"hi\"\".dat\""},
+        {"\xEF\xBB\xBF", "\"\xEF\xBB\xBF\""},
+        {"\xEF\xBB\xBFmark.dat", "\"\xEF\xBB\xBFmark.dat\""},
+        {"with blank.dat", "\"with blank.dat\""},
+        {"tab\there", "\"tab\there\""},
+        {"#hash.dat", "\"#hash.dat\""},
+        {"#", "\"#\""},
+        {"a#b.dat", "a#b.dat"},
+        {"-dash.dat", "-dash.dat"},
+        {"--", "--"},
+        {"frames=12", "frames=12"},
+        {"cycle", "\"cycle\""},
+        {"a(b", "\"a(b\""},
+        {"a)b", "a)b"},
+        {"cr\r", "\"cr\r\""},
+        {"c\rr", "\"c\rr\""},
+        {"\xC3\xBCnicode.dat", "\xC3\xBCnicode.dat"},
+    };
+    for (const Name& n : names) {
+        SCOPED_TRACE(test::shellQuoted(n.file));
+        for (std::size_t at : {0, 1}) {
+            Sheet sheet;
+            sheet.keys = {{"a.dat"}, {"b.dat"}};
+            sheet.keys[at].file = n.file;
+            sheet.keys[at].frames = 12;
+            EXPECT_EQ(test::sheetWriteFault(sheet), "");
+            const std::string text = sheetText(sheet);
+            const std::size_t line = at == 0 ? 0 : text.find('\n') + 1;
+            EXPECT_EQ(text.substr(line, n.written.size() + 1), n.written + " ");
+        }
+    }
+    // What no line of a sheet can hold is refused, not written.
+    for (const std::string file : {std::string("two\nlines"), std::string("nul\0.dat", 8)}) {
+        Sheet sheet;
+        sheet.keys = {{"a.dat"}, {file}};
+        EXPECT_THROW(sheetText(sheet), Error);
+    }
+}
+
+// A quote written twice inside quotes is one quote of the name; before, such
+// a line was refused, so no sheet that read reads otherwise now.
+TEST(Sheet, AQuoteInsideQuotesIsWrittenTwice) {
+    const Sheet sheet = parseSheet("\"say \"\"hi\"\".dat\" hold=1\n\"\"\"\"\n\"a \"\"\"\n", "q");
+    ASSERT_EQ(sheet.keys.size(), 3u);
+    EXPECT_EQ(sheet.keys[0].file, "say \"hi\".dat");
+    EXPECT_EQ(sheet.keys[0].hold, 1);
+    EXPECT_EQ(sheet.keys[1].file, "\"");
+    EXPECT_EQ(sheet.keys[2].file, "a \"");
+    for (const std::string text :
+         {"\"a\"\"\nb.dat\n", "\"a\" \"b\"\nb.dat\n", "\"a\"\"b\nb.dat\n"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(parseSheet(text, "q"), SheetError);
+    }
+}
+
+// Every seed the fuzzers start from that reads as a sheet (outline files
+// do: each line a key) comes back as itself.
+TEST(Sheet, EveryFuzzSeedReadAsASheetComesBackAsItself) {
+    int sheets = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(VELLUMO_FUZZ_DIR)) {
+        if (!e.is_regular_file() || e.path().extension() == ".cpp" ||
+            e.path().filename() == "CMakeLists.txt")
+            continue;
+        SCOPED_TRACE(e.path().string());
+        const std::string text = test::readFile(e.path());
+        EXPECT_EQ(test::sheetRoundTripFault(text), "");
+        try {
+            parseSheet(text, "seed");
+            ++sheets;
+        } catch (const SheetError& err) {
+            EXPECT_NE(e.path().extension(), ".sheet") << err.what();
+        }
+    }
+    EXPECT_GE(sheets, 3);
 }
 
 std::vector<SheetFrame> frames(std::size_t segment, std::int32_t from, std::int32_t to) {
@@ -487,6 +578,52 @@ TEST_F(SheetRun, AKeyThatFailsToLoadIsNamedWithItsRow) {
     }
 }
 
+// A key may name a drawing: it is brought in each time the sheet is read,
+// and stands for the outline that bringing it in gives.
+TEST_F(SheetRun, AKeyNamingADrawingIsBroughtInEachTimeTheSheetIsRead) {
+    const auto drawing = [](const std::string& body) {
+        return "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 320 240'>" + body + "</svg>";
+    };
+    test::writeFile(dir / "a.dat", crlf({"10,10", "150,10", "-1,-1", "80,60", "-3,-3"}));
+    test::writeFile(dir / "b.SVG", drawing("<line x1='40' y1='60' x2='280' y2='180'/>"
+                                           "<rect x='20' y='20' width='20' height='20'/>"));
+    test::writeFile(dir / "b.dat", crlf({"20,30", "140,90", "-1,-1", "10,10", "20,10", "20,20",
+                                         "10,20", "10,10", "-3,-3"}));
+    test::writeFile(dir / "drawn.sheet", "a.dat frames=12\nb.SVG\n");
+    test::writeFile(dir / "typed.sheet", "a.dat frames=12\nb.dat\n");
+    const auto ways = [&](const char* sheet) {
+        return loadSheetWays(loadSheet(dir / sheet), dir / sheet, {});
+    };
+    const auto same = [](const std::vector<SheetWay>& x, const std::vector<SheetWay>& y) {
+        ASSERT_EQ(x.size(), y.size());
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            EXPECT_EQ(x[i].last, y[i].last);
+            EXPECT_EQ(x[i].deltas.BeginX, y[i].deltas.BeginX);
+            EXPECT_EQ(x[i].deltas.EndX, y[i].deltas.EndX);
+            EXPECT_EQ(x[i].deltas.EndY, y[i].deltas.EndY);
+        }
+    };
+    same(ways("drawn.sheet"), ways("typed.sheet"));
+
+    // Drawn again, the same sheet reads the new drawing.
+    test::writeFile(dir / "b.SVG", drawing("<line x1='0' y1='0' x2='320' y2='240'/>"));
+    test::writeFile(dir / "b.dat", crlf({"0,0", "160,120", "-3,-3"}));
+    same(ways("drawn.sheet"), ways("typed.sheet"));
+
+    // One that cannot be brought in is named with its row.
+    test::writeFile(dir / "b.SVG", drawing("<path d='M0 0 X'/>"));
+    const SheetPlace where{"the sheet", "row"};
+    try {
+        loadSheetWays(loadSheet(dir / "drawn.sheet"), dir / "drawn.sheet", {}, &where);
+        FAIL() << "accepted";
+    } catch (const SheetError& e) {
+        EXPECT_EQ(e.line(), 2);
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("\"the sheet\", row 2: \"b.SVG\" ", 0), 0u) << message;
+        EXPECT_NE(message.find("\"X\" is no path command"), std::string::npos) << message;
+    }
+}
+
 TEST_F(SheetRun, AMissingKeyFileIsNamedWithItsSheetLine) {
     test::writeFile(dir / "a.dat", crlf({"1,1", "-3,-3"}));
     test::writeFile(dir / "s.sheet", "a.dat\n\nmissing.dat\n");
@@ -496,6 +633,55 @@ TEST_F(SheetRun, AMissingKeyFileIsNamedWithItsSheetLine) {
     } catch (const SheetError& e) {
         EXPECT_EQ(e.line(), 3);
         EXPECT_EQ(e.word(), "missing.dat");
+    }
+}
+
+// What is wrong with a key or the sheet is said as it is: a folder, a name
+// too long, the sheet itself, a number not in decimal digits (worded as the
+// command line words it).
+TEST_F(SheetRun, AKeyOrSheetThatCannotBeReadSaysWhy) {
+    test::writeFile(dir / "a.dat", crlf({"1,1", "-3,-3"}));
+    std::filesystem::create_directory(dir / "dir.dat");
+    const std::string longName(5000, 'x');
+    struct Case {
+        std::string sheet;  // the sheet file's name
+        std::string text;   // what it holds, when it is written
+        std::string reason; // the message after the sheet's path
+    };
+    const std::string tooLong =
+        "is too long a name: the system takes at most 255 bytes for each part of a name and 4095 "
+        "in all.";
+    const Case cases[] = {
+        {"s.sheet", "a.dat\ndir.dat\n", "\", line 2: \"dir.dat\" is a folder, not a file."},
+        {"dir.dat", "", "\" is a folder, not a file."},
+        {"s.sheet", "a.dat\n" + longName + "\n", "\", line 2: \"" + longName + "\" " + tooLong},
+        {longName, "", "\" " + tooLong},
+        {"s.sheet", "a.dat\ns.sheet\n",
+         "\", line 2: \"s.sheet\" is this sheet, not an outline file."},
+        {"s.sheet", "./s.sheet\na.dat\n",
+         "\", line 1: \"./s.sheet\" is this sheet, not an outline file."},
+        {"s.sheet", "a.dat frames=0x10\na.dat\n",
+         "\", line 1: \"frames=0x10\" is not a whole number in decimal digits."},
+        {"s.sheet", "a.dat hold=1e1\na.dat\n",
+         "\", line 1: \"hold=1e1\" is not a whole number in decimal digits."},
+        // As before for what these are.
+        {"s.sheet", "a.dat\nmissing.dat\n", "\", line 2: \"missing.dat\" is not found."},
+        {"missing.sheet", "", "\" is not found."},
+        {"s.sheet", "a.dat frames=100\na.dat\n",
+         "\", line 1: \"frames=100\" is not in the range 10 to 99."},
+        {"s.sheet", "a.dat frames=99999999999\na.dat\n",
+         "\", line 1: \"frames=99999999999\" is not in the range 10 to 99."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto file = dir / c.sheet;
+        if (!c.text.empty()) test::writeFile(file, c.text);
+        try {
+            loadSheet(file);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), "\"" + file.string() + c.reason);
+        }
     }
 }
 

@@ -203,6 +203,40 @@ TEST(TimingTest, CubicBezierAtPointsWorkedByHand) {
     EXPECT_EQ(stepPosition(7, 100, 10, 10, *ease), 107);
 }
 
+// A Bézier whose control points lie on the diagonal is y = x exactly: it
+// places every point as linear does, halves included, in every form, and
+// keeps its own name.
+TEST(TimingTest, AnExactlyLinearBezierPlacesAsLinear) {
+    for (const char* name :
+         {"cubic-bezier(0,0,1,1)", "cubic-bezier(0.3,0.3,0.8,0.8)", "cubic-bezier(1,1,0,0)"}) {
+        const Timing t = timingFromName(name).value();
+        EXPECT_TRUE(t.exactlyLinear()) << name;
+        EXPECT_EQ(timingName(t), name);
+        std::vector<std::int32_t> deltas;
+        for (std::int32_t d = -150; d <= 150; ++d)
+            deltas.push_back(d);
+        deltas.insert(deltas.end(), {std::numeric_limits<std::int32_t>::max(),
+                                     std::numeric_limits<std::int32_t>::min() + 1});
+        for (const std::int32_t N : {10, 20, 40})
+            for (std::int32_t i = 0; i <= N; ++i)
+                for (const std::int32_t d : deltas) {
+                    ASSERT_EQ(stepPosition(7, d, i, N, t), stepPosition(7, d, i, N, Timing::Linear))
+                        << name << " " << i << "/" << N << " delta " << d;
+                    ASSERT_EQ(sharePosition(7, d, Share{i, N}, t),
+                              sharePosition(7, d, Share{i, N}, Timing::Linear))
+                        << name << " " << i << "/" << N << " delta " << d;
+                    ASSERT_EQ(positionAt(7, d, double(i) / N, t),
+                              positionAt(7, d, double(i) / N, Timing::Linear))
+                        << name << " " << i << "/" << N << " delta " << d;
+                }
+    }
+    // Off the diagonal by a hair, a curve of its own.
+    EXPECT_FALSE(timingFromName("cubic-bezier(0,0,1,0.999)")->exactlyLinear());
+    EXPECT_FALSE(timingFromName("cubic-bezier(0.25,0.1,0.25,1)")->exactlyLinear());
+    EXPECT_FALSE(Timing::EaseIn.exactlyLinear());
+    EXPECT_TRUE(Timing::Linear.exactlyLinear());
+}
+
 // steps(n) as style sheets' steps(n, end): flat, then a jump at each n-th.
 TEST(TimingTest, StepsJumpAtEachNthOfTheWay) {
     const Timing four = timingFromName("steps(4)").value();

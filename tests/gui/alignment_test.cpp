@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 
 #include "AlignmentPage.h"
 #include "WindowFixture.h"
 #include "history/FormHistory.h"
+#include "outline/Journal.h"
 #include "widgets/Controls.h"
 #include "widgets/Memo.h"
 #include "widgets/StringGrid.h"
@@ -85,6 +89,7 @@ private slots:
     void failedSaveKeepsTheFiles();
     void readOnlyFileStopsTheWholeSave_data();
     void readOnlyFileStopsTheWholeSave();
+    void aSaveCutShortIsFinishedByTheNextLoad();
 };
 
 void AlignmentTest::reportNamesEveryRowWithAMarker_data() {
@@ -592,8 +597,8 @@ void AlignmentTest::readOnlyFileStopsTheWholeSave() {
     const QByteArray begin = crlfLines({"1,1", "2,2", "-3,-3"});
     const QByteArray end = crlfLines({"5,5", "6,6", "-3,-3"});
     fill(f, {"1,1", "2,2", "-3,-3"}, {"5,5", "6,6", "-3,-3"});
-    QVERIFY(QFile::setPermissions(f.path(readOnly), QFile::ReadOwner | QFile::ReadGroup |
-                                                        QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(f.path(readOnly),
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     // Both columns now differ from their files.
     clickCell(w.SG1, 1, 1);
     f.click(w.Button17);
@@ -609,6 +614,52 @@ void AlignmentTest::readOnlyFileStopsTheWholeSave() {
     QCOMPARE(f.readFile("b.dat"), end);
     QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"a.dat", "b.dat"}));
+}
+
+// A save of both columns killed between its two files (by another copy of
+// the program, say) left its record: checking the pair loads them whole,
+// the save finished, and says so once as a message.
+void AlignmentTest::aSaveCutShortIsFinishedByTheNextLoad() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    f.writeFile("a.dat", crlfLines({"1,1", "-3,-3"}));
+    f.writeFile("b.dat", crlfLines({"5,5", "-3,-3"}));
+    f.writeFile(".vellumo-1-stagea", crlfLines({"1,1", "1,1", "-3,-3"}));
+    f.writeFile(".vellumo-1-stageb", crlfLines({"5,5", "5,5", "-3,-3"}));
+    const auto id = [&](const QString& name) {
+        struct stat st {};
+        if (::lstat(qPrintable(f.path(name)), &st) != 0) qWarning("no %s", qPrintable(name));
+        return files::FileId{st.st_dev, st.st_ino};
+    };
+    std::vector<files::RecordEntry> entries;
+    for (const QString& n : {QString("a"), QString("b")}) {
+        files::RecordEntry e;
+        e.kind = files::RecordEntry::Kind::Beside;
+        e.target = f.path(n + ".dat").toStdString();
+        e.staged = f.path(".vellumo-1-stage" + n).toStdString();
+        e.aside = f.path(".vellumo-1-aside" + n).toStdString();
+        e.made = id(".vellumo-1-stage" + n);
+        e.earlier = id(n + ".dat");
+        entries.push_back(e);
+    }
+    {
+        files::Record record;
+        record.write({f.path(".").toStdString()}, entries);
+        // The first file replaced, then the writer is gone.
+        QCOMPARE(::renameat2(AT_FDCWD, entries[0].staged.c_str(), AT_FDCWD,
+                             entries[0].target.c_str(), RENAME_EXCHANGE),
+                 0);
+    }
+    w.Edit1->setText("a.dat");
+    w.Edit2->setText("b.dat");
+    f.click(w.Button16);
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages.first().endsWith("when it was cut short were all put in place."),
+             qPrintable(f.dialogs.messages.first()));
+    QCOMPARE(column(w.SG1, 2, 1, 3), (QStringList{"5,5", "5,5", "-3,-3"}));
+    QCOMPARE(QDir(f.path(".")).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"a.dat", "b.dat"}));
+    QCOMPARE(f.readFile("a.dat"), crlfLines({"1,1", "1,1", "-3,-3"}));
 }
 
 QTEST_MAIN(AlignmentTest)

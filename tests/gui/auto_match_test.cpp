@@ -96,7 +96,7 @@ private slots:
 void AutoMatchTest::buttonsStandInFreeSpace() {
     WindowFixture f;
     TForm1& w = f.form();
-    QWidget* page = w.Notebook1->page("awase");
+    QWidget* page = w.Notebook1->page(kAwasePage);
     for (QPushButton* added : {w.AutoMatchButton, w.MatchViewButton}) {
         QCOMPARE(added->parentWidget(), page);
         QVERIFY(QRect(0, 0, 549, 414).contains(added->geometry())); // the client area

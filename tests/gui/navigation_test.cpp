@@ -1,4 +1,5 @@
 // Start-up, the pages and the file page.
+#include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 
@@ -41,6 +42,8 @@ private slots:
     void fileListIsReadAnewOnEveryOpening();
     void editDataOpensEditorWithBounds();
     void pagesMoveFocusToTheirFirstControl();
+    void aPageTellsOnceWhenBuilt();
+    void commandsAreToldFromStartToEnd();
     void exitClosesTheWindow();
 };
 
@@ -48,8 +51,8 @@ void NavigationTest::startUpState() {
     WindowFixture f;
     TForm1& w = f.form();
     // Only the page shown is made at start-up; the others when first reached.
-    for (const char* page : {"file", "work", "edit", "awase"})
-        QVERIFY2(!w.Notebook1->isBuilt(page), page);
+    for (PageName page : {kFilePage, kWorkPage, kEditPage, kAwasePage})
+        QVERIFY2(!w.Notebook1->isBuilt(page), qPrintable(page.text()));
     QCOMPARE(w.windowTitle(), QString("Vellumo Version2.73"));
     QCOMPARE(w.size(), QSize(549, 414));
     QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -158,6 +161,58 @@ void NavigationTest::pagesMoveFocusToTheirFirstControl() {
     f.click(w.Button5);
     f.click(w.Button6);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Memo2));
+}
+
+// A page with a builder gets its controls at the first ask, and tells so
+// once they are there; asking again builds and tells nothing.
+void NavigationTest::aPageTellsOnceWhenBuilt() {
+    Notebook book;
+    constexpr PageName plain{"plain"};
+    constexpr PageName later{"later"};
+    QLabel* made = nullptr;
+    book.addPage(plain);
+    book.addPage(later, [&](QWidget* page) { made = new QLabel("made", page); });
+    QStringList told;
+    book.onBuilt = [&](PageName page) {
+        told << page.text() + (made ? " with its controls" : " without");
+    };
+    QVERIFY(!book.isBuilt(later));
+    QVERIFY(book.page(later)->isAncestorOf(made));
+    book.setActivePage(later);
+    book.setActivePage(plain);
+    QVERIFY(book.isBuilt(later));
+    QCOMPARE(told, QStringList{"later with its controls"});
+    QCOMPARE(book.ActivePage(), QString("plain"));
+}
+
+// Each press, and a click on the editor canvas, is told to whoever follows
+// the form's commands: its control and name at the start, and the end, also
+// of a command that fails (before its error box). A page built by a command
+// is told within it.
+void NavigationTest::commandsAreToldFromStartToEnd() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    QStringList told;
+    w.commands.started = [&](QObject* source, const QString& what) {
+        told << "start " + source->objectName() + " " + what;
+    };
+    w.commands.ended = [&] {
+        told << QString("end, %1 error boxes").arg(f.dialogs.errors.unseen().size());
+    };
+    w.Notebook1->onBuilt = [&, before = w.Notebook1->onBuilt](PageName page) {
+        told << "built " + page.text();
+        before(page);
+    };
+    f.writeFile("a.dat", "1,1\r\n\xE9\r\n-3,-3\r\n");
+    f.click(w.Button6);
+    QTest::mouseMove(w.Image3, QPoint(37, 52));
+    QTest::mouseClick(w.Image3, Qt::LeftButton, {}, QPoint(37, 52));
+    f.typeOver(w.Edit4, "a.dat");
+    f.click(w.Button7);
+    QCOMPARE(f.dialogs.errors.size(), 1); // the line that does not convert
+    QCOMPARE(told, (QStringList{"start Button6 Edit Data", "built edit", "end, 0 error boxes",
+                                "start Image3 Point", "end, 0 error boxes", "start Button7 Load",
+                                "end, 0 error boxes"}));
 }
 
 void NavigationTest::exitClosesTheWindow() {

@@ -184,6 +184,8 @@ private slots:
     void motionChoiceTurnsTheBarInsteadOfCollapsingIt();
     void pathsOverlayDrawsTheArcsInGreyUnderTheStep();
     void strokesThatCannotTurnAreNamed();
+    void aMirroredStrokeMovesLinearlyAndIsNamed();
+    void writeFramesRefusesAnExportThatWouldReadBackAsSomethingElse();
     void writeFramesWithMotionWritesWhatThePreviewAndTheCliShow();
     void followsTheEndFileChosenOnMain();
     void followsTheSettingsOnMain_data();
@@ -218,7 +220,7 @@ void PreviewTest::f5ButtonAndMenuOpenIt() {
     auto* button = w.findChild<QPushButton*>("PreviewButton");
     QVERIFY(button);
     QCOMPARE(button->text(), QString("Preview"));
-    QWidget* main = w.Notebook1->page("main");
+    QWidget* main = w.Notebook1->page(kMainPage);
     QCOMPARE(button->parentWidget(), main);
     for (QWidget* other : main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (other == button) continue;
@@ -944,6 +946,51 @@ void PreviewTest::strokesThatCannotTurnAreNamed() {
     p->MotionBox->setCurrentText("Linear");
     QVERIFY(p->MotionNote->isHidden());
     QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void PreviewTest::aMirroredStrokeMovesLinearlyAndIsNamed() {
+    WindowFixture f;
+    f.form().SpinEdit3->setValue(1);
+    // An L and its mirror image.
+    nameFiles(f, crlfLines({"50,20", "50,80", "80,80", "-3,-3"}),
+              crlfLines({"110,20", "110,80", "80,80", "-3,-3"}));
+    PreviewWindow* p = pressF5(f);
+    p->setStep(3);
+    const QImage linear = canvasShot(p);
+    for (const char* motion : {"Rigid", "Intrinsic"}) {
+        p->MotionBox->setCurrentText(motion);
+        QVERIFY(p->MotionNote->isVisible());
+        QCOMPARE(p->MotionNote->text(),
+                 QString("%1 motion: stroke 1 (lines 1 to 3) moves linearly: the end is its "
+                         "mirror image.")
+                     .arg(motion));
+        QCOMPARE(canvasShot(p), linear);
+    }
+}
+
+// A rectangle at the left edge turned half round: rigid motion takes a
+// corner to x = -2 at step 2, which its outline would read as no point.
+void PreviewTest::writeFramesRefusesAnExportThatWouldReadBackAsSomethingElse() {
+    WindowFixture f;
+    TForm1& w = f.form();
+    nameFiles(f, crlfLines({"0,30", "40,30", "40,50", "0,50", "0,30", "-3,-3"}),
+              crlfLines({"40,50", "0,50", "0,30", "40,30", "40,50", "-3,-3"}));
+    w.SpinEdit8->setValue(2);
+    PreviewWindow* p = pressF5(f);
+    p->MotionBox->setCurrentText("Rigid");
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.errors,
+             QStringList{"Step 2 of 10 cannot be exported: its line 4 would hold x = -2, which an "
+                         "outline reads as an entry that neither draws nor splits, not as a "
+                         "point; nothing is written."});
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(written(f), (QStringList{"a.dat", "b.dat"}));
+    // Linear keeps the rectangle's corners inside the frame.
+    p->MotionBox->setCurrentText("Linear");
+    f.click(p->WriteFramesButton);
+    QCOMPARE(f.dialogs.messages,
+             QStringList{"Wrote 11 frames, 000.bmp to 010.bmp (Linear), and a-b002.dat."});
+    QCOMPARE(f.dialogs.errors.size(), 1);
 }
 
 void PreviewTest::writeFramesWithMotionWritesWhatThePreviewAndTheCliShow() {

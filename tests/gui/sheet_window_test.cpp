@@ -194,6 +194,30 @@ void SheetWindowTest::errorsNameTheRow() {
              qPrintable(f.dialogs.errors[0]));
     QVERIFY(!f.exists("000.bmp"));
 
+    // A folder or a name too long for the system, in a row or opened as the
+    // sheet, is said to be that.
+    QDir(f.path("")).mkdir("dir.dat");
+    const QString tooLong(5000, 'x');
+    const QString longSays = "\" is too long a name: the system takes at most 255 bytes";
+    const struct {
+        QString name, says;
+    } unreadable[] = {{"dir.dat", "\" is a folder, not a file."}, {tooLong, longSays}};
+    for (const auto& u : unreadable) {
+        f.dialogs.reset();
+        setCell(s, 1, SheetWindow::FileColumn, u.name);
+        f.click(s->WriteFramesButton);
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY2(f.dialogs.errors[0].contains("row 2: \"" + u.name + u.says),
+                 qPrintable(f.dialogs.errors[0].left(200)));
+        f.dialogs.reset();
+        f.dialogs.fileNames << f.path(u.name);
+        f.click(s->OpenButton);
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY2(f.dialogs.errors[0].contains(f.path(u.name) + u.says),
+                 qPrintable(f.dialogs.errors[0].left(200)));
+    }
+    QVERIFY(!f.exists("000.bmp"));
+
     f.dialogs.reset();
     setCell(s, 1, SheetWindow::FileColumn, "a.dat");
     setCell(s, 0, SheetWindow::FramesColumn, "9");

@@ -3,6 +3,7 @@
 // decimal separator that is taken but reads as no integer), a close box
 // that is not lost, one point for a double-click.
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QInputMethodEvent>
 #include <QLocale>
 #include <QMessageBox>
@@ -164,11 +165,11 @@ void WindowUseTest::captionsFitTheirRectangles() {
     WindowFixture f;
     TForm1& w = f.form();
     failures.clear();
-    for (const char* page : {"main", "file", "edit", "awase"}) {
+    for (PageName page : {kMainPage, kFilePage, kEditPage, kAwasePage}) {
         w.Notebook1->setActivePage(page);
         // Rendered as on screen, so that every style and font is in place.
         QVERIFY(!w.grab().isNull());
-        shoot(&w, QString("page-") + page);
+        shoot(&w, "page-" + page.text());
         QWidget* shown = w.Notebook1->page(page);
         for (Label* l : shown->findChildren<Label*>())
             checkLabel(l);
@@ -178,7 +179,7 @@ void WindowUseTest::captionsFitTheirRectangles() {
             checkRadioGroup(g);
     }
     // The texts that the entry count and the file page's caption take.
-    w.Notebook1->setActivePage("edit");
+    w.Notebook1->setActivePage(kEditPage);
     for (const char* text : {"No. fo data=0", "No. of data=200"}) {
         w.Label9->setCaption(text);
         checkLabel(w.Label9);
@@ -220,6 +221,7 @@ void WindowUseTest::tabInTheTextBoxesMovesFocusInLayoutOrder() {
         w.Button15,
         w.Edit4,
         w.FileListBox2,
+        w.ImportSvgButton,
         w.Button7,
         w.Button8,
         w.Button13,
@@ -235,6 +237,7 @@ void WindowUseTest::tabInTheTextBoxesMovesFocusInLayoutOrder() {
         w.Button29,
         w.Button30,
         w.Button31,
+        w.StrokeTolerance,
     };
     w.Memo2->setFocus();
     QTest::keyClicks(w.Memo2, "10,20");
@@ -243,12 +246,12 @@ void WindowUseTest::tabInTheTextBoxesMovesFocusInLayoutOrder() {
         QCOMPARE(QApplication::focusWidget(), editOrder[i % editOrder.size()]);
     }
     QTest::keyClick(w.Memo2, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Button31));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.StrokeTolerance));
     QCOMPARE(lines(w.Memo2->Lines()), QStringList{"10,20"});
     f.click(w.Button15);
     QVERIFY(f.dialogs.errors.isEmpty());
 
-    w.Notebook1->setActivePage("awase");
+    w.Notebook1->setActivePage(kAwasePage);
     w.Memo3->setFocus();
     QTest::keyClick(w.Memo3, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.Button17));
@@ -347,11 +350,11 @@ void WindowUseTest::tabReachesTheAddedButtonsWhereTheyStand() {
     auto* preview = w.findChild<QPushButton*>("PreviewButton");
     QVERIFY(preview);
     const struct {
-        const char* page;
+        PageName page;
         QList<QWidget*> order;
     } pages[] = {
-        {"main", {w.Button3, preview, w.Button6}},
-        {"awase", {w.Button19, w.AutoMatchButton, w.MatchViewButton, w.Button21}},
+        {kMainPage, {w.Button3, preview, w.Button6}},
+        {kAwasePage, {w.Button19, w.AutoMatchButton, w.MatchViewButton, w.Button21}},
     };
     for (const auto& p : pages) {
         w.Notebook1->setActivePage(p.page);

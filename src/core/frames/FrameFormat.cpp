@@ -31,14 +31,15 @@ std::string svgBytes(const RasterCanvas& frame, const FrameLook& look) {
 struct FormatEntry {
     FrameFormat format;
     std::string_view name;
+    std::string_view display;
     std::string_view ending;
     std::string (*encode)(const RasterCanvas&, const FrameLook&);
 };
 
 constexpr std::array<FormatEntry, 3> kFormats{{
-    {FrameFormat::Bmp, "bmp", ".bmp", bmpBytes},
-    {FrameFormat::Png, "png", ".png", pngBytes},
-    {FrameFormat::Svg, "svg", ".svg", svgBytes},
+    {FrameFormat::Bmp, "bmp", "BMP", ".bmp", bmpBytes},
+    {FrameFormat::Png, "png", "PNG", ".png", pngBytes},
+    {FrameFormat::Svg, "svg", "SVG", ".svg", svgBytes},
 }};
 
 const FormatEntry& entry(FrameFormat format) {
@@ -51,6 +52,10 @@ const FormatEntry& entry(FrameFormat format) {
 
 std::string_view formatName(FrameFormat format) {
     return entry(format).name;
+}
+
+std::string_view formatDisplayName(FrameFormat format) {
+    return entry(format).display;
 }
 
 std::optional<FrameFormat> formatFromName(std::string_view name) {

@@ -17,6 +17,8 @@ namespace vellumo {
 // "bmp", "png", "svg".
 std::string_view formatName(FrameFormat format);
 std::optional<FrameFormat> formatFromName(std::string_view name);
+// "BMP", "PNG", "SVG": the names the window shows.
+std::string_view formatDisplayName(FrameFormat format);
 std::vector<std::string> formatNames();
 // ".bmp", ".png", ".svg".
 std::string_view formatEnding(FrameFormat format);

@@ -1,11 +1,15 @@
 #pragma once
 // How a run's frames are written: the file format, the scale, and whether
 // the lines are drawn smooth.
+#include <array>
 #include <cstdint>
 
 namespace vellumo {
 
 enum class FrameFormat { Bmp, Png, Svg };
+// Every format, in the order they are offered.
+inline constexpr std::array<FrameFormat, 3> kFrameFormats{FrameFormat::Bmp, FrameFormat::Png,
+                                                          FrameFormat::Svg};
 
 inline constexpr std::int32_t kMaxScale = 16;
 // The largest side a written frame may have, scaled: a raster of that width

@@ -1,13 +1,15 @@
 #include "frames/FrameRun.h"
 
+#include <charconv>
 #include <optional>
 
 #include "frames/FrameFormat.h"
-#include "frames/StepQueue.h"
+#include "frames/FrameFiles.h"
 #include "outline/Entry.h"
 #include "outline/Errors.h"
 #include "outline/Int32.h"
 #include "outline/LineList.h"
+#include "outline/Stop.h"
 #include "outline/Strings.h"
 #include "raster/RasterCanvas.h"
 
@@ -101,19 +103,68 @@ void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::in
 
 namespace {
 
-// Whitens the canvas, then draws the entries 0..last where place(j, x, y)
-// puts them, gathering each entry up to the end marker when asked.
-template <typename Place>
-void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& settings,
-                 RasterCanvas& canvas, LineList* gather, Place place) {
-    const Table& BeginX = deltas.BeginX;
-    clearPreview(canvas, settings.width, settings.height);
+// "Step 3 of 10", "The in-between at 0.3": the step an export is made of.
+std::string stepName(std::int32_t i, std::int32_t N) {
+    return "Step " + std::to_string(i) + " of " + std::to_string(N);
+}
+std::string inBetweenName(double t) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, t);
+    return "The in-between at " + std::string(buf, ec == std::errc() ? end : buf);
+}
+
+// Hands each(j) the entries 0..last up to and including the first end
+// marker: the entries a step's outline has.
+template <typename Each> void eachEntry(const PointTables& deltas, int last, Each each) {
     for (int i = 0; i <= last; ++i) {
         const auto j = static_cast<std::size_t>(i);
+        each(j);
+        if (deltas.BeginX[j] == kEndX) return;
+    }
+}
+
+// Linear motion at linear timing exports what it always has, whatever the
+// keys hold; a turning motion or another timing can take a point where
+// neither key has one, so its exports are checked.
+bool exportChecked(const FrameRunSettings& settings) {
+    return settings.motion != Motion::Linear || !settings.timing.exactlyLinear();
+}
+
+// Entry j of a step's outline, appended as the export writes it. An outline
+// reads x = -1 as a pen-up, x = -3 as the end and any other x below 0 as an
+// entry that neither draws nor splits, so a point of both keys that the step
+// has taken there would read back as something else: a checked export is
+// refused whole, naming the step (name()), the line and its x. An entry the
+// keys disagree on (a point in one, a marker in the other) is written as
+// linear writes it.
+template <typename Name>
+void gatherEntry(LineList& lines, const PointTables& deltas, std::size_t j, std::int32_t x,
+                 std::int32_t y, bool checked, const Name& name) {
+    const bool bothPoints = deltas.BeginX[j] >= 0 && endKeyX(deltas, j) >= 0;
+    if (checked && x < 0 && bothPoints) {
+        const std::string reads = x == kPenUpX ? "the pen-up marker"
+                                  : x == kEndX ? "the end marker"
+                                               : "an entry that neither draws nor splits";
+        throw Error(name() + " cannot be exported: its line " + std::to_string(j + 1) +
+                    " would hold x = " + std::to_string(x) + ", which an outline reads as " +
+                    reads + ", not as a point; nothing is written.");
+    }
+    lines.append(entryLine(x, y));
+}
+
+// Whitens the canvas, then draws the entries 0..last where place(j, x, y)
+// puts them, gathering the step's outline when asked.
+template <typename Place, typename Name>
+void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& settings,
+                 RasterCanvas& canvas, LineList* gather, const Name& name, Place place) {
+    const Table& BeginX = deltas.BeginX;
+    const bool checked = exportChecked(settings);
+    clearPreview(canvas, settings.width, settings.height);
+    eachEntry(deltas, last, [&](std::size_t j) {
         std::int32_t x, y;
         place(j, x, y);
-        if (gather) gather->append(entryLine(x, y));
-        if (BeginX[j] == kEndX) break;
+        if (gather) gatherEntry(*gather, deltas, j, x, y, checked, name);
+        if (BeginX[j] == kEndX) return;
         // The first entry only places the pen; a point after a pen-up
         // marker starts a new stroke; other negative entries draw nothing
         // and leave the pen where it is.
@@ -123,7 +174,19 @@ void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& se
             if (BeginX[j - 1] == kPenUpX) canvas.MoveTo(x, y);
             canvas.LineTo(x, y);
         }
-    }
+    });
+}
+
+// The entries drawn where x and y place them.
+template <typename Name>
+void drawTables(const PointTables& deltas, int last, const Table& x, const Table& y,
+                const FrameRunSettings& settings, RasterCanvas& canvas, LineList* gather,
+                const Name& name) {
+    drawEntries(deltas, last, settings, canvas, gather, name,
+                [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+                    px = x[j];
+                    py = y[j];
+                });
 }
 
 } // namespace
@@ -176,12 +239,8 @@ void placeStep(const PointTables& deltas, int last, std::int32_t i,
 }
 
 void drawPlaced(const PointTables& deltas, int last, const Table& x, const Table& y,
-                const FrameRunSettings& settings, RasterCanvas& canvas, LineList* gather) {
-    drawEntries(deltas, last, settings, canvas, gather,
-                [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
-                    px = x[j];
-                    py = y[j];
-                });
+                const FrameRunSettings& settings, RasterCanvas& canvas) {
+    drawTables(deltas, last, x, y, settings, canvas, nullptr, [] { return std::string(); });
 }
 
 void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
@@ -199,14 +258,15 @@ void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettin
 
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
               RasterCanvas& canvas, LineList* gather, const MotionPlan* plan) {
+    const auto name = [&] { return stepName(i, settings.frames); };
     std::optional<MotionPlan> own;
     if (const MotionPlan* moving = planFor(deltas, last, settings, plan, own)) {
         Table x, y;
         placeStep(deltas, last, i, settings, *moving, x, y);
-        drawPlaced(deltas, last, x, y, settings, canvas, gather);
+        drawTables(deltas, last, x, y, settings, canvas, gather, name);
         return;
     }
-    drawEntries(deltas, last, settings, canvas, gather,
+    drawEntries(deltas, last, settings, canvas, gather, name,
                 [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
                     stepEntry(deltas, j, i, settings.frames, settings.timing, x, y);
                 });
@@ -219,7 +279,7 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
     const MotionPlan* moving = planFor(deltas, last, settings, plan, own);
     Table x, y;
     placeAt(deltas, last, t, settings, moving ? *moving : linear, x, y);
-    drawPlaced(deltas, last, x, y, settings, canvas, gather);
+    drawTables(deltas, last, x, y, settings, canvas, gather, [&] { return inBetweenName(t); });
 }
 
 void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSettings& settings,
@@ -230,7 +290,10 @@ void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSett
                settings, canvas, gather, moving);
         return;
     }
-    drawEntries(deltas, last, settings, canvas, gather,
+    const auto name = [&] {
+        return inBetweenName(static_cast<double>(share.num) / static_cast<double>(share.den));
+    };
+    drawEntries(deltas, last, settings, canvas, gather, name,
                 [&](std::size_t j, std::int32_t& x, std::int32_t& y) {
                     x = deltas.BeginX[j];
                     y = deltas.BeginY[j];
@@ -252,6 +315,21 @@ std::vector<std::filesystem::path> runTargets(const FrameRunSettings& settings) 
 
 namespace {
 
+// Throws, before anything is drawn, when the step to export would not read
+// back as the outline it is (gatherEntry).
+void refuseUnreadableExport(const PointTables& deltas, int a, const FrameRunSettings& settings,
+                            const MotionPlan& plan) {
+    const std::int32_t k = settings.exportStep;
+    if (k <= 0 || !exportChecked(settings)) return;
+    Table x, y;
+    placeStep(deltas, a, k, settings, plan, x, y);
+    LineList lines;
+    eachEntry(deltas, a, [&](std::size_t j) {
+        gatherEntry(lines, deltas, j, x[j], y[j], true,
+                    [&] { return stepName(k, settings.frames); });
+    });
+}
+
 // Every step 0..N of the deltas drawn into the preview and handed to write,
 // step k gathered in exportLines. Returns the strokes that could not move by
 // the settings' motion.
@@ -261,9 +339,11 @@ std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
     const std::int32_t N = settings.frames;
     const std::int32_t k = settings.exportStep;
     const MotionPlan plan(deltas, a, settings.motion, settings.turns);
+    refuseUnreadableExport(deltas, a, settings, plan);
     // Smooth and vector frames are drawn again from each step's strokes.
     preview.setRecording(needsStrokes(settings.look));
     for (std::int32_t i = 0; i <= N; ++i) {
+        throwIfStopRequested();
         drawStep(deltas, a, i, settings, preview, k > 0 && i == k ? &exportLines : nullptr, &plan);
         write(i, preview);
     }
@@ -271,64 +351,18 @@ std::vector<StrokeFallback> runSteps(const PointTables& deltas, int a,
 }
 
 // After the last step, the gathered step k staged after the frames (or
-// saved without a commit), then emptied.
+// saved without a commit), then emptied. Flushed, as an outline is.
 void writeExport(const FrameRunSettings& settings, LineList& exportLines, Commit* commit) {
     const std::int32_t k = settings.exportStep;
     if (k <= 0) return;
     const auto name = settings.folder / exportName(settings.exportPrefix, k);
     if (commit) {
-        commit->stage(name, exportLines.text(), kRunOutput);
+        commit->stage(name, exportLines.text());
     } else {
-        exportLines.saveToFile(name, kRunOutput);
+        exportLines.saveToFile(name);
     }
     exportLines.clear();
 }
-
-// A frame file on its way to the commit.
-struct FrameFile {
-    std::int32_t step = 0;
-    std::filesystem::path name;
-    std::string bytes;
-};
-
-// The run's frame files: each step encoded where it is drawn, into a buffer
-// that comes back once written, and staged in the commit on a thread of its
-// own, so the next steps are drawn while the system calls for this one are
-// made. Until finish() returns, only that thread touches the commit, in
-// step order; it holds the file-size signal for all of them.
-class FrameFiles {
-public:
-    FrameFiles(Commit& commit, const FrameRunSettings& settings)
-        : folder_(settings.folder), look_(settings.look), files_([&commit, this](FrameFile& f) {
-              try {
-                  commit.stage(f.name, f.bytes, kRunOutput);
-              } catch (...) {
-                  failedStep_ = f.step;
-                  throw;
-              }
-          }) {}
-
-    void operator()(std::int32_t step, const RasterCanvas& canvas) {
-        FrameFile f = files_.spare();
-        f.step = step;
-        f.name = folder_ / frameName(step, look_.format);
-        encodeFrameFile(canvas, look_, f.name, f.bytes);
-        const std::size_t bytes = f.bytes.size();
-        if (!files_.push(std::move(f), bytes)) files_.finish();
-    }
-
-    // Waits until every frame handed over is staged; throws the first
-    // failure, again at each call.
-    void finish() { files_.finish(); }
-    // The step whose staging failed, once finish() threw; -1 for none.
-    std::int32_t failedStep() const { return failedStep_; }
-
-private:
-    std::filesystem::path folder_;
-    FrameLook look_;
-    std::int32_t failedStep_ = -1;
-    StepQueue<FrameFile, FileSizeSignalHeld> files_;
-};
 
 // The frames as files of the settings' look and the export staged in the
 // commit, each step handed to `also` too.
@@ -340,11 +374,13 @@ std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
     const FileSizeSignalHeld held;
     std::vector<StrokeFallback> fallbacks;
     {
-        FrameFiles files(commit, settings);
+        FrameFiles files(commit, settings.look, [&settings](std::size_t step) {
+            return settings.folder / frameName(static_cast<std::int32_t>(step), settings.look.format);
+        });
         try {
             fallbacks = runSteps(deltas, a, settings, preview, exportLines,
                                  [&](std::int32_t step, const RasterCanvas& canvas) {
-                                     files(step, canvas);
+                                     files(static_cast<std::size_t>(step), canvas);
                                      if (also) also(step, canvas);
                                  });
             files.finish();
@@ -355,7 +391,7 @@ std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
             try {
                 files.finish();
             } catch (...) {
-                const std::int32_t j = files.failedStep();
+                const auto j = static_cast<std::int32_t>(files.failedFrame());
                 if (j >= 0) {
                     drawStep(deltas, a, j, settings, preview);
                     if (settings.exportStep > j) exportLines.clear();

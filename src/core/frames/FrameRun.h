@@ -81,17 +81,21 @@ void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettin
              const MotionPlan& plan, Table& x, Table& y);
 
 // Step i of N into the canvas: whitened to W x H, then the strokes of
-// entries 0..last drawn with the canvas's pen. When gather is given, every
-// entry up to the end marker is appended to it as a line, as the export
-// writes them. The points move by the settings' motion; a run passes its
-// plan so that it is worked out once, else it is worked out here.
+// entries 0..last drawn with the canvas's pen (points off the frame
+// clipped). When gather is given, every entry up to the end marker is
+// appended to it as a line, as the export writes them; with a turning motion
+// or a timing that is not linear, a point of both keys that the step puts at
+// x < 0, which an outline would read back as a marker, ends it with Error
+// naming the step, the line and the x (linear at linear timing gathers as it
+// always has, whatever the keys hold). The points move by the settings' motion; a run
+// passes its plan so that it is worked out once, else it is worked out here.
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
               RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
 
 // The entries 0..last drawn as drawStep draws them, each where x and y
-// place it.
+// place it; nothing gathered.
 void drawPlaced(const PointTables& deltas, int last, const Table& x, const Table& y,
-                const FrameRunSettings& settings, RasterCanvas& canvas, LineList* gather = nullptr);
+                const FrameRunSettings& settings, RasterCanvas& canvas);
 
 // The same at any share t of the way (0 <= t <= 1) under the settings'
 // timing, for an in-between that falls on no step of a run.
@@ -103,11 +107,13 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
 void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSettings& settings,
             RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
 
-// How the run saves what it makes (frames, the export, an animation). All of
-// it is made again, byte for byte, by running the same two outline files
-// once more, and those were flushed when saved. So it is replaced whole for
-// every reader, but the run does not wait for the disk: a flush per file
-// made a run of 100 frames more than ten times slower.
+// How the run saves the pictures it makes (frames, an animation). All of
+// them are made again, byte for byte, by running the same two outline files
+// once more, and those were flushed when saved. So they are replaced whole
+// for every reader, but the run does not wait for the disk: a flush per file
+// made a run of 100 frames more than ten times slower. The exported step is
+// an outline that a further run starts from, so it is flushed like every
+// outline saved.
 inline constexpr SaveOptions kRunOutput{SaveMode::Replace, false};
 
 // Receives each drawn step in turn.
@@ -138,8 +144,11 @@ int outlineDeltas(const Outline& begin, const Outline& end, PointTables& deltas)
 // The preview's pen width is the line width. A file that cannot be staged
 // ends the run there with FileError, nothing replaced, the preview and
 // exportLines as that step left them (`also` may have been handed steps
-// past it). Returns the strokes that could not move by the settings'
-// motion.
+// past it). A checked export whose step would not read back as itself (a
+// point at x < 0, see drawStep) ends the run with Error before anything is
+// drawn or staged. A stop asked for (Stop.h) ends the run before its next
+// step with Stopped. Returns the strokes that could not move by the
+// settings' motion.
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
                                       RasterCanvas& preview, LineList& exportLines,
                                       Commit& commit, const FrameSink& also = {});

@@ -36,11 +36,7 @@ Kind kindOf(std::int32_t x) {
     return Kind::Other;
 }
 
-// The end key of entry j: the end tables hold deltas for the begin's points
-// and the end values themselves for everything else.
-std::int32_t endX(const PointTables& d, std::size_t j) {
-    return d.BeginX[j] >= 0 ? wrapAdd(d.BeginX[j], d.EndX[j]) : d.EndX[j];
-}
+// The end key's y of entry j, as endKeyX.
 std::int32_t endY(const PointTables& d, std::size_t j) {
     return d.BeginX[j] >= 0 ? wrapAdd(d.BeginY[j], d.EndY[j]) : d.EndY[j];
 }
@@ -75,7 +71,7 @@ std::vector<Span> strokeSpans(const PointTables& d, int last) {
 
 bool markersLineUp(const PointTables& d, const Span& s) {
     for (std::size_t j = s.from; j <= s.to; ++j)
-        if (kindOf(d.BeginX[j]) != kindOf(endX(d, j))) return false;
+        if (kindOf(d.BeginX[j]) != kindOf(endKeyX(d, j))) return false;
     return true;
 }
 
@@ -86,14 +82,19 @@ bool allCoincide(const std::vector<double>& x, const std::vector<double>& y) {
     return true;
 }
 
-double mean(const std::vector<double>& v) {
+// The mean of the first n values.
+double mean(const std::vector<double>& v, std::size_t n) {
     double sum = 0;
-    for (double a : v)
-        sum += a;
-    return sum / static_cast<double>(v.size());
+    for (std::size_t k = 0; k < n; ++k)
+        sum += v[k];
+    return sum / static_cast<double>(n);
 }
 
 } // namespace
+
+std::int32_t endKeyX(const PointTables& d, std::size_t j) {
+    return d.BeginX[j] >= 0 ? wrapAdd(d.BeginX[j], d.EndX[j]) : d.EndX[j];
+}
 
 std::string_view motionName(Motion motion) {
     for (const Named& n : kNames)
@@ -128,9 +129,195 @@ std::string describeFallbacks(const std::vector<StrokeFallback>& fallbacks) {
         case StrokeFallback::Why::Mirror:
             text += "the end is its mirror image";
             break;
+        case StrokeFallback::Why::Reversal:
+            text += "a bend flips over, with no clear way round";
+            break;
         }
     }
     return text;
+}
+
+struct MotionPlan::Keys {
+    std::vector<double> px, py, qx, qy; // the begin and the end points
+    bool closed = false;                // the last point is the first again, in both keys
+
+    Keys(const PointTables& d, const std::vector<std::size_t>& points) {
+        for (const std::size_t j : points) {
+            px.push_back(d.BeginX[j]);
+            py.push_back(d.BeginY[j]);
+            qx.push_back(endKeyX(d, j));
+            qy.push_back(endY(d, j));
+        }
+        const std::size_t m = points.size();
+        closed = m >= 3 && px[0] == px[m - 1] && py[0] == py[m - 1] && qx[0] == qx[m - 1] &&
+                 qy[0] == qy[m - 1];
+    }
+    // The points that make the shape: a closed stroke's last one is its first.
+    std::size_t shape() const { return closed ? px.size() - 1 : px.size(); }
+};
+
+struct MotionPlan::Fit {
+    double beginCx = 0, beginCy = 0, endCx = 0, endCy = 0; // the centres
+    // With u a begin point and v its end point about their centres: the sums
+    // of u.v and u x v, the best turn being atan2(b, a) and its scale
+    // |(a, b)| / spread; then the same with u reflected (ux, -uy).
+    double a = 0, b = 0, mirrorA = 0, mirrorB = 0;
+    double spread = 0, endSpread = 0; // the sums of |u|^2 and |v|^2
+
+    double turnFit() const { return std::hypot(a, b); }
+    // The best turn shrinks the stroke to its centre: no turn fits at all.
+    bool degenerate() const { return !(turnFit() > 1e-12 * std::sqrt(spread * endSpread)); }
+    // The best turn, none when none fits.
+    double turn() const { return degenerate() ? 0.0 : std::atan2(b, a); }
+    // The shares of the end's spread that the best turn, and the best turn of
+    // the mirror image, leave unexplained: 1 - |(a, b)|^2 / (spread endSpread).
+    double left() const { return 1 - (a * a + b * b) / (spread * endSpread); }
+    double mirrorLeft() const {
+        return 1 - (mirrorA * mirrorA + mirrorB * mirrorB) / (spread * endSpread);
+    }
+    bool mirrored() const {
+        const double turn = left();
+        return turn >= kMirrorLeft && mirrorLeft() <= turn / 2;
+    }
+};
+
+namespace {
+
+// The directions of a polyline's edges.
+std::vector<double> edgeDirections(const std::vector<double>& x, const std::vector<double>& y) {
+    std::vector<double> dir(x.size() - 1);
+    for (std::size_t k = 0; k + 1 < x.size(); ++k)
+        dir[k] = std::atan2(y[k + 1] - y[k], x[k + 1] - x[k]);
+    return dir;
+}
+
+// The turning angle from edge k - 1 to edge k, and its change from the begin
+// to the end, each the short way round.
+double bendAt(const std::vector<double>& dir, std::size_t k) {
+    return shorterWay(dir[k] - dir[k - 1]);
+}
+double bendChangeAt(const std::vector<double>& beginDir, const std::vector<double>& endDir,
+                    std::size_t k) {
+    return shorterWay(bendAt(endDir, k) - bendAt(beginDir, k));
+}
+
+bool hasZeroEdge(const std::vector<double>& x, const std::vector<double>& y) {
+    for (std::size_t k = 1; k < x.size(); ++k)
+        if (x[k] == x[k - 1] && y[k] == y[k - 1]) return true;
+    return false;
+}
+
+} // namespace
+
+// The least-squares similarity without reflection that carries the begin
+// points onto the end points about their centres, and the same for the
+// begin's mirror image.
+MotionPlan::Fit MotionPlan::fit(const Keys& k) {
+    const std::size_t n = k.shape();
+    Fit f;
+    f.beginCx = mean(k.px, n);
+    f.beginCy = mean(k.py, n);
+    f.endCx = mean(k.qx, n);
+    f.endCy = mean(k.qy, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double ux = k.px[i] - f.beginCx, uy = k.py[i] - f.beginCy;
+        const double vx = k.qx[i] - f.endCx, vy = k.qy[i] - f.endCy;
+        f.a += ux * vx + uy * vy;
+        f.b += ux * vy - uy * vx;
+        f.mirrorA += ux * vx - uy * vy;
+        f.mirrorB += ux * vy + uy * vx;
+        f.spread += ux * ux + uy * uy;
+        f.endSpread += vx * vx + vy * vy;
+    }
+    return f;
+}
+
+// The fallbacks: a stroke moves linearly when its markers do not line up,
+// when it is a single point (its straight line is the answer, unnamed), when
+// its points coincide in a key, or when it is mirrored; an intrinsic stroke
+// with an edge of length zero moves rigidly, and one with a bend that turns
+// about half way round moves linearly.
+MotionPlan::Choice MotionPlan::choose(Motion motion, bool markersLineUp, const Keys& keys,
+                                      const Fit& best) {
+    using Why = StrokeFallback::Why;
+    if (!markersLineUp) return {Motion::Linear, Why::Markers};
+    if (keys.px.size() == 1) return {Motion::Linear, std::nullopt};
+    if (allCoincide(keys.px, keys.py) || allCoincide(keys.qx, keys.qy))
+        return {Motion::Linear, Why::Coincide};
+    const bool zeroEdge = motion == Motion::Intrinsic &&
+                          (hasZeroEdge(keys.px, keys.py) || hasZeroEdge(keys.qx, keys.qy));
+    // Rigid motion scales by the fit, so it needs one; intrinsic motion takes
+    // only the fit's turn, none when there is none.
+    const bool rigid = motion == Motion::Rigid || zeroEdge;
+    if (best.mirrored() || (rigid && best.degenerate())) return {Motion::Linear, Why::Mirror};
+    if (zeroEdge) return {Motion::Rigid, Why::ZeroEdge};
+    if (motion == Motion::Intrinsic) {
+        const std::vector<double> beginDir = edgeDirections(keys.px, keys.py);
+        const std::vector<double> endDir = edgeDirections(keys.qx, keys.qy);
+        for (std::size_t k = 1; k < beginDir.size(); ++k)
+            if (std::fabs(bendChangeAt(beginDir, endDir, k)) >= kPi - kReversalMargin)
+                return {Motion::Linear, Why::Reversal};
+    }
+    return {motion, std::nullopt};
+}
+
+// Rigid: the begin points about their centre, turned and scaled by the fit,
+// and what that leaves of the way to the end points.
+void MotionPlan::setUpRigid(Stroke& s, const Keys& k, const Fit& best) {
+    const double theta = best.turn();
+    const double scale = best.turnFit() / best.spread;
+    s.logScale = std::log(scale);
+    const double c = scale * std::cos(theta), sn = scale * std::sin(theta);
+    const std::size_t m = k.px.size();
+    s.ox.resize(m);
+    s.oy.resize(m);
+    s.restX.resize(m);
+    s.restY.resize(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        s.ox[i] = k.px[i] - best.beginCx;
+        s.oy[i] = k.py[i] - best.beginCy;
+        s.restX[i] = k.qx[i] - (best.endCx + c * s.ox[i] - sn * s.oy[i]);
+        s.restY[i] = k.qy[i] - (best.endCy + sn * s.ox[i] + c * s.oy[i]);
+    }
+}
+
+// Intrinsic: edge lengths and their change, the bends at the inner points
+// and their change, the first edge's direction; a closed stroke's weights
+// for closing it again.
+void MotionPlan::setUpIntrinsic(Stroke& s, const Keys& k, const Fit& best) {
+    const std::size_t edges = k.px.size() - 1;
+    const std::vector<double> beginDir = edgeDirections(k.px, k.py);
+    const std::vector<double> endDir = edgeDirections(k.qx, k.qy);
+    s.length.resize(edges);
+    s.lengthChange.resize(edges);
+    s.bend.assign(edges, 0.0);
+    s.bendChange.assign(edges, 0.0);
+    for (std::size_t i = 0; i < edges; ++i) {
+        s.length[i] = std::hypot(k.px[i + 1] - k.px[i], k.py[i + 1] - k.py[i]);
+        s.lengthChange[i] = std::hypot(k.qx[i + 1] - k.qx[i], k.qy[i + 1] - k.qy[i]) - s.length[i];
+        if (i > 0) {
+            s.bend[i] = bendAt(beginDir, i);
+            s.bendChange[i] = bendChangeAt(beginDir, endDir, i);
+        }
+    }
+    // The first edge turns with the whole stroke, then the short way to
+    // where the end has it, so that the end is reached.
+    s.firstDirection = beginDir[0];
+    s.turn += shorterWay(endDir[0] - beginDir[0] - best.turn());
+    s.closed = k.closed;
+    if (s.closed) {
+        // Edges whose length changes most take most of the closing error; a
+        // floor keeps edges that do not change in play.
+        double most = 0;
+        for (double change : s.lengthChange)
+            most = std::max(most, std::fabs(change));
+        const double floor = most > 0 ? 1e-4 * most : 1.0;
+        s.weight.resize(edges);
+        for (std::size_t i = 0; i < edges; ++i) {
+            const double w = std::max(std::fabs(s.lengthChange[i]), floor) / std::max(most, floor);
+            s.weight[i] = w * w;
+        }
+    }
 }
 
 MotionPlan::MotionPlan(const PointTables& d, int last, Motion motion, std::int32_t turns)
@@ -140,128 +327,26 @@ MotionPlan::MotionPlan(const PointTables& d, int last, Motion motion, std::int32
     int number = 0;
     for (const Span& span : strokeSpans(d, last)) {
         ++number;
-        const std::size_t m = span.points.size();
-        auto fallBack = [&](Motion to, StrokeFallback::Why why) {
-            fallbacks_.push_back({number, span.points.front(), span.points.back(), to, why});
-        };
-        if (!markersLineUp(d, span)) {
-            fallBack(Motion::Linear, StrokeFallback::Why::Markers);
-            continue;
-        }
-        // A single point has nothing to turn: its straight line is the answer.
-        if (m == 1) continue;
-
-        std::vector<double> px(m), py(m), qx(m), qy(m);
-        for (std::size_t k = 0; k < m; ++k) {
-            const std::size_t j = span.points[k];
-            px[k] = d.BeginX[j];
-            py[k] = d.BeginY[j];
-            qx[k] = endX(d, j);
-            qy[k] = endY(d, j);
-        }
-        if (allCoincide(px, py) || allCoincide(qx, qy)) {
-            fallBack(Motion::Linear, StrokeFallback::Why::Coincide);
-            continue;
-        }
-
+        const Keys keys(d, span.points);
+        const Fit best = fit(keys);
+        const Choice choice = choose(motion, markersLineUp(d, span), keys, best);
+        if (choice.why)
+            fallbacks_.push_back(
+                {number, span.points.front(), span.points.back(), choice.by, *choice.why});
+        if (choice.by == Motion::Linear) continue;
         Stroke s;
-        s.by = motion;
+        s.by = choice.by;
         s.entries = span.points;
-        s.beginCx = mean(px);
-        s.beginCy = mean(py);
-        s.endCx = mean(qx);
-        s.endCy = mean(qy);
-
-        // The similarity without reflection that carries the begin points
-        // onto the end points with the least squared error: turned by
-        // atan2(b, a), scaled by |(a, b)| / (sum of |p|^2), about the centroids.
-        double a = 0, b = 0, spread = 0, endSpread = 0;
-        s.ox.resize(m);
-        s.oy.resize(m);
-        for (std::size_t k = 0; k < m; ++k) {
-            const double ux = px[k] - s.beginCx, uy = py[k] - s.beginCy;
-            const double vx = qx[k] - s.endCx, vy = qy[k] - s.endCy;
-            s.ox[k] = ux;
-            s.oy[k] = uy;
-            a += ux * vx + uy * vy;
-            b += ux * vy - uy * vx;
-            spread += ux * ux + uy * uy;
-            endSpread += vx * vx + vy * vy;
-        }
-        const double fit = std::hypot(a, b);
-        // No turn and scale fits at all when the best one shrinks the stroke
-        // to its centroid: the end is a mirror image of the begin.
-        const bool mirrored = !(fit > 1e-12 * std::sqrt(spread * endSpread));
-        const double theta = mirrored ? 0.0 : std::atan2(b, a);
-        s.turn = theta + 2 * kPi * static_cast<double>(turns);
-
-        bool zeroEdge = false;
-        for (std::size_t k = 1; k < m; ++k)
-            zeroEdge = zeroEdge || (px[k] == px[k - 1] && py[k] == py[k - 1]) ||
-                       (qx[k] == qx[k - 1] && qy[k] == qy[k - 1]);
-        if (motion == Motion::Intrinsic && zeroEdge) {
-            if (mirrored) {
-                fallBack(Motion::Linear, StrokeFallback::Why::Mirror);
-                continue;
-            }
-            fallBack(Motion::Rigid, StrokeFallback::Why::ZeroEdge);
-            s.by = Motion::Rigid;
-        }
-        if (s.by == Motion::Rigid && mirrored) {
-            fallBack(Motion::Linear, StrokeFallback::Why::Mirror);
-            continue;
-        }
-
-        if (s.by == Motion::Rigid) {
-            const double scale = fit / spread;
-            s.logScale = std::log(scale);
-            const double c = scale * std::cos(theta), sn = scale * std::sin(theta);
-            s.restX.resize(m);
-            s.restY.resize(m);
-            for (std::size_t k = 0; k < m; ++k) {
-                s.restX[k] = qx[k] - (s.endCx + c * s.ox[k] - sn * s.oy[k]);
-                s.restY[k] = qy[k] - (s.endCy + sn * s.ox[k] + c * s.oy[k]);
-            }
-        } else {
-            const std::size_t edges = m - 1;
-            std::vector<double> beginDir(edges), endDir(edges);
-            s.length.resize(edges);
-            s.lengthChange.resize(edges);
-            s.bend.assign(edges, 0.0);
-            s.bendChange.assign(edges, 0.0);
-            for (std::size_t k = 0; k < edges; ++k) {
-                const double bx = px[k + 1] - px[k], by = py[k + 1] - py[k];
-                const double ex = qx[k + 1] - qx[k], ey = qy[k + 1] - qy[k];
-                beginDir[k] = std::atan2(by, bx);
-                endDir[k] = std::atan2(ey, ex);
-                s.length[k] = std::hypot(bx, by);
-                s.lengthChange[k] = std::hypot(ex, ey) - s.length[k];
-                if (k > 0) {
-                    s.bend[k] = shorterWay(beginDir[k] - beginDir[k - 1]);
-                    s.bendChange[k] = shorterWay(shorterWay(endDir[k] - endDir[k - 1]) - s.bend[k]);
-                }
-            }
-            // The first edge turns with the whole stroke, then the short way
-            // to where the end has it, so that the end is reached.
-            s.firstDirection = beginDir[0];
-            s.turn += shorterWay(endDir[0] - beginDir[0] - theta);
-            s.closed = m >= 3 && px[0] == px[m - 1] && py[0] == py[m - 1] && qx[0] == qx[m - 1] &&
-                       qy[0] == qy[m - 1];
-            if (s.closed) {
-                // Edges whose length changes most take most of the closing
-                // error; a floor keeps edges that do not change in play.
-                double most = 0;
-                for (double change : s.lengthChange)
-                    most = std::max(most, std::fabs(change));
-                const double floor = most > 0 ? 1e-4 * most : 1.0;
-                s.weight.resize(edges);
-                for (std::size_t k = 0; k < edges; ++k) {
-                    const double w =
-                        std::max(std::fabs(s.lengthChange[k]), floor) / std::max(most, floor);
-                    s.weight[k] = w * w;
-                }
-            }
-        }
+        s.beginCx = best.beginCx;
+        s.beginCy = best.beginCy;
+        s.endCx = best.endCx;
+        s.endCy = best.endCy;
+        // The stroke's own turn and the whole turns added to it.
+        s.turn = best.turn() + 2 * kPi * static_cast<double>(turns);
+        if (s.by == Motion::Rigid)
+            setUpRigid(s, keys, best);
+        else
+            setUpIntrinsic(s, keys, best);
         strokes_.push_back(std::move(s));
     }
 }
@@ -277,7 +362,7 @@ void MotionPlan::place(double f, std::span<std::int32_t> x, std::span<std::int32
     }
 }
 
-// Parts: 0 and 1 the centroid, 2 the turn, then the log-scale (rigid) or the
+// Parts: 0 and 1 the centre, 2 the turn, then the log-scale (rigid) or the
 // edge lengths and the turning angles (intrinsic).
 std::size_t MotionPlan::Stroke::partCount() const {
     return by == Motion::Rigid ? 4 : 3 + 2 * length.size();
@@ -385,13 +470,15 @@ void MotionPlan::placeIntrinsic(const Stroke& s, const double* offsets, double f
         vy[edges] = vy[0];
     }
 
-    // The centroid on the straight way between the two keys' centroids.
+    // The centre on the straight way between the two keys' centres, a
+    // closed stroke's last point (its first) counted once.
+    const std::size_t shape = s.closed ? edges : edges + 1;
     double mx = 0, my = 0;
-    for (std::size_t k = 0; k <= edges; ++k) {
+    for (std::size_t k = 0; k < shape; ++k) {
         mx += vx[k];
         my += vy[k];
     }
-    const double n = static_cast<double>(edges + 1);
+    const double n = static_cast<double>(shape);
     const double dx = s.beginCx + at(0) - mx / n;
     const double dy = s.beginCy + at(1) - my / n;
     for (std::size_t k = 0; k <= edges; ++k) {
@@ -399,6 +486,15 @@ void MotionPlan::placeIntrinsic(const Stroke& s, const double* offsets, double f
         x[j] = roundHalfEven(vx[k] + dx);
         y[j] = roundHalfEven(vy[k] + dy);
     }
+}
+
+std::string_view motionDisplayName(Motion motion) {
+    switch (motion) {
+    case Motion::Rigid: return "Rigid";
+    case Motion::Intrinsic: return "Intrinsic";
+    case Motion::Linear: break;
+    }
+    return "Linear";
 }
 
 } // namespace vellumo

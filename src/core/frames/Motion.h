@@ -5,9 +5,14 @@
 // similarity between its two keys) and adds the rest of the way bit by bit;
 // intrinsic rebuilds each stroke from its blended edge lengths and turning
 // angles. Strokes are the runs of points between pen-up markers, entry j of
-// the begin outline paired with entry j of the end.
+// the begin outline paired with entry j of the end. A stroke turns about its
+// centre, the mean of its points; a closed stroke (its last point the first
+// again, in both keys) counts that point once, so that a shape spun in place
+// keeps its centre where it is.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,10 +24,14 @@
 namespace vellumo {
 
 enum class Motion { Linear, Rigid, Intrinsic };
+// Every motion, in the order they are offered.
+inline constexpr std::array<Motion, 3> kMotions{Motion::Linear, Motion::Rigid, Motion::Intrinsic};
 
 // "linear", "rigid", "intrinsic".
 std::string_view motionName(Motion motion);
 std::optional<Motion> motionFromName(std::string_view name);
+// "Linear", "Rigid", "Intrinsic": the names the window shows.
+std::string_view motionDisplayName(Motion motion);
 
 // A stroke that cannot move as asked, and what it does instead.
 struct StrokeFallback {
@@ -30,7 +39,10 @@ struct StrokeFallback {
         Coincide, // its points all coincide in one of the keys
         Markers,  // the two keys' markers do not line up around it
         ZeroEdge, // an edge of length zero (intrinsic only)
-        Mirror,   // only a reflection carries one key onto the other
+        Mirror,   // a reflection carries one key onto the other clearly better
+                  // than any turn (see kMirrorLeft)
+        Reversal, // a bend changes by about half a turn, which could blend
+                  // either way round (intrinsic only)
     };
     int stroke = 0;        // 1 for the first stroke drawn
     std::size_t first = 0; // its first and last entry
@@ -42,6 +54,20 @@ struct StrokeFallback {
 // "stroke 2 (lines 7 to 9) moves linearly: the markers do not line up", the
 // strokes joined by "; "; empty when there are none.
 std::string describeFallbacks(const std::vector<StrokeFallback>& fallbacks);
+
+// A reflection fits a stroke clearly better than any turn when the best turn
+// (with scale) leaves at least this share of the end key's spread about its
+// centre unexplained, and the best reflection leaves at most half of what the
+// turn leaves. A turned copy, even rounded to pixels, leaves far less; a
+// mirrored L leaves about half, a mirrored zig-zag well over a third.
+inline constexpr double kMirrorLeft = 0.1;
+// A bend whose change between the keys is at least this close to half a turn
+// (in radians: 10 degrees) has no clear way round to blend.
+inline constexpr double kReversalMargin = std::numbers::pi / 18;
+
+// Entry j of the end key in tables whose end tables hold deltas: the begin's
+// points plus their deltas, every other entry its end value itself.
+std::int32_t endKeyX(const PointTables& deltas, std::size_t j);
 
 // The most whole turns a turning motion adds, either way: a spin of a
 // thousand turns is far past anything a run of 99 steps shows.
@@ -68,7 +94,7 @@ public:
 
     // The strokes that move by the plan, one by one, for a way that is one
     // stretch of a longer curve (a smooth sheet). A stroke's parts are what
-    // changes along the way: the centroid's x and y, the turn, then the
+    // changes along the way: the centre's x and y, the turn, then the
     // log-scale (rigid) or every edge length and then every turning angle
     // (intrinsic). place(f) moves each part f of its change.
     std::size_t strokeCount() const { return strokes_.size(); }
@@ -92,7 +118,7 @@ private:
     struct Stroke {
         Motion by = Motion::Rigid;
         std::vector<std::size_t> entries;
-        double beginCx = 0, beginCy = 0, endCx = 0, endCy = 0; // the centroids
+        double beginCx = 0, beginCy = 0, endCx = 0, endCy = 0; // the centres
         double turn = 0;     // the whole turn, whole turns included
         double logScale = 0; // rigid: ln s
         // Rigid: the begin points about their centroid, and what the
@@ -107,6 +133,22 @@ private:
         double change(std::size_t part) const;
         std::size_t partCount() const;
     };
+    struct Keys; // the two keys of one stroke, point by point
+    struct Fit;  // the best turn of one stroke onto the other key, and of its mirror image
+    // How one stroke moves, and why when not by the motion asked.
+    struct Choice {
+        Motion by = Motion::Linear;
+        std::optional<StrokeFallback::Why> why;
+    };
+
+    // The three steps of a plan, stroke by stroke: the fit, the fallbacks,
+    // the set-up of the motion the stroke then moves by.
+    static Fit fit(const Keys& keys);
+    static Choice choose(Motion motion, bool markersLineUp, const Keys& keys, const Fit& best);
+    // Fill in a stroke whose entries, centres and turn are set.
+    static void setUpRigid(Stroke& s, const Keys& keys, const Fit& best);
+    static void setUpIntrinsic(Stroke& s, const Keys& keys, const Fit& best);
+
     // A part's offset from the begin key: offsets[part], or f of its change
     // without offsets.
     static void placeRigid(const Stroke& s, const double* offsets, double f,

@@ -379,4 +379,13 @@ std::vector<std::int32_t> animationSteps(PlayMode mode, std::int32_t N) {
     return steps;
 }
 
+std::string_view playModeDisplayName(PlayMode mode) {
+    switch (mode) {
+    case PlayMode::PingPong: return "Ping-pong";
+    case PlayMode::Once: return "Once";
+    case PlayMode::Loop: break;
+    }
+    return "Loop";
+}
+
 } // namespace vellumo

@@ -3,7 +3,9 @@
 // neighbouring steps faintly under it (onion skin) and, on request, the way
 // every point travels. Steps are drawn by the frame run's own drawStep, so at
 // linear timing each enlarged step holds exactly the pixels of its bitmap.
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -149,6 +151,11 @@ private:
 };
 
 enum class PlayMode { Loop, PingPong, Once };
+// Every play mode, in the order they are offered.
+inline constexpr std::array<PlayMode, 3> kPlayModes{PlayMode::Loop, PlayMode::PingPong,
+                                                    PlayMode::Once};
+// "Loop", "Ping-pong", "Once": the names the window shows.
+std::string_view playModeDisplayName(PlayMode mode);
 
 struct PlayPosition {
     std::int32_t step;

@@ -6,16 +6,21 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "frames/Curve.h"
 #include "frames/FrameRun.h"
+#include "frames/FrameSize.h"
 #include "frames/Motion.h"
 #include "frames/Timing.h"
+#include "import/SvgImport.h"
 #include "outline/Entry.h"
+#include "outline/Errors.h"
 #include "outline/FileIo.h"
 #include "outline/IntText.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
+#include "outline/Stop.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo {
@@ -33,6 +38,19 @@ std::string sheetMessage(const std::string& sheet, int line, const std::string& 
     return out;
 }
 
+// A key's entries as "Work" loads an outline file; a drawing is brought in
+// as the editor's "Import SVG…" brings it in, each time the sheet is read.
+void loadKey(LineList& scratch, const std::filesystem::path& file, Table& X, Table& Y) {
+    if (!drawing::isDrawingName(file)) {
+        loadOutline(scratch, file, X, Y);
+        return;
+    }
+    const drawing::ImportedDrawing d =
+        drawing::importDrawingFile(file, {kFrameWidth, kFrameHeight, drawing::kDrawingTolerance});
+    scratch.load(outlineText(d.outline));
+    storeOutline(scratch, file.string(), X, Y);
+}
+
 bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
@@ -43,8 +61,9 @@ struct Token {
 };
 
 // The words of one line: blanks separate them, except inside double quotes
-// (a file name with blanks) and inside parentheses (cubic-bezier(a, b, c, d));
-// a word starting with "#" begins the comment.
+// (a file name with blanks; a quote in it is written twice) and inside
+// parentheses (cubic-bezier(a, b, c, d)); a word starting with "#" begins the
+// comment.
 std::vector<Token> lineWords(std::string_view line, const std::string& sheet, int number) {
     std::vector<Token> words;
     std::size_t i = 0;
@@ -54,13 +73,20 @@ std::vector<Token> lineWords(std::string_view line, const std::string& sheet, in
         if (i == line.size() || line[i] == '#') break;
         Token t;
         if (line[i] == '"') {
-            const std::size_t close = line.find('"', i + 1);
-            if (close == std::string_view::npos)
-                throw SheetError(sheet, number, std::string(line.substr(i)),
-                                 "has no closing quote.");
-            t.text = std::string(line.substr(i + 1, close - i - 1));
+            std::size_t from = i + 1;
+            for (;;) {
+                const std::size_t close = line.find('"', from);
+                if (close == std::string_view::npos)
+                    throw SheetError(sheet, number, std::string(line.substr(i)),
+                                     "has no closing quote.");
+                t.text.append(line.substr(from, close - from));
+                from = close + 1;
+                if (from == line.size() || line[from] != '"') break;
+                t.text += '"';
+                ++from;
+            }
             t.quoted = true;
-            i = close + 1;
+            i = from;
         } else {
             int depth = 0;
             const std::size_t start = i;
@@ -113,13 +139,26 @@ bool hasWayOptions(const SheetKey& key) {
            key.motion != plain.motion || key.turns != plain.turns;
 }
 
-// A name that reads back as itself: quoted when it holds a blank or could
-// be taken for a comment, a quote or the cycle or smooth line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A name that reads back as itself: quoted when it holds a blank, a "(" (the
+// word would run on to the closing one) or a CR (one at the line's end is
+// taken for its break), or could be taken for a comment, a quote, the cycle
+// or smooth line or a byte-order mark; a quote inside the quotes is written
+// twice. A line break or a NUL byte cannot stand in a sheet's line.
 std::string writtenName(const std::string& file) {
+    if (file.find_first_of(std::string_view("\n\0", 2)) != std::string::npos)
+        throw Error("\"" + shownText(file) +
+                    "\" holds a line break or a NUL byte: a sheet cannot name it.");
     const bool plain = !file.empty() && file != "cycle" && file != "smooth" && file[0] != '#' &&
-                       file[0] != '"' && std::none_of(file.begin(), file.end(), blank) &&
-                       file.find('(') == std::string::npos;
-    return plain ? file : "\"" + file + "\"";
+                       file[0] != '"' && !file.starts_with(kByteOrderMark) &&
+                       std::none_of(file.begin(), file.end(), blank) &&
+                       file.find_first_of("(\r") == std::string::npos;
+    if (plain) return file;
+    std::string quoted = "\"";
+    for (const char c : file)
+        quoted.append(c == '"' ? 2 : 1, c);
+    return quoted + "\"";
 }
 
 // The words that shape the curve at a key, as written, each that is not 0.
@@ -172,16 +211,15 @@ KeyShape keyShape(const SheetKey& key) {
 }
 
 void setKeyOption(SheetKey& key, std::string_view name, std::string_view value) {
+    // Read and refused as the command line reads its numbers.
     const auto integer = [&](std::int32_t lo, std::int32_t hi) {
         std::int32_t v = 0;
-        if (!TryDecimalToInt(value, v) || v < lo || v > hi)
-            throw std::invalid_argument("is out of range: " + std::string(name) +
-                                        " is a whole number from " + std::to_string(lo) + " to " +
-                                        std::to_string(hi) + ".");
+        const std::string refused = wholeNumberRefusal(value, lo, hi, v);
+        if (!refused.empty()) throw std::invalid_argument(refused + ".");
         return v;
     };
     if (name == "frames") {
-        key.frames = integer(kSheetMinFrames, kSheetMaxFrames);
+        key.frames = integer(kMinFrames, kMaxFrames);
     } else if (name == "hold") {
         key.hold = integer(0, kSheetMaxHold);
     } else if (name == "turns") {
@@ -215,7 +253,7 @@ std::size_t Sheet::segmentCount() const {
 }
 
 Sheet parseSheet(std::string_view text, const std::string& name) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     Sheet sheet;
     int number = 0;
     int cycleLine = 0;
@@ -305,12 +343,16 @@ std::filesystem::path keyPath(const std::filesystem::path& sheetFile, const Shee
     return sheetFile.parent_path() / file;
 }
 
-Sheet loadSheet(const std::filesystem::path& file) {
+Sheet readSheetFile(const std::filesystem::path& file) {
     const std::string name = file.string();
-    if (!FileExists(file)) throw FileError(name, "is not found.");
-    Sheet sheet = parseSheet(readFileBytes(file), name);
-    checkKeyFiles(sheet, file, name);
-    checkSmoothKeys(sheet, file, SheetPlace{name});
+    if (!FileExists(file)) throw FileError(name, noFileReason(file));
+    return parseSheet(readFileBytes(file), name);
+}
+
+Sheet loadSheet(const std::filesystem::path& file) {
+    Sheet sheet = readSheetFile(file);
+    checkKeyFiles(sheet, file, file.string());
+    checkSmoothKeys(sheet, file, SheetPlace{file.string()});
     return sheet;
 }
 
@@ -329,8 +371,14 @@ void checkSheetWays(const Sheet& sheet, const std::string& name, const std::stri
 void checkKeyFiles(const Sheet& sheet, const std::filesystem::path& sheetFile,
                    const std::string& name, const std::string& place) {
     for (const SheetKey& key : sheet.keys) {
-        if (!FileExists(keyPath(sheetFile, key)))
-            throw SheetError(name, key.line, key.file, "is not found.", place);
+        const std::filesystem::path file = keyPath(sheetFile, key);
+        if (!FileExists(file))
+            throw SheetError(name, key.line, key.file, noFileReason(file), place);
+        // Read as an outline, the sheet's own first line would be the error.
+        std::error_code ec;
+        if (std::filesystem::equivalent(file, sheetFile, ec))
+            throw SheetError(name, key.line, key.file, "is this sheet, not an outline file.",
+                             place);
     }
 }
 
@@ -370,8 +418,7 @@ LoadedKeys loadKeys(const Sheet& sheet, const std::filesystem::path& sheetFile,
     for (std::size_t k = 0; k < sheet.keys.size(); ++k) {
         const SheetKey& key = sheet.keys[k];
         try {
-            loadOutline(scratch, keyPath(sheetFile, key), keys.tables[k].BeginX,
-                        keys.tables[k].BeginY);
+            loadKey(scratch, keyPath(sheetFile, key), keys.tables[k].BeginX, keys.tables[k].BeginY);
         } catch (const Error& e) {
             if (!where) throw;
             throw SheetError(where->name, key.line, key.file, e.what(), where->place);
@@ -511,6 +558,7 @@ std::size_t runSheet(const Sheet& sheet, const std::filesystem::path& sheetFile,
 
     SheetFrame drawn{sequence.size(), -1};
     for (std::size_t index = 0; index < sequence.size(); ++index) {
+        throwIfStopRequested();
         const SheetFrame& frame = sequence[index];
         if (!(frame == drawn)) {
             drawWayStep(ways[frame.segment], frame.step, canvas);

@@ -9,12 +9,13 @@
 //     square.dat
 //
 // A key line names its outline file (in double quotes when the name holds a
-// blank), then words name=value. frames, timing, motion and turns describe
-// the way from this key to the next; hold=H shows the key's frame H more
-// times before the sequence leaves it. A last line "cycle" adds the way from
-// the last key back to the first. A line "smooth" after the keys (before or
-// after "cycle") passes every point on one curve through all the keys;
-// tension, continuity and bias shape it at a key.
+// blank, a quote inside them written twice), then words name=value. frames,
+// timing, motion and turns describe the way from this key to the next;
+// hold=H shows the key's frame H more times before the sequence leaves it. A
+// last line "cycle" adds the way from the last key back to the first. A line
+// "smooth" after the keys (before or after "cycle") passes every point on
+// one curve through all the keys; tension, continuity and bias shape it at a
+// key.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -54,7 +55,7 @@ private:
 
 struct SheetKey {
     std::string file;              // as written: relative to the sheet's folder
-    std::int32_t frames = 10;      // the way to the next key: 10..99 steps
+    std::int32_t frames = kMinFrames; // the way to the next key: kMinFrames..kMaxFrames steps
     std::string timing = "linear"; // as the command line takes it
     std::string motion = "linear";
     std::int32_t turns = 0;
@@ -73,8 +74,6 @@ inline constexpr int kKeyShapeDecimals = 6;
 // The key's tension, continuity and bias as the curve takes them.
 KeyShape keyShape(const SheetKey& key);
 
-inline constexpr std::int32_t kSheetMinFrames = 10;
-inline constexpr std::int32_t kSheetMaxFrames = 99;
 inline constexpr std::int32_t kSheetMaxHold = 99;
 // turns= takes what the command line's --turns takes.
 inline constexpr std::int32_t kSheetMaxTurns = kMaxTurns;
@@ -107,16 +106,19 @@ Sheet parseSheet(std::string_view text, const std::string& name);
 
 // The sheet as text: one key a line, each option that differs from its
 // default, then "smooth" and "cycle" when set. Reading the text gives the
-// same keys.
+// same keys. A name holding a line break or a NUL byte cannot be written:
+// Error.
 std::string sheetText(const Sheet& sheet);
 
-// Reads and checks a sheet file: its words, its key files, a smooth sheet's
-// keys lining up. Throws FileError for the file itself, SheetError for what
-// it says.
+// Reads a sheet file. Throws FileError for the file itself (saying why when
+// it is not there), SheetError for what it says.
+Sheet readSheetFile(const std::filesystem::path& file);
+// The same with its keys checked (checkKeyFiles), and a smooth sheet's keys
+// lining up.
 Sheet loadSheet(const std::filesystem::path& file);
 
-// Every key's file must exist; SheetError naming the key's line (called
-// place) otherwise.
+// Every key's file must exist and be another file than the sheet;
+// SheetError naming the key's line (called place) and why otherwise.
 void checkKeyFiles(const Sheet& sheet, const std::filesystem::path& sheetFile,
                    const std::string& name, const std::string& place = "line");
 
@@ -155,8 +157,8 @@ std::string sequenceFrameName(std::size_t index, std::size_t count,
 // The settings a sheet's run shares with every way: the pen and the frame.
 struct SheetRunSettings {
     std::int32_t lineWidth = 2;
-    std::int32_t width = 160;
-    std::int32_t height = 120;
+    std::int32_t width = kFrameWidth;
+    std::int32_t height = kFrameHeight;
     bool recordStrokes = false; // for frames drawn again smooth or as vectors
 };
 
@@ -212,7 +214,8 @@ using SheetSink =
 // Draws every frame of the sequence, each way's steps exactly as the frame run
 // draws that pair with the way's settings, and hands them to the sink; a held
 // frame is handed again. Loads each key file (relative to sheetFile's folder)
-// as the frame run loads an outline. Returns the number of frames.
+// as the frame run loads an outline. A stop asked for (Stop.h) ends the run
+// before its next frame with Stopped. Returns the number of frames.
 std::size_t runSheet(const Sheet& sheet, const std::filesystem::path& sheetFile,
                      const SheetRunSettings& settings, const SheetSink& sink);
 

@@ -265,6 +265,12 @@ std::optional<Timing> Timing::spacing(std::vector<Share> fractions) {
     return t;
 }
 
+bool Timing::exactlyLinear() const {
+    // y(s) = x(s) for every s only when the control points' y equal their x.
+    return kind_ == Kind::Linear ||
+           (kind_ == Kind::CubicBezier && bezier_[1] == bezier_[0] && bezier_[3] == bezier_[2]);
+}
+
 bool Timing::fitsFrames(std::int32_t N) const {
     return kind_ != Kind::Spacing || static_cast<std::int64_t>(spacing_.size()) + 1 == N;
 }
@@ -280,7 +286,7 @@ double timingCurve(const Timing& timing, double t) {
     case Timing::Kind::EaseInOut:
         return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case Timing::Kind::CubicBezier:
-        return bezierCurve(timing.bezier(), t);
+        return timing.exactlyLinear() ? t : bezierCurve(timing.bezier(), t);
     case Timing::Kind::Steps: {
         if (t >= 1) return 1;
         const double n = timing.stepCount();
@@ -400,7 +406,7 @@ std::int32_t stepPosition(std::int32_t begin, std::int32_t delta, std::int32_t i
                           const Timing& timing) {
     if (N == 0) // never from the window (N is 10 to 99); no division by zero
         return begin;
-    if (timing.kind() == Timing::Kind::Linear) {
+    if (timing.exactlyLinear()) {
         // i x delta in 32 bits over N, rounded half to even: in integers,
         // which is what the division in doubles gave (an int32 over an
         // int32 never lies within a double's error of a half).
@@ -427,7 +433,7 @@ std::int32_t stepPosition(std::int32_t begin, std::int32_t delta, std::int32_t i
 std::int32_t sharePosition(std::int32_t begin, std::int32_t delta, Share share,
                            const Timing& timing) {
     if (share.den <= 0) return begin;
-    if (timing.kind() == Timing::Kind::CubicBezier)
+    if (timing.kind() == Timing::Kind::CubicBezier && !timing.exactlyLinear())
         return positionAt(begin, delta,
                           static_cast<double>(share.num) / static_cast<double>(share.den), timing);
     const Exact f = exactCurve(timing, share);

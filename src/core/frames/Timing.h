@@ -52,6 +52,10 @@ public:
     static std::optional<Timing> spacing(std::vector<Share> fractions);
 
     Kind kind() const { return kind_; }
+    // f(t) = t exactly: linear, or a Bézier whose control points lie on the
+    // diagonal (x1 = y1 and x2 = y2), which then places every point as
+    // linear does, byte for byte.
+    bool exactlyLinear() const;
     const std::array<double, 4>& bezier() const { return bezier_; }
     std::int32_t stepCount() const { return steps_; }
     const std::vector<Share>& fractions() const { return spacing_; }

@@ -18,9 +18,6 @@ namespace {
 
 using Stroke = std::vector<OutlineEntry>;
 
-constexpr OutlineEntry kPenUp{kPenUpX, kPenUpX};
-constexpr OutlineEntry kEnd{kEndX, kEndX};
-
 bool isClosed(const Stroke& s) {
     return s.size() >= 2 && s.front() == s.back();
 }
@@ -175,10 +172,10 @@ bool strokesToMatch(const Outline& o, const std::string& which, std::vector<Stro
 Outline joined(const std::vector<Stroke>& strokes) {
     Outline o;
     for (std::size_t i = 0; i < strokes.size(); ++i) {
-        if (i > 0) o.push_back(kPenUp);
+        if (i > 0) o.push_back(kPenUpEntry);
         o.insert(o.end(), strokes[i].begin(), strokes[i].end());
     }
-    o.push_back(kEnd);
+    o.push_back(kEndEntry);
     return o;
 }
 

@@ -71,6 +71,24 @@ bool TryDecimalToInt(std::string_view text, std::int32_t& value) {
     return true;
 }
 
+std::string wholeNumberRefusal(std::string_view text, std::int32_t lo, std::int32_t hi,
+                               std::int32_t& value) {
+    const std::string range =
+        "is not in the range " + std::to_string(lo) + " to " + std::to_string(hi);
+    std::int32_t v = 0;
+    if (!TryDecimalToInt(text, v)) {
+        // Digits beyond 32 bits are a number all the same, only too large.
+        const std::string_view digits =
+            text.substr(!text.empty() && (text[0] == '+' || text[0] == '-'));
+        const bool decimal =
+            !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+        return decimal ? range : "is not a whole number in decimal digits";
+    }
+    if (v < lo || v > hi) return range;
+    value = v;
+    return {};
+}
+
 std::int32_t StrToInt(std::string_view text) {
     std::int32_t value = 0;
     if (!TryStrToInt(text, value)) throw ConversionError(std::string(text));

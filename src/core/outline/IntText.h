@@ -24,4 +24,11 @@ bool TryStrToInt(std::string_view text, std::int32_t& value);
 // within the signed 32-bit range. No blanks, no hexadecimal, no octal.
 bool TryDecimalToInt(std::string_view text, std::int32_t& value);
 
+// Why a number written for an option (on the command line, in a sheet) is
+// refused: "is not a whole number in decimal digits" (as TryDecimalToInt
+// reads them) or "is not in the range lo to hi"; empty, with value set, when
+// it is taken.
+std::string wholeNumberRefusal(std::string_view text, std::int32_t lo, std::int32_t hi,
+                               std::int32_t& value);
+
 } // namespace vellumo

@@ -29,6 +29,10 @@ struct OutlineEntry {
 };
 using Outline = std::vector<OutlineEntry>;
 
+// The markers as entries, as "-1,-1" and "-3,-3" read.
+inline constexpr OutlineEntry kPenUpEntry{kPenUpX, kPenUpX};
+inline constexpr OutlineEntry kEndEntry{kEndX, kEndX};
+
 // How much of a file an outline takes.
 enum class OutlineExtent {
     // Every line, as "Work" loads a file: a line after the end marker must

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProxyStyle>
@@ -10,8 +11,7 @@
 
 #include "Version.h"
 #include "frames/FrameSize.h"
-#include "history/FormHistory.h"
-#include "sheet/SheetWindow.h"
+#include "widgets/Commands.h"
 #include "widgets/Controls.h"
 #include "widgets/FileListBox.h"
 #include "widgets/Guard.h"
@@ -126,18 +126,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Button);
 
     Notebook1 = place(new Notebook(this), "Notebook1", 0, 0, 549, 414);
-    buildMainPage(Notebook1->addPage(QStringLiteral("main")));
+    buildMainPage(Notebook1->addPage(kMainPage));
     // The other pages get their controls when first reached (shown, or a
     // control of theirs used by a command), which keeps start-up short.
-    Notebook1->addPage(QStringLiteral("file"), [this](QWidget* page) { buildFilePage(page); });
-    Notebook1->addPage(QStringLiteral("work"), [this](QWidget* page) { buildWorkPage(page); });
-    Notebook1->addPage(QStringLiteral("edit"), [this](QWidget* page) { buildEditPage(page); });
-    Notebook1->addPage(QStringLiteral("awase"), [this](QWidget* page) { buildAwasePage(page); });
+    Notebook1->addPage(kFilePage, [this](QWidget* page) { buildFilePage(page); });
+    Notebook1->addPage(kWorkPage, [this](QWidget* page) { buildWorkPage(page); });
+    Notebook1->addPage(kEditPage, [this](QWidget* page) { buildEditPage(page); });
+    Notebook1->addPage(kAwasePage, [this](QWidget* page) { buildAwasePage(page); });
     Notebook1->setCurrentIndex(0);
-    installSheet(*this);
     FormCreate(this);
-    // Undo: each page's history starts from the page as it is first built.
-    installHistory(*this);
 }
 
 // The controls outlive this part of the window while it is torn down; a
@@ -152,6 +149,8 @@ TForm1::~TForm1() {
     for (auto* i : findChildren<Image*>()) {
         i->onMouseMove = nullptr;
         i->onClick = nullptr;
+        i->onDrag = nullptr;
+        i->onStroke = nullptr;
     }
     if (StringGrid* grid = SG1.peek()) {
         grid->onSelectCell = nullptr;
@@ -180,7 +179,7 @@ void TForm1::buildMainPage(QWidget* page) {
     SpinEdit2->hide();
     SpinEdit3 = spin(Panel1, "SpinEdit3", 104, 80, 57, 26, 2, 1, 3);
     SpinEdit3->setTabStop(false);
-    SpinEdit4 = spin(Panel1, "SpinEdit4", 104, 112, 57, 26, 10, 10, 99);
+    SpinEdit4 = spin(Panel1, "SpinEdit4", 104, 112, 57, 26, kMinFrames, kMinFrames, kMaxFrames);
     SpinEdit4->setMaxLength(3);
     SpinEdit4->setTabStop(false);
 
@@ -273,6 +272,25 @@ void TForm1::buildEditPage(QWidget* page) {
     Label9 = label(page, "Label9", 160, 136, "Label9");
     Image2 = image(page, "Image2", 152, 152, kFrameWidth, kFrameHeight);
     Image3 = image(page, "Image3", 152, 152, kFrameWidth, kFrameHeight);
+    StrokeToleranceLabel = label(Panel9, "StrokeToleranceLabel", 4, 76, "Tolerance");
+    smallFont(StrokeToleranceLabel);
+    StrokeTolerance = place(new QDoubleSpinBox(Panel9), "StrokeTolerance", 4, 94, 57, 24);
+    StrokeTolerance->setRange(0.5, 5);
+    StrokeTolerance->setSingleStep(0.5);
+    StrokeTolerance->setDecimals(1);
+    StrokeTolerance->setValue(1);
+    StrokeTolerance->setToolTip(
+        QStringLiteral("How far in pixels a stroke drawn on the canvas may stray from the path"));
+    ImportSvgButton = button(Panel6, "ImportSvgButton", 8, 264, 67, 25, "");
+    ImportSvgButton->setText(QStringLiteral("Import SVG…"));
+    // The small font, condensed a little more: the layout's font draws the
+    // ellipsis full width.
+    QFont condensed = layoutFont(12);
+    condensed.setStretch(80);
+    ImportSvgButton->setFont(condensed);
+    // Tab reaches each where it stands, the laid-out order kept.
+    setTabOrder(Button31, StrokeTolerance);
+    setTabOrder(FileListBox2, ImportSvgButton);
 
     connectClicks({{Button7, &TForm1::Button7Click},
                    {Button8, &TForm1::Button8Click},
@@ -292,17 +310,24 @@ void TForm1::buildEditPage(QWidget* page) {
                    {Button28, &TForm1::Button28Click},
                    {Button29, &TForm1::Button29Click},
                    {Button30, &TForm1::Button30Click},
-                   {Button31, &TForm1::Button31Click}});
+                   {Button31, &TForm1::Button31Click},
+                   {ImportSvgButton, &TForm1::ImportSvgButtonClick}});
     SpinEdit7->onChange = [this] { SpinEdit7Change(this); };
     Memo2->onChange = [this] { Memo2Change(this); };
     Image3->onMouseMove = [this](int x, int y) { Image3MouseMove(this, {}, x, y); };
     Image3->onClick = [this] {
-        StepScope step(*this, QStringLiteral("Point"));
+        CommandScope command(commands, Image3, QStringLiteral("Point"));
         Image3Click(this);
+    };
+    Image3->onDrag = [this](const std::vector<QPoint>& path, std::size_t from) {
+        Image3Drag(this, path, from);
+    };
+    Image3->onStroke = [this](const std::vector<QPoint>& path) {
+        CommandScope command(commands, Image3, QStringLiteral("Stroke"));
+        Image3Stroke(this, path);
     };
     // The page starts cleared, as "Clear File" leaves it.
     Button13Click(this);
-    if (FormHistory* history = formHistory(*this)) history->attachEditor();
 }
 
 void TForm1::buildAwasePage(QWidget* page) {
@@ -341,21 +366,20 @@ void TForm1::buildAwasePage(QWidget* page) {
                    {MatchViewButton, &TForm1::MatchViewButtonClick}});
     SG1->onSelectCell = [this](int c, int r, bool& allow) { SG1SelectCell(this, c, r, allow); };
     SG1->onMouseMove = [this](int x, int y) { SG1MouseMove(this, {}, x, y); };
-    if (FormHistory* history = formHistory(*this)) history->attachGrid();
 }
 
-// Each press is one step of the pages' histories, named by the button;
-// "Save" only completes the name box to say where it wrote.
+// Each press is one command, named by the button's caption.
 void TForm1::connectClicks(std::initializer_list<Click> clicks) {
     for (const auto& [b, handler] : clicks)
         connect(b, &QPushButton::clicked, this, guarded([this, b = b, h = handler] {
-                    StepScope step(*this, b->text(), b != Button8.peek());
+                    CommandScope command(commands, b, b->text());
                     (this->*h)(this);
                 }));
 }
 
+// Start-up: page "main" shown, its preview sized, the version in the title.
 void TForm1::FormCreate(QObject*) {
-    Notebook1->setActivePage(QStringLiteral("main"));
+    Notebook1->setActivePage(kMainPage);
     Action1Execute(this);
     setWindowTitle(windowTitle() + QStringLiteral(" Version") + qtext(kTitleVersion));
 }
@@ -363,7 +387,7 @@ void TForm1::FormCreate(QObject*) {
 // The file page's caption records which of the two names "OK" fills.
 void TForm1::openFilePage(QPushButton* opener) {
     FileListBox1->Update();
-    Notebook1->setActivePage(QStringLiteral("file"));
+    Notebook1->setActivePage(kFilePage);
     Panel2->setCaption(opener->text());
     Action5Execute(this);
 }
@@ -382,25 +406,25 @@ void TForm1::Button2Click(QObject*) {
 void TForm1::Button5Click(QObject*) {
     if (Panel2->Caption() == Button2->text()) Edit2->setText(Edit3->text());
     if (Panel2->Caption() == Button1->text()) Edit1->setText(Edit3->text());
-    Notebook1->setActivePage(QStringLiteral("main"));
+    Notebook1->setActivePage(kMainPage);
 }
 
 // "Edit Data"
 void TForm1::Button6Click(QObject*) {
     FileListBox2->Update();
-    Notebook1->setActivePage(QStringLiteral("edit"));
+    Notebook1->setActivePage(kEditPage);
     SpinEdit5->setMaxValue(SpinEdit1->Value());
     SpinEdit6->setMaxValue(SpinEdit2->Value());
 }
 
 // "Back"
 void TForm1::Button9Click(QObject*) {
-    Notebook1->setActivePage(QStringLiteral("main"));
+    Notebook1->setActivePage(kMainPage);
 }
 
 // "Back"
 void TForm1::Button21Click(QObject*) {
-    Notebook1->setActivePage(QStringLiteral("main"));
+    Notebook1->setActivePage(kMainPage);
 }
 
 // "Exit"

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTextBlock>
 
 #include "editing/Redraw.h"
@@ -15,6 +17,7 @@
 #include "widgets/Guard.h"
 #include "widgets/Image.h"
 #include "widgets/Memo.h"
+#include "widgets/Names.h"
 #include "widgets/StringGrid.h"
 
 namespace vellumo {
@@ -62,21 +65,31 @@ void label(QAction* action, const char* verb, bool can, const std::string& what)
     action->setEnabled(can);
 }
 
-int stepDepth = 0;
-
 } // namespace
 
 // Each page joins when it is built: its keys, menu entries and history
 // start from the page as it is then.
 FormHistory::FormHistory(TForm1& form) : QObject(&form), form_(form) {
     setObjectName(QStringLiteral("History"));
-    if (form.Notebook1->isBuilt(QStringLiteral("edit"))) attachEditor();
-    if (form.Notebook1->isBuilt(QStringLiteral("awase"))) attachGrid();
+    // The form outlives its history while it is torn down.
+    QPointer<FormHistory> self(this);
+    form.commands.started = [self](QObject* source, const QString& what) {
+        if (self) self->commandStarted(source, what);
+    };
+    form.commands.ended = [self] {
+        if (self) self->commandEnded();
+    };
+    form.Notebook1->onBuilt = [self](PageName page) {
+        if (self && page == kEditPage) self->attachEditor();
+        if (self && page == kAwasePage) self->attachGrid();
+    };
+    if (form.Notebook1->isBuilt(kEditPage)) attachEditor();
+    if (form.Notebook1->isBuilt(kAwasePage)) attachGrid();
 }
 
 void FormHistory::attachEditor() {
     if (EditUndoAction) return;
-    QWidget* page = form_.Notebook1->page(QStringLiteral("edit"));
+    QWidget* page = form_.Notebook1->page(kEditPage);
     EditUndoAction = historyAction(this, "EditUndoAction", undoKeys(), page, form_.Image3);
     EditRedoAction = historyAction(this, "EditRedoAction", redoKeys(), page, form_.Image3);
     connect(EditUndoAction, &QAction::triggered, this, guarded([this] { undoEditor(); }));
@@ -90,7 +103,7 @@ void FormHistory::attachEditor() {
 
 void FormHistory::attachGrid() {
     if (GridUndoAction) return;
-    QWidget* page = form_.Notebook1->page(QStringLiteral("awase"));
+    QWidget* page = form_.Notebook1->page(kAwasePage);
     GridUndoAction = historyAction(this, "GridUndoAction", undoKeys(), page, form_.SG1);
     GridRedoAction = historyAction(this, "GridRedoAction", redoKeys(), page, form_.SG1);
     connect(GridUndoAction, &QAction::triggered, this, guarded([this] { undoGrid(); }));
@@ -141,6 +154,32 @@ void FormHistory::record(const QString& what, bool carriesName,
         grid.record(step, form_.Memo3->Lines(), &g);
     }
     updateActions();
+}
+
+void FormHistory::commandStarted(QObject* source, const QString& what) {
+    if (depth_ > 0) {
+        ++depth_;
+        return;
+    }
+    std::optional<QString> nameBefore;
+    if (QLineEdit* name = form_.Edit4.peek()) nameBefore = name->text();
+    // A change made outside any command is not made part of this one.
+    record(qtext(history::kOutsideStep), false, {});
+    what_ = what;
+    carriesName_ = source != form_.Button8.peek();
+    nameBefore_ = std::move(nameBefore);
+    depth_ = 1;
+}
+
+// Also when the command ended by an error: what it did by then stays done
+// and can be undone.
+void FormHistory::commandEnded() {
+    if (depth_ == 0 || --depth_ > 0) return;
+    try {
+        record(what_, carriesName_, nameBefore_);
+    } catch (...) {
+        // Out of memory while recording: the command stays done, unrecorded.
+    }
 }
 
 void FormHistory::editorTyped(int line, bool pasted) {
@@ -242,27 +281,6 @@ FormHistory* formHistory(TForm1& form) {
 
 void installHistory(TForm1& form) {
     if (!formHistory(form)) new FormHistory(form);
-}
-
-StepScope::StepScope(TForm1& form, QString what, bool carriesName)
-    : form_(form), what_(std::move(what)), carriesName_(carriesName), outermost_(stepDepth++ == 0) {
-    if (!outermost_) return;
-    if (QLineEdit* name = form.Edit4.peek()) nameBefore_ = name->text();
-    // A change made outside any command is not made part of this one.
-    if (FormHistory* h = formHistory(form_))
-        h->record(QString::fromUtf8(history::kOutsideStep.data(),
-                                    static_cast<qsizetype>(history::kOutsideStep.size())),
-                  false, {});
-}
-
-StepScope::~StepScope() {
-    --stepDepth;
-    if (!outermost_) return;
-    try {
-        if (FormHistory* h = formHistory(form_)) h->record(what_, carriesName_, nameBefore_);
-    } catch (...) {
-        // Out of memory while recording: the command stays done, unrecorded.
-    }
 }
 
 } // namespace vellumo

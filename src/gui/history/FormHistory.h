@@ -5,11 +5,11 @@
 // "Undo <what>" / "Redo <what>" entries of the editor canvas's and the
 // grid's right-click menus.
 //
-// A command becomes a step through StepScope: every button of the window
-// and a click on the editor canvas run inside one, and whatever the command
-// changed on either page when it ends (the editor's lines; the grid and its
-// report) is one step named after it. Typing in a page's list is recorded
-// as it happens.
+// Each command the form tells of (every button of the window, a click on
+// the editor canvas) becomes one step: whatever it changed on either page by
+// its end, also when it ended by an error (the editor's lines; the grid and
+// its report), named after it. Typing in a page's list is recorded as it
+// happens.
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -28,6 +28,7 @@ namespace vellumo {
 class FormHistory : public QObject {
     Q_OBJECT
 public:
+    // Listens to the form's commands and its pages as they are built.
     explicit FormHistory(TForm1& form);
 
     // The editor's lines (Memo2) with the name box (Edit4).
@@ -44,7 +45,7 @@ public:
     QAction* GridUndoAction = nullptr;
     QAction* GridRedoAction = nullptr;
 
-    // A page just built joins: its history starts from it as it is.
+    // A page joins when built: its history starts from it as it is.
     void attachEditor();
     void attachGrid();
 
@@ -63,6 +64,10 @@ public:
     void updateActions();
 
 private:
+    // A command of the form starts or ends; only the outermost one of
+    // commands run inside each other is a step.
+    void commandStarted(QObject* source, const QString& what);
+    void commandEnded();
     void stepEditor(bool forward);
     void stepGrid(bool forward);
     void showEditor(const history::Applied& applied);
@@ -73,31 +78,21 @@ private:
     TForm1& form_;
     // The editor's name box as the page was built.
     QString editorName_;
+    // How many commands run, one inside the other.
+    int depth_ = 0;
+    // The outermost command's name, and whether undoing it puts back the
+    // name box as it was before (a shape, "Load", "Clear File"), not for
+    // "Save", whose completed name only says where it wrote.
+    QString what_;
+    bool carriesName_ = true;
+    // The name box as the outermost command began; none when the page was
+    // not built yet.
+    std::optional<QString> nameBefore_;
 };
 
 // The form's history; null before installHistory.
 FormHistory* formHistory(TForm1& form);
 // Makes the histories from the form as it stands, and binds keys and menus.
 void installHistory(TForm1& form);
-
-// A command that becomes one step when the outermost scope ends, also when
-// it ends with an error: what it did by then stays done and can be undone.
-// carriesName: undoing it puts back the name box as it was before (a shape,
-// "Load", "Clear File"), not for "Save", whose completed name only says
-// where it wrote.
-class StepScope {
-public:
-    StepScope(TForm1& form, QString what, bool carriesName = true);
-    ~StepScope();
-    StepScope(const StepScope&) = delete;
-    StepScope& operator=(const StepScope&) = delete;
-
-private:
-    TForm1& form_;
-    QString what_;
-    bool carriesName_;
-    std::optional<QString> nameBefore_;
-    bool outermost_;
-};
 
 } // namespace vellumo

@@ -26,7 +26,7 @@ void TForm1::Button16Click(QObject*) {
     Panel5->setCaption(QStringLiteral("1"));
     Memo3->Lines().clear();
     Button22Click(this);
-    Notebook1->setActivePage(QStringLiteral("awase"));
+    Notebook1->setActivePage(kAwasePage);
 }
 
 // "Check"
@@ -39,12 +39,14 @@ void TForm1::Button22Click(QObject*) {
     Memo3->Lines().load(text);
 }
 
+// The cell clicked becomes the one "copy" and "-1,-1" act on.
 void TForm1::SG1SelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {
     Panel4->setCaption(decimal(ACol));
     Panel5->setCaption(decimal(ARow));
     CanSelect = true;
 }
 
+// Keeps the pointer's place over the grid.
 void TForm1::SG1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
     MouseX = X;
     MouseY = Y;

@@ -31,7 +31,3 @@ void TForm1::Button19Click(QObject*) {
     TellOldCopies({grid.cell(matching::kBeginColumn, 0), grid.cell(matching::kEndColumn, 0)});
     matching::saveColumns(grid, Memo1->Lines());
 }
-
-void TForm1::SaveGridColumn(int col) {
-    matching::saveColumn(gridOf(*SG1), col, Memo1->Lines());
-}

@@ -28,6 +28,7 @@ void TForm1::AutoMatchButtonClick(QObject*) {
     ShowMessage(report.join(QLatin1Char('\n')));
 }
 
+// Opens the match view over the two columns as they stand.
 void TForm1::MatchViewButtonClick(QObject*) {
     const matching::AlignmentGrid grid = gridOf(*SG1);
     const matching::Outline begin = matching::columnOutline(grid, matching::kBeginColumn);

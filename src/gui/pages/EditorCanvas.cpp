@@ -30,6 +30,7 @@ void roundToTens(SpinEdit* field) {
 
 } // namespace
 
+// The editor's lines cleaned, as "ReWrite" and "Save" begin.
 void TForm1::Action2Execute(QObject*) {
     cleanLines(Memo2->Lines());
 }
@@ -53,11 +54,13 @@ void TForm1::Button12Click(QObject*) {
     Memo2->Lines().append(Button12->text().toStdString());
 }
 
+// "x,y inc.": the step of the two point fields' arrows.
 void TForm1::SpinEdit7Change(QObject*) {
     SpinEdit5->setIncrement(SpinEdit7->Value());
     SpinEdit6->setIncrement(SpinEdit7->Value());
 }
 
+// Keeps the pointer's place for a click on the canvas.
 void TForm1::Image3MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
     MouseX = X;
     MouseY = Y;
@@ -83,6 +86,7 @@ void TForm1::Button15Click(QObject*) {
     editing::drawEditorLines(Memo2->Lines(), Image3->Canvas());
 }
 
+// The entry count follows the editor's lines.
 void TForm1::Memo2Change(QObject*) {
     Label9->setCaption(qtext(messages::kEntryCount) + QString::number(Memo2->Lines().count()));
 }

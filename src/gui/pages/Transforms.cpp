@@ -18,11 +18,13 @@ void TForm1::TransferPoints(std::int32_t Direction) {
         tablesToLines(t.BeginX, t.BeginY, Memo2->Lines());
 }
 
+// Whether a point of the editor's lines has x = v.
 bool TForm1::HasX(std::int32_t v) {
     TransferPoints(0);
     return editing::tableHas(pointTables().BeginX, v);
 }
 
+// Whether a point of the editor's lines has y = v.
 bool TForm1::HasY(std::int32_t v) {
     TransferPoints(0);
     return editing::tableHas(pointTables().BeginY, v);
@@ -45,10 +47,6 @@ void TForm1::ShiftY(std::int32_t s) {
     editing::shiftTable(pointTables().BeginY, s);
     TransferPoints(1);
     Button15Click(this);
-}
-
-bool TForm1::IsUndivided() {
-    return editing::isUndivided(Memo2->Lines());
 }
 
 // "Up"

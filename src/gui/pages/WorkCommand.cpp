@@ -6,6 +6,7 @@
 
 #include "form/Unit1.h"
 #include "frames/FrameRun.h"
+#include "frames/SequenceWriter.h"
 #include "outline/FileIo.h"
 #include "outline/Int32.h"
 #include "outline/Messages.h"
@@ -56,13 +57,10 @@ FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing, Motion m
 // files the run was loaded from.
 std::vector<StrokeFallback> vellumo::runFrameRun(TForm1& form, Timing timing, Motion motion) {
     const FrameRunSettings settings = frameRunSettings(form, timing, motion);
-    const std::vector<std::filesystem::path> targets = runTargets(settings);
-    Commit commit({fileName(form.Edit1->text()), fileName(form.Edit2->text())}, targets);
-    TellOldCopies(targets);
-    std::vector<StrokeFallback> fallbacks =
-        runFrames(pointTables(), settings, form.Image1->Canvas(), form.Memo2->Lines(), commit);
-    commit.commit();
-    return fallbacks;
+    SequenceWriter writer(runOutput(settings), static_cast<std::size_t>(settings.frames) + 1,
+                          {fileName(form.Edit1->text()), fileName(form.Edit2->text())},
+                          runAfter(settings), ShowNotice);
+    return writeRun(writer, pointTables(), settings, form.Image1->Canvas(), form.Memo2->Lines());
 }
 
 std::optional<QString> vellumo::loadNamedPair(const QString& begin, const QString& end,
@@ -90,17 +88,20 @@ void TForm1::Action4Execute(QObject*) {
     runFrameRun(*this, Timing::Linear);
 }
 
+// No export: its step and its name prefix emptied.
 void TForm1::Action5Execute(QObject*) {
     SpinEdit8->setValue(0);
     Panel11->setCaption(QString());
 }
 
+// A new frame width: the height follows, the preview is sized again.
 void TForm1::SpinEdit1Change(QObject*) {
     // Qualified: inside a widget the bare name is QWidget's own heightForWidth.
     SpinEdit2->setValue(vellumo::heightForWidth(SpinEdit1->Value()));
     Action1Execute(this);
 }
 
+// A new frame height: the preview is sized again.
 void TForm1::SpinEdit2Change(QObject*) {
     Action1Execute(this);
 }

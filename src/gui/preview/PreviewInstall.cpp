@@ -66,7 +66,7 @@ PreviewWindow* openPreview(TForm1& form, std::shared_ptr<PlayClock> clock) {
 }
 
 void installPreview(TForm1& form, std::shared_ptr<PlayClock> clock) {
-    QWidget* main = form.Notebook1->page(QStringLiteral("main"));
+    QWidget* main = form.Notebook1->page(kMainPage);
     auto open = [&form, clock] { openPreview(form, clock); };
 
     // Free space of page "main", under the preview image as laid out.

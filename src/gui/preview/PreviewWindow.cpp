@@ -21,6 +21,7 @@
 
 #include "frames/Animation.h"
 #include "frames/Motion.h"
+#include "frames/SequenceWriter.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
 #include "preview/PlayClock.h"
@@ -38,12 +39,10 @@ namespace {
 constexpr int kScale = 3;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
-const char* const kMotionNames[] = {"Linear", "Rigid", "Intrinsic"};
-constexpr Motion kMotions[] = {Motion::Linear, Motion::Rigid, Motion::Intrinsic};
-const char* const kModeNames[] = {"Loop", "Ping-pong", "Once"};
-const char* const kFormatNames[] = {"BMP", "PNG", "SVG"};
-constexpr FrameFormat kFormats[] = {FrameFormat::Bmp, FrameFormat::Png, FrameFormat::Svg};
-constexpr PlayMode kModes[] = {PlayMode::Loop, PlayMode::PingPong, PlayMode::Once};
+// The item of a choice list at its index, the first when none is chosen.
+template <typename T, std::size_t N> T chosen(const std::array<T, N>& values, int index) {
+    return values[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(N) - 1))];
+}
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
@@ -183,8 +182,8 @@ void addLabelled(QWidget* parent, QHBoxLayout* row, const char* text, QWidget* w
 QHBoxLayout* PreviewWindow::buildPaceRow() {
     FpsSpin = spinBox(this, "FpsSpin", kMinGifRate, kMaxGifRate, 12);
     ModeBox = named(new QComboBox(this), "ModeBox");
-    for (const char* m : kModeNames)
-        ModeBox->addItem(QString::fromLatin1(m));
+    for (const PlayMode m : kPlayModes)
+        ModeBox->addItem(qtext(playModeDisplayName(m)));
     TimingBox = named(new QComboBox(this), "TimingBox");
     for (Timing t : namedTimings())
         TimingBox->addItem(qtext(timingDisplayName(t)));
@@ -199,8 +198,8 @@ QHBoxLayout* PreviewWindow::buildPaceRow() {
         QStringLiteral("One of the four curves, or type cubic-bezier(x1,y1,x2,y2), steps(n) or "
                        "spacing(f1,...,fN-1): the share of the way at each step 1 to N-1"));
     MotionBox = named(new QComboBox(this), "MotionBox");
-    for (const char* m : kMotionNames)
-        MotionBox->addItem(QString::fromLatin1(m));
+    for (const Motion m : kMotions)
+        MotionBox->addItem(qtext(motionDisplayName(m)));
     MotionBox->setToolTip(QStringLiteral(
         "Linear: every point on its straight line. Rigid: each stroke turned, scaled and "
         "moved as a whole. Intrinsic: edge lengths and angles blended."));
@@ -238,8 +237,8 @@ QVBoxLayout* PreviewWindow::buildCommandRows() {
         named(new QPushButton(QStringLiteral("Write frames"), this), "WriteFramesButton");
     SaveGifButton = named(new QPushButton(QStringLiteral("Save GIF…"), this), "SaveGifButton");
     FormatBox = named(new QComboBox(this), "FormatBox");
-    for (const char* f : kFormatNames)
-        FormatBox->addItem(QString::fromLatin1(f));
+    for (const FrameFormat f : kFrameFormats)
+        FormatBox->addItem(qtext(formatDisplayName(f)));
     FormatBox->setToolTip(QStringLiteral("The frames' file format"));
     ScaleSpin = spinBox(this, "ScaleSpin", 1, kMaxScale, 1);
     ScaleSpin->setPrefix(QStringLiteral("×"));
@@ -367,16 +366,16 @@ void PreviewWindow::hideEvent(QHideEvent* event) {
 }
 
 Motion PreviewWindow::motion() const {
-    return kMotions[std::clamp(MotionBox->currentIndex(), 0, 2)];
+    return chosen(kMotions, MotionBox->currentIndex());
 }
 
 PlayMode PreviewWindow::mode() const {
-    return kModes[std::clamp(ModeBox->currentIndex(), 0, 2)];
+    return chosen(kPlayModes, ModeBox->currentIndex());
 }
 
 FrameLook PreviewWindow::look() const {
     FrameLook look;
-    look.format = kFormats[std::clamp(FormatBox->currentIndex(), 0, 2)];
+    look.format = chosen(kFrameFormats, FormatBox->currentIndex());
     look.scale = ScaleSpin->value();
     look.smooth = SmoothBox->isChecked();
     return look;
@@ -716,14 +715,13 @@ void PreviewWindow::WriteFrames() {
     settings.look = look();
     // A frame too large to enlarge is refused before anything is written.
     checkFrameLook(settings.width, settings.height, settings.look);
-    const std::vector<std::filesystem::path> targets = runTargets(settings);
-    Commit commit({fileName(loadedInput_.beginName), fileName(loadedInput_.endName)}, targets);
-    TellOldCopies(targets);
+    SequenceWriter writer(runOutput(settings), static_cast<std::size_t>(settings.frames) + 1,
+                          {fileName(loadedInput_.beginName), fileName(loadedInput_.endName)},
+                          runAfter(settings), ShowNotice);
     RasterCanvas canvas(settings.width, settings.height);
     canvas.setPenWidth(loadedInput_.penWidth);
     LineList exportLines;
-    runFrames(tables, settings, canvas, exportLines, commit);
-    commit.commit();
+    writeRun(writer, tables, settings, canvas, exportLines);
 
     QString how = qtext(timingDisplayName(timing_));
     if (motion() != Motion::Linear)
@@ -755,13 +753,13 @@ void PreviewWindow::SaveGif() {
     if (typed.isEmpty()) return;
     const QString name = QString::fromStdString(gifFileName(typed.toStdString()));
     // Checked before anything is drawn: the GIF may not replace an input.
-    Commit commit({fileName(loadedInput_.beginName), fileName(loadedInput_.endName)},
-                  {fileName(name)});
-    TellOldCopies({fileName(name)});
-    commit.stage(fileName(name),
-                 runGif(mode(), renderer_.frames(), GifRate{FpsSpin->value()},
-                        [this](std::int32_t i) -> const RasterCanvas& { return renderer_.step(i); }));
-    commit.commit();
+    const SequenceOutput output{{}, false, {}, fileName(name), mode(), GifRate{FpsSpin->value()}};
+    SequenceWriter writer(output, static_cast<std::size_t>(renderer_.frames()) + 1,
+                          {fileName(loadedInput_.beginName), fileName(loadedInput_.endName)}, {},
+                          ShowNotice);
+    writeDrawn(writer, [this](std::size_t i) -> const RasterCanvas& {
+        return renderer_.step(static_cast<std::int32_t>(i));
+    });
     ShowMessage(QStringLiteral("Wrote %1.").arg(name));
 }
 

@@ -18,6 +18,7 @@
 #include "frames/Animation.h"
 #include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
+#include "frames/SequenceWriter.h"
 #include "outline/FileIo.h"
 #include "preview/PreviewWindow.h"
 #include "raster/Gif.h"
@@ -342,8 +343,7 @@ void SheetWindow::openSheet() {
                                            QStringLiteral("Sheets (*.sheet);;All files (*)"));
     if (chosen.isEmpty()) return;
     const fs::path file = fileName(chosen);
-    if (!FileExists(file)) throw FileError(file.string(), "is not found.");
-    const Sheet s = parseSheet(readFileBytes(file), file.string());
+    const Sheet s = readSheetFile(file);
     setSheet(s, file);
     for (const std::string& warning : s.warnings)
         ShowMessage(qs(warning));
@@ -374,26 +374,14 @@ void SheetWindow::writeFrames() {
 
 void SheetWindow::writeFrames(const FrameLook& look) {
     const Sheet s = runnableSheet();
-    SheetRunSettings settings = runSettings();
-    settings.recordStrokes = needsStrokes(look);
+    const SheetRunSettings settings = runSettings();
     // A frame too large to enlarge is refused before anything is written.
     checkFrameLook(settings.width, settings.height, look);
-    const std::string_view ending = formatEnding(look.format);
-    const std::size_t frames = sheetSequence(s).size();
-    std::vector<fs::path> targets;
-    for (std::size_t i = 0; i < frames; ++i)
-        targets.emplace_back(sequenceFrameName(i, frames, ending));
-    Commit commit(sheetInputs(s, sheetFile()), targets);
-    TellOldCopies(targets);
-    std::string first, last;
-    const std::size_t count =
-        runSheet(s, sheetFile(), settings,
-                 [&](std::size_t index, std::size_t n, const RasterCanvas& canvas) {
-                     last = sequenceFrameName(index, n, ending);
-                     if (index == 0) first = last;
-                     stageFrame(commit, canvas, look, last);
-                 });
-    commit.commit();
+    SequenceWriter writer(SequenceOutput{{}, true, look, {}, {}, {}}, sheetSequence(s).size(),
+                          sheetInputs(s, sheetFile()), {}, ShowNotice);
+    const std::size_t count = writeSheet(writer, s, sheetFile(), settings);
+    const std::string first = writer.frameFile(0).string();
+    const std::string last = writer.frameFile(count - 1).string();
     ShowMessage(QStringLiteral("Wrote %1 frames, %2 to %3.")
                     .arg(count)
                     .arg(qs(first), qs(last)));
@@ -411,14 +399,9 @@ void SheetWindow::saveGif(int fps, PlayMode mode) {
         AskSaveFileName(QStringLiteral("Save GIF"), suggested, QStringLiteral("GIF (*.gif)"));
     if (chosen.isEmpty()) return;
     if (!chosen.contains('.')) chosen += QStringLiteral(".gif");
-    Commit commit(sheetInputs(s, sheetFile()), {fileName(chosen)});
-    RunGif gif(mode, static_cast<std::int32_t>(sheetSequence(s).size()) - 1, GifRate{fps});
-    runSheet(s, sheetFile(), runSettings(),
-             [&](std::size_t index, std::size_t, const RasterCanvas& canvas) {
-                 gif.addStep(static_cast<std::int32_t>(index), canvas);
-             });
-    commit.stage(fileName(chosen), gif.finish(), kRunOutput);
-    commit.commit();
+    SequenceWriter writer(SequenceOutput{{}, false, {}, fileName(chosen), mode, GifRate{fps}},
+                          sheetSequence(s).size(), sheetInputs(s, sheetFile()), {}, ShowNotice);
+    writeSheet(writer, s, sheetFile(), runSettings());
     ShowMessage(QStringLiteral("Wrote %1.").arg(chosen));
 }
 
@@ -428,7 +411,7 @@ SheetWindow& sheetWindow(TForm1& form) {
 }
 
 void installSheet(TForm1& form) {
-    QWidget* main = form.Notebook1->page(QStringLiteral("main"));
+    QWidget* main = form.Notebook1->page(kMainPage);
     auto open = [&form] {
         SheetWindow& w = sheetWindow(form);
         w.show();

@@ -79,17 +79,19 @@ void RadioGroup::setItemIndex(int index) {
 
 Notebook::Notebook(QWidget* parent) : QStackedWidget(parent) {}
 
-QWidget* Notebook::addPage(const QString& name, Builder build) {
+QWidget* Notebook::addPage(PageName name, Builder build) {
     auto* page = new QWidget(this);
-    page->setObjectName(name);
+    page->setObjectName(name.text());
     addWidget(page);
-    names_.append(name);
+    names_.push_back(name);
     builders_.push_back(std::move(build));
     return page;
 }
 
 QString Notebook::ActivePage() const {
-    return names_.value(currentIndex());
+    const int index = currentIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return {};
+    return names_[static_cast<std::size_t>(index)].text();
 }
 
 void Notebook::build(int index) const {
@@ -97,21 +99,33 @@ void Notebook::build(int index) const {
     // Taken out first: the builder may reach controls of its own page.
     Builder builder = std::move(builders_[static_cast<std::size_t>(index)]);
     builders_[static_cast<std::size_t>(index)] = nullptr;
-    if (builder) builder(widget(index));
+    if (!builder) return;
+    builder(widget(index));
+    if (onBuilt) onBuilt(names_[static_cast<std::size_t>(index)]);
 }
 
-QWidget* Notebook::page(const QString& name) const {
-    const int index = names_.indexOf(name);
+namespace {
+
+int positionOf(const std::vector<PageName>& names, PageName name) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+QWidget* Notebook::page(PageName name) const {
+    const int index = positionOf(names_, name);
     build(index);
     return widget(index);
 }
 
-bool Notebook::isBuilt(const QString& name) const {
-    const int index = names_.indexOf(name);
+bool Notebook::isBuilt(PageName name) const {
+    const int index = positionOf(names_, name);
     return index >= 0 && !builders_[static_cast<std::size_t>(index)];
 }
 
-void Notebook::setActivePage(const QString& name) {
+void Notebook::setActivePage(PageName name) {
     QWidget* target = page(name);
     if (!target || target == currentWidget()) return;
     setCurrentWidget(target);

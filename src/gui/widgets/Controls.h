@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QStringList>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class QRadioButton;
@@ -53,6 +54,20 @@ private:
     QList<QRadioButton*> buttons_;
 };
 
+// The name of a Notebook page, made once as a constant where the pages are
+// laid out. The notebook takes no other, so a misspelt page does not build.
+class PageName {
+public:
+    explicit constexpr PageName(const char* name) : name_(name) {}
+    QString text() const { return QLatin1String(name_); }
+    friend constexpr bool operator==(PageName a, PageName b) {
+        return std::string_view(a.name_) == std::string_view(b.name_);
+    }
+
+private:
+    const char* name_;
+};
+
 // Pages identified by name; making a page current moves the focus to its
 // first focusable control. A page added with a builder gets its controls the
 // first time it is asked for, so start-up makes only the page shown first.
@@ -61,17 +76,21 @@ class Notebook : public QStackedWidget {
 public:
     using Builder = std::function<void(QWidget* page)>;
     explicit Notebook(QWidget* parent = nullptr);
-    QWidget* addPage(const QString& name, Builder build = {});
+    QWidget* addPage(PageName name, Builder build = {});
+    // The current page's name.
     QString ActivePage() const;
-    void setActivePage(const QString& name);
+    void setActivePage(PageName name);
     // The page, built.
-    QWidget* page(const QString& name) const;
-    bool isBuilt(const QString& name) const;
+    QWidget* page(PageName name) const;
+    bool isBuilt(PageName name) const;
+
+    // Told when a page added with a builder has just got its controls.
+    std::function<void(PageName name)> onBuilt;
 
 private:
     void build(int index) const;
 
-    QStringList names_;
+    std::vector<PageName> names_;
     // A page's builder until it has run.
     mutable std::vector<Builder> builders_;
 };
@@ -80,13 +99,13 @@ private:
 // a handler or a caller never meets a control that is not there yet.
 template <class W> class OnPage {
 public:
-    OnPage(Notebook* const& book, const char* page) : book_(book), page_(page) {}
+    OnPage(Notebook* const& book, PageName page) : book_(book), page_(page) {}
     OnPage& operator=(W* control) {
         control_ = control;
         return *this;
     }
     W* get() const {
-        if (!control_) book_->page(QLatin1String(page_));
+        if (!control_) book_->page(page_);
         return control_;
     }
     W* operator->() const { return get(); }
@@ -97,7 +116,7 @@ public:
 
 private:
     Notebook* const& book_;
-    const char* page_;
+    PageName page_;
     W* control_ = nullptr;
 };
 

@@ -8,8 +8,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 
 #include "outline/FileIo.h"
+#include "outline/Journal.h"
 
 namespace vellumo {
 namespace {
@@ -156,7 +158,20 @@ void ShowMessage(const QString& text) {
 }
 void TellOldCopies(const std::vector<std::filesystem::path>& files) {
     for (const std::string& notice : oldCopyNotices(files))
-        ShowMessage(QString::fromStdString(notice));
+        ShowNotice(notice);
+}
+void ShowNotice(const std::string& text) {
+    ShowMessage(QString::fromStdString(text));
+}
+void ShowCommitNotices() {
+    setCommitNoticeSink([](const std::string& line) {
+        const QString text = QString::fromStdString(line);
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ShowMessage(text);
+        else
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [text] { ShowMessage(text); }, Qt::QueuedConnection);
+    });
 }
 bool ConfirmOkCancel(const QString& text) {
     return dialogs().confirm(activeParent(), text);

@@ -38,6 +38,12 @@ bool ConfirmOkCancel(const QString& text);
 // One message each for the files that have the copy of a cut-short rewrite
 // beside them, naming where their earlier bytes are; nothing otherwise.
 void TellOldCopies(const std::vector<std::filesystem::path>& files);
+// A sentence of the core's (a sequence writer's notice) in a message box.
+void ShowNotice(const std::string& text);
+// From now on, what the commit engine tells of a commit cut short and
+// finished or undone (on a load or a save) is shown as a message, as the
+// old copies are; from another thread, once the window's thread gets to it.
+void ShowCommitNotices();
 // Empty when cancelled.
 QString AskSaveFileName(const QString& caption, const QString& suggested, const QString& filter);
 QString AskOpenFileName(const QString& caption, const QString& start, const QString& filter);

@@ -38,22 +38,45 @@ void Image::paintEvent(QPaintEvent*) {
 void Image::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     if (onMouseMove) runGuarded([&] { onMouseMove(p.x(), p.y()); });
+    if (!pressed_ || !onStroke) return;
+    if (path_.back() != p) path_.push_back(p);
+    if (!dragging_) {
+        const QPoint away = p - path_.front();
+        dragging_ = away.x() * away.x() + away.y() * away.y() > kDragStart * kDragStart;
+    }
+    if (dragging_ && reported_ < path_.size()) {
+        const std::size_t from = reported_;
+        reported_ = path_.size();
+        if (onDrag) runGuarded([&] { onDrag(path_, from); });
+    }
 }
 
 void Image::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
+    dragging_ = false;
+    reported_ = 0;
+    path_.assign(1, event->position().toPoint());
 }
 
 // The second press of a double-click is not a second click.
 void Image::mouseDoubleClickEvent(QMouseEvent*) {
     pressed_ = false;
+    dragging_ = false;
 }
 
 void Image::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+    const QPoint p = event->position().toPoint();
+    const bool left = pressed_ && event->button() == Qt::LeftButton;
     pressed_ = false;
-    if (click && onClick) runGuarded(onClick);
+    if (left && dragging_) {
+        dragging_ = false;
+        if (path_.back() != p) path_.push_back(p);
+        const std::vector<QPoint> path = std::move(path_);
+        path_.clear();
+        if (onStroke) runGuarded([&] { onStroke(path); });
+        return;
+    }
+    if (left && rect().contains(p) && onClick) runGuarded(onClick);
 }
 
 } // namespace vellumo

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "preview/PreviewInstall.h"
+#include "WindowSetup.h"
 
 bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
     questions << text;
@@ -67,7 +67,7 @@ WindowFixture::WindowFixture() : oldDir_(QDir::currentPath()) {
     QDir::setCurrent(dir_.path());
     vellumo::setDialogs(&dialogs);
     form_ = std::make_unique<TForm1>();
-    vellumo::installPreview(*form_, clock);
+    vellumo::setUpWindow(*form_, clock);
     form_->show();
     QApplication::setActiveWindow(form_.get());
     if (!QTest::qWaitForWindowActive(form_.get())) qWarning("window did not become active");

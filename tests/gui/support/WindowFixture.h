@@ -1,8 +1,8 @@
 #pragma once
 // What every window test needs: a scripted stand-in for the message boxes,
 // a fresh working directory, and the window itself as the program sets it up
-// (the preview installed, playing by a clock the test moves), shown and
-// active. A Qt warning, or a box the test did not expect, fails the test.
+// (setUpWindow: the sheet window, the histories and the preview put on the
+// form, the preview playing by a clock the test moves), shown and active. A Qt warning, or a box the test did not expect, fails the test.
 #include <QByteArray>
 #include <QDebug>
 #include <QDir>

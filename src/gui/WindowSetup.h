@@ -1,0 +1,17 @@
+#pragma once
+// The window as the program shows it: the form with what is built on it
+// (the sheet window, the histories of its pages, the preview), each put on
+// from outside, in the order that lays out page "main" and the preview
+// image's menu as they are.
+#include <memory>
+
+class TForm1;
+
+namespace vellumo {
+
+class PlayClock;
+
+// The clock is the one the preview plays by (the system's when none).
+void setUpWindow(TForm1& form, std::shared_ptr<PlayClock> clock = nullptr);
+
+} // namespace vellumo
