@@ -460,7 +460,7 @@ void SheetWindowTest::turnsTakeWhatTheCommandLineTakes() {
     QVERIFY_THROWS_EXCEPTION(SheetError, s->sheet());
 }
 
-// "smooth" beside "cycle": the tension, continuity and bias columns show
+// "smooth" checked: the tension, continuity and bias columns show
 // while it is checked, the window wider by them; the sheet round-trips,
 // writes what the command line writes, and its preview's paths go through
 // every key.
@@ -482,6 +482,11 @@ void SheetWindowTest::smoothShowsTheShapeColumnsAndThePreviewsWholePaths() {
                           SheetWindow::BiasColumn};
     for (int c : shapes)
         QVERIFY(s->KeyTable->isColumnHidden(c));
+    // The box stands where no control stood: the window keeps its size.
+    QCOMPARE(s->size(), QSize(620, 360));
+    for (QWidget* other : s->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(other == s->SmoothBox || !other->geometry().intersects(s->SmoothBox->geometry()),
+                 qPrintable(other->objectName()));
     const int narrow = s->width();
     const int fileWidth = s->KeyTable->columnWidth(SheetWindow::FileColumn);
 

@@ -119,10 +119,12 @@ void SheetWindow::buildControls() {
     DownButton = button("DownButton", QStringLiteral("Down"), [this] { moveKey(1); });
     CycleBox = new QCheckBox(QStringLiteral("cycle (back to the first key)"), this);
     CycleBox->setObjectName(QStringLiteral("CycleBox"));
-    SmoothBox = new QCheckBox(QStringLiteral("smooth (one curve through the keys)"), this);
-    SmoothBox->setObjectName(QStringLiteral("SmoothBox"));
     OpenButton = button("OpenButton", QStringLiteral("Open…"), [this] { openSheet(); });
     SaveButton = button("SaveButton", QStringLiteral("Save…"), [this] { saveSheet(); });
+    SmoothBox = new QCheckBox(QStringLiteral("smooth"), this);
+    SmoothBox->setObjectName(QStringLiteral("SmoothBox"));
+    SmoothBox->setToolTip(QStringLiteral("One curve through all the keys instead of straight ways "
+                                         "from key to key"));
     PreviewButton = button("PreviewButton", QStringLiteral("Preview"), [this] { preview(); });
     PreviewButton->setToolTip(QStringLiteral("Play the whole sequence before writing it"));
     WriteFramesButton =
@@ -139,12 +141,14 @@ void SheetWindow::buildControls() {
                        static_cast<QWidget*>(UpButton), static_cast<QWidget*>(DownButton)})
         edit->addWidget(w);
     edit->addStretch();
-    edit->addWidget(SmoothBox);
     edit->addWidget(CycleBox);
+    // "smooth" in the row below "cycle", where the window has room for it:
+    // the row of "cycle" is full at the window's own size.
     auto* files = new QHBoxLayout;
     files->addWidget(OpenButton);
     files->addWidget(SaveButton);
     files->addStretch();
+    files->addWidget(SmoothBox);
     files->addWidget(PreviewButton);
     files->addWidget(WriteFramesButton);
     files->addWidget(FpsSpin);
