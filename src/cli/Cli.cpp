@@ -64,6 +64,12 @@ private:
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         std::size_t helpWidth) {
+    // The question alone is answered before the parser is made: making the
+    // subcommands and their options is most of the work of a start.
+    if (args.size() == 1 && args[0] == "--version") {
+        out << kVersionLine << "\n";
+        return kExitOk;
+    }
     CLI::App app{"Vellumo without its window: the in-between frames of two outline files.",
                  kProgram};
     // Set before the subcommands are made: they take their parent's.

@@ -33,9 +33,21 @@ void check(int result, GifFileType* gif, const char* what) {
 
 } // namespace
 
+namespace {
+
+// One LZW a thread, its tables kept from one GIF to the next: they need no
+// clearing between images (GifLzw::clearTable), where a fresh one
+// allocated and zero-filled them for every GIF (2 MB for greys). Each image
+// is compressed and its bytes handed to giflib before the next.
+GifLzw& threadLzw() {
+    thread_local GifLzw lzw;
+    return lzw;
+}
+
+} // namespace
+
 struct GifEncoder::File {
     std::string bytes;
-    GifLzw lzw;
     GifFileType* gif = nullptr;
     ~File() {
         if (gif) EGifCloseFile(gif, nullptr);
@@ -178,7 +190,7 @@ void GifEncoder::putPixels(const RasterCanvas& frame) {
     // The descriptor has written the code size; the compressed blocks
     // follow, then the empty block that ends the image.
     const std::string_view blocks =
-        file_->lzw.encode(row_.data(), row_.size(), gif->SColorMap->BitsPerPixel);
+        threadLzw().encode(row_.data(), row_.size(), gif->SColorMap->BitsPerPixel);
     const auto* const bytes = reinterpret_cast<const GifByteType*>(blocks.data());
     for (std::size_t at = 0; at < blocks.size(); at += std::size_t{bytes[at]} + 1)
         check(EGifPutCodeNext(gif, bytes + at), gif, "a frame's pixels");
