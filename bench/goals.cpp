@@ -297,53 +297,75 @@ void smoothGoal(bool sheet) {
     fs::remove_all(base);
 }
 
-// A run of N = 10 at width W, in process, into a new folder on the RAM disk
-// each round: nanoseconds per pixel written.
-double nsPerPixel(int W) {
-    PointTables tables;
-    std::mt19937 rng(5);
-    const FrameRunSettings probe = frameSettingsForWidth(W);
-    for (Table* t : {&tables.BeginX, &tables.EndX})
-        for (int i = 0; i < kTableSize - 1; ++i)
-            (*t)[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(rng() % W);
-    for (Table* t : {&tables.BeginY, &tables.EndY})
-        for (int i = 0; i < kTableSize - 1; ++i)
-            (*t)[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(rng() % probe.height);
-    tables.BeginX[kTableSize - 1] = tables.EndX[kTableSize - 1] = kEndX;
-    tables.BeginY[kTableSize - 1] = tables.EndY[kTableSize - 1] = -3;
-    const fs::path base = freshFolder("/dev/shm", "vellumo-pixels");
-    std::vector<double> ns;
-    for (int i = 0; i < 6; ++i) {
-        FrameRunSettings s = probe;
+// A run of N = 10 at width W over 200 random entries, in process, into a
+// new folder on the RAM disk.
+class PixelRun {
+public:
+    explicit PixelRun(int W) : probe_(frameSettingsForWidth(W)), width_(W) {
+        std::mt19937 rng(5);
+        for (Table* t : {&tables_.BeginX, &tables_.EndX})
+            for (int i = 0; i < kTableSize - 1; ++i)
+                (*t)[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(rng() % W);
+        for (Table* t : {&tables_.BeginY, &tables_.EndY})
+            for (int i = 0; i < kTableSize - 1; ++i)
+                (*t)[static_cast<std::size_t>(i)] =
+                    static_cast<std::int32_t>(rng() % probe_.height);
+        tables_.BeginX[kTableSize - 1] = tables_.EndX[kTableSize - 1] = kEndX;
+        tables_.BeginY[kTableSize - 1] = tables_.EndY[kTableSize - 1] = -3;
+    }
+    int width() const { return width_; }
+    // Nanoseconds per pixel written.
+    double nsPerPixel(const fs::path& folder) const {
+        FrameRunSettings s = probe_;
         s.frames = 10;
-        s.folder = base / std::to_string(i);
+        s.folder = folder;
         fs::create_directory(s.folder);
-        PointTables t = tables;
-        RasterCanvas preview(W, s.height);
+        PointTables t = tables_;
+        RasterCanvas preview(width_, s.height);
         preview.setPenWidth(1);
         LineList exportLines;
         const auto t0 = Clock::now();
         runFrames(t, s, preview, exportLines);
         const auto t1 = Clock::now();
         fs::remove_all(s.folder);
-        if (i == 0) continue;
-        ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() /
-                     (11.0 * W * s.height));
+        return std::chrono::duration<double, std::nano>(t1 - t0).count() /
+               (11.0 * width_ * s.height);
+    }
+
+private:
+    FrameRunSettings probe_;
+    PointTables tables_;
+    int width_;
+};
+
+// The three widths in turns, round by round: the spread of each round, so
+// that a burst of load on the machine meets all three.
+void pixelsGoal() {
+    const std::vector<PixelRun> runs = {PixelRun(640), PixelRun(1600), PixelRun(4096)};
+    const fs::path base = freshFolder("/dev/shm", "vellumo-pixels");
+    std::vector<std::vector<double>> ns(runs.size());
+    std::vector<double> lows, highs, spreads;
+    for (int round = 0; round < kRounds + 1; ++round) {
+        double lo = 1e300, hi = 0;
+        for (std::size_t w = 0; w < runs.size(); ++w) {
+            const double x = runs[w].nsPerPixel(base / std::to_string(w));
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+            if (round > 0) ns[w].push_back(x);
+        }
+        if (round == 0) continue;
+        lows.push_back(lo);
+        highs.push_back(hi);
+        spreads.push_back(hi / lo);
     }
     fs::remove_all(base);
-    return median(ns);
-}
-
-void pixelsGoal() {
-    double lo = 1e300, hi = 0;
-    for (const int W : {640, 1600, 4096}) {
-        const double ns = nsPerPixel(W);
-        lo = std::min(lo, ns);
-        hi = std::max(hi, ns);
-        std::printf("%-56s %9.3f ns/pixel\n",
-                    ("frame run at width " + std::to_string(W) + ", RAM disk").c_str(), ns);
-    }
-    row("ns/pixel: largest of the three vs smallest", hi, lo, hi / lo, "ns", 1.3);
+    for (std::size_t w = 0; w < runs.size(); ++w)
+        std::printf(
+            "%-56s %9.3f ns/pixel\n",
+            ("frame run at width " + std::to_string(runs[w].width()) + ", RAM disk").c_str(),
+            median(ns[w]));
+    row("ns/pixel: largest of the three vs smallest", median(highs), median(lows), median(spreads),
+        "ns", 1.3);
 }
 
 #ifdef VELLUMO_WINDOW_PROBE
