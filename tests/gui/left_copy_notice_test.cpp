@@ -105,7 +105,9 @@ void LeftCopyNoticeTest::everyWriterTellsOfTheCopyAlike() {
     f.writeFile("walk.sheet", "a.dat\nb.dat\n");
     w.Edit1->setText("a.dat");
     w.Edit2->setText("b.dat");
-    f.writeFile(target, kOldBytes);
+    // The rewrite was cut short part-way: the file no longer holds what its
+    // copy keeps, so the copy is not one to tidy away.
+    f.writeFile(target, "bytes of a rewrite cut short");
     f.writeFile(target + ".vellumo-old", kOldBytes);
 
     const QStringList told = writeWith(f, static_cast<Face>(face));
