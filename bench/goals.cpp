@@ -141,7 +141,7 @@ double median(std::vector<double> v) {
 
 void row(const std::string& what, double measured, double baseline, double ratio, const char* unit,
          double goal) {
-    std::printf("%-56s %9.2f %9.2f %s  ratio %5.2f  (goal <= %.2g)\n", what.c_str(), measured,
+    std::printf("%-56s %9.2f %9.2f %s  ratio %5.2f  (goal <= %.2f)\n", what.c_str(), measured,
                 baseline, unit, ratio, goal);
     std::fflush(stdout);
 }
