@@ -37,6 +37,7 @@
 
 #include "OutlineText.h"
 #include "frames/FrameRun.h"
+#include "frames/SequenceWriter.h"
 #include "outline/FileIo.h"
 #include "outline/LineList.h"
 #include "outline/PointTables.h"
@@ -298,7 +299,7 @@ void smoothGoal(bool sheet) {
 }
 
 // A run of N = 10 at width W over 200 random entries, in process, into a
-// new folder on the RAM disk.
+// new folder on the RAM disk each time.
 class PixelRun {
 public:
     explicit PixelRun(int W) : probe_(frameSettingsForWidth(W)), width_(W) {
@@ -314,18 +315,19 @@ public:
         tables_.BeginY[kTableSize - 1] = tables_.EndY[kTableSize - 1] = -3;
     }
     int width() const { return width_; }
-    // Nanoseconds per pixel written.
+    // Nanoseconds per pixel written, through the sequence writer every face
+    // writes with, into `folder`, which is new.
     double nsPerPixel(const fs::path& folder) const {
         FrameRunSettings s = probe_;
         s.frames = 10;
         s.folder = folder;
-        fs::create_directory(s.folder);
         PointTables t = tables_;
         RasterCanvas preview(width_, s.height);
         preview.setPenWidth(1);
         LineList exportLines;
         const auto t0 = Clock::now();
-        runFrames(t, s, preview, exportLines);
+        SequenceWriter writer(runOutput(s), static_cast<std::size_t>(s.frames) + 1, {});
+        writeRun(writer, t, s, preview, exportLines);
         const auto t1 = Clock::now();
         fs::remove_all(s.folder);
         return std::chrono::duration<double, std::nano>(t1 - t0).count() /

@@ -65,13 +65,16 @@ void plainWalk(const Walk& w, Color* raster, std::int64_t width, Color colour) {
     const std::int64_t major = w.majorY * width + w.majorX;
     const std::int64_t minor = w.minorY * width + w.minorX;
     const std::int64_t up = 2 * w.dn, down = 2 * w.dm;
-    std::int64_t err = w.err;
+    // The error term less dm: a step is diagonal where it is not negative,
+    // so its sign, spread over the word, is the mask of a step along the
+    // major axis.
+    std::int64_t over = w.err - w.dm;
     *p = colour;
     for (std::int64_t s = 1; s < w.steps; ++s) {
-        err += up;
-        const std::int64_t diagonal = -static_cast<std::int64_t>(err >= w.dm);
-        p += major + (minor & diagonal);
-        err -= down & diagonal;
+        over += up;
+        const std::int64_t along = over >> 63;
+        p += major + (minor & ~along);
+        over = over - down + (down & along);
         *p = colour;
     }
 }
