@@ -148,13 +148,21 @@ void row(const std::string& what, double measured, double baseline, double ratio
 }
 
 // The measured side and its baseline taken in turns, `rounds` times after
-// one round not counted; `between` runs after each round, untimed.
+// one round not counted; `between` runs after each round, untimed. Each
+// side goes first in every other round, so that neither always meets what
+// the other left the system to finish (the disk's work after a run).
 void inTurns(const std::string& what, double goal, int rounds, const std::function<double()>& a,
              const std::function<double()>& b, const std::function<void()>& between = {}) {
     std::vector<double> ta, tb, r;
     for (int i = 0; i < rounds + 1; ++i) {
-        const double x = a();
-        const double y = b();
+        double x = 0, y = 0;
+        if (i % 2 == 0) {
+            x = a();
+            y = b();
+        } else {
+            y = b();
+            x = a();
+        }
         if (between) between();
         if (i == 0) continue;
         ta.push_back(x);
@@ -229,20 +237,22 @@ void framesGoal(int pen, bool gif, bool pinned) {
     runProcess(args(base / "reference"));
     pack(base / "reference", base / "pack");
     int round = 0;
-    const auto folder = [&](const char* side) { return base / std::to_string(round) / side; };
+    // The round's folder, made by whichever side goes first; each side
+    // writes a new folder in it.
+    const auto folder = [&](const char* side) {
+        fs::create_directories(base / std::to_string(round));
+        return base / std::to_string(round) / side;
+    };
     inTurns(
         std::string("frames N=99 pen ") + std::to_string(pen) + (gif ? " --gif" : "") +
             (pinned ? ", one processor" : "") + " vs plain writer",
         pinned ? (gif ? 1.6 : 1.3) : (gif ? 1.3 : 1.15), kRounds,
-        [&] {
-            fs::create_directory(base / std::to_string(round));
-            return runProcess(args(folder("cli")), pinned);
-        },
+        [&] { return runProcess(args(folder("cli")), pinned); },
         [&] {
             return runProcess({PLAIN_WRITER, (base / "pack").string(), folder("plain").string()},
                               pinned);
         },
-        [&] { fs::remove_all(base / std::to_string(round++)); });
+        [&] { ++round; });
     fs::remove_all(base);
 }
 
@@ -273,13 +283,17 @@ void smoothGoal(bool sheet) {
     }
     const std::vector<std::string> look = {"--scale", "4", "--smooth", "--format", "png"};
     int round = 0;
-    const auto folder = [&](const char* side) { return base / std::to_string(round) / side; };
+    // The round's folder, made by whichever side goes first; each side
+    // writes a new folder in it.
+    const auto folder = [&](const char* side) {
+        fs::create_directories(base / std::to_string(round));
+        return base / std::to_string(round) / side;
+    };
     inTurns(
         sheet ? "sheet of 50 keys, smooth x4 PNG vs pycairo script"
               : "frames N=99, smooth x4 PNG vs pycairo script",
         0.6, sheet ? 5 : kRounds,
         [&] {
-            fs::create_directory(base / std::to_string(round));
             std::vector<std::string> a =
                 sheet ? std::vector<std::string>{cliPath, "sheet", (base / "keys.sheet").string(),
                                                  "--out", folder("cli").string()}
@@ -294,7 +308,7 @@ void smoothGoal(bool sheet) {
             a.insert(a.end(), keys.begin(), keys.end());
             return runProcess(a);
         },
-        [&] { fs::remove_all(base / std::to_string(round++)); });
+        [&] { ++round; });
     fs::remove_all(base);
 }
 
