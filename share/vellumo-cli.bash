@@ -10,18 +10,22 @@ _vellumo_cli_subcommands="frames step check match sheet import"
 # svg, bmp, frame: a frame file), or a word of timing, motion or format.
 _vellumo_cli_options() {
     local common="-h --help --version"
+    local quiet="-q --quiet"
     local frame="--line-width:int --width:int --timing:timing --motion:motion --turns:int"
     local look="--format:format --scale:int --smooth"
     case $1 in
         frames)
-            echo "$common -n:int --frames:int --export:int --out:dir $frame $look" \
+            echo "$common $quiet -n:int --frames:int --export:int --out:dir $frame $look" \
                 "--gif:gif --fps:int"
             ;;
-        step) echo "$common --at:text --out:dat --frame:frame --bmp:bmp $frame $look" ;;
+        step) echo "$common $quiet --at:text --out:dat --frame:frame --bmp:bmp $frame $look" ;;
         check) echo "$common" ;;
-        match) echo "$common --out-begin:dat --out-end:dat --in-place" ;;
-        sheet) echo "$common --out:dir --gif:gif --fps:int --line-width:int --width:int $look" ;;
-        import) echo "$common --out:dat --tolerance:text" ;;
+        match) echo "$common $quiet --out-begin:dat --out-end:dat --in-place" ;;
+        sheet)
+            echo "$common $quiet --out:dir --gif:gif --fps:int --line-width:int --width:int" \
+                "$look"
+            ;;
+        import) echo "$common $quiet --out:dat --tolerance:text" ;;
     esac
 }
 

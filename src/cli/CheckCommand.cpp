@@ -43,7 +43,9 @@ Subcommand checkCommand(CLI::App& parent) {
                  "one is, 2 on trouble");
     sub->add_option("BEGIN", o->begin, "begin outline file")->required();
     sub->add_option("END", o->end, "end outline file")->required();
-    return {sub, [o](std::ostream& out, std::ostream&) { return runCheckCommand(*o, out); }};
+    return {sub, [o](std::ostream& out, std::ostream&, const ProgressSink&) {
+                return runCheckCommand(*o, out);
+            }};
 }
 
 } // namespace vellumo::cli

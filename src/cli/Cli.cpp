@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "HelpFormat.h"
+#include "ProgressLine.h"
 #include "Subcommand.h"
 #include "Version.h"
 #include "outline/Errors.h"
@@ -85,7 +86,7 @@ private:
 } // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        std::size_t helpWidth) {
+        std::size_t helpWidth, std::size_t progressColumns) {
     // The question alone is answered before the parser is made: making the
     // subcommands and their options is most of the work of a start.
     if (args.size() == 1 && args[0] == "--version") {
@@ -143,8 +144,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (!sub.app->parsed()) continue;
         const std::string name = std::string(kProgram) + " " + sub.app->get_name();
         const NoticesTo notices(out, name);
+        ProgressLine progress(err, name, progressColumns);
         try {
-            const int status = sub.work(out, err);
+            const int status =
+                sub.work(out, err, progressColumns > 0 ? progress.sink() : ProgressSink());
             // A stop asked for once the files were being replaced, or later.
             if (!stopRequested()) return status;
             err << name << ": " << stoppedBy(stopSignal())

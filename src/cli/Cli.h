@@ -20,8 +20,9 @@ inline constexpr std::size_t kHelpWidth = 80;
 // Runs one command line (args without the program name), writing the
 // summary and help to out and each failure as one line to err. Returns the
 // exit status. Files are named relative to the working directory. Help is
-// wrapped to helpWidth columns.
+// wrapped to helpWidth columns. With progressColumns, err is a terminal that
+// wide: a long subcommand keeps one line of progress on it while it works.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        std::size_t helpWidth = kHelpWidth);
+        std::size_t helpWidth = kHelpWidth, std::size_t progressColumns = 0);
 
 } // namespace vellumo::cli

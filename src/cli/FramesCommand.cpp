@@ -32,9 +32,11 @@ struct FramesOptions {
     std::int32_t fps = 12;
     FrameOptions frame;
     FormatOptions format;
+    bool quiet = false;
 };
 
-int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& err) {
+int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& err,
+                     const ProgressSink& progress) {
     const std::int32_t N = o.frames;
     if (o.exportStep > N - 1)
         throw UsageError("--export: " + std::to_string(o.exportStep) +
@@ -62,6 +64,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
     const OutlinePair pair = readPair(o.begin, o.end);
     RasterCanvas preview = frameCanvas(settings, o.frame);
     LineList exportLines;
+    if (!o.quiet) writer.setProgress(progress);
     const std::vector<StrokeFallback> fallbacks =
         writeRun(writer, pair.begin, pair.end, settings, preview, exportLines);
 
@@ -76,7 +79,7 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
                 << (dir / exportName(settings.exportPrefix, o.exportStep)).string();
     if (!o.gif.empty()) summary << ", the GIF " << o.gif << " (" << o.fps << " frames a second, looping)";
     warnFallbacks(err, "vellumo-cli frames", settings, fallbacks);
-    out << summary.str() << "\n";
+    if (!o.quiet) out << summary.str() << "\n";
     return 0;
 }
 
@@ -106,8 +109,10 @@ Subcommand framesCommand(CLI::App& parent) {
                  "GIF frames a second, " + std::to_string(kMinGifRate) + " to " +
                      std::to_string(kMaxGifRate) + "; each frame's delay keeps the run to the rate",
                  kMinGifRate, kMaxGifRate);
-    return {sub,
-            [o](std::ostream& out, std::ostream& err) { return runFramesCommand(*o, out, err); }};
+    addQuietFlag(*sub, o->quiet);
+    return {sub, [o](std::ostream& out, std::ostream& err, const ProgressSink& progress) {
+                return runFramesCommand(*o, out, err, progress);
+            }};
 }
 
 } // namespace vellumo::cli

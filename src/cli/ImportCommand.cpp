@@ -22,6 +22,7 @@ struct ImportOptions {
     std::string file;
     std::string out;
     std::string tolerance = drawing::toleranceText(drawing::kDrawingTolerance);
+    bool quiet = false;
 };
 
 double toleranceOf(const std::string& text) {
@@ -47,7 +48,8 @@ int runImportCommand(const ImportOptions& o, std::ostream& out, std::ostream& er
     commit.commit();
     const std::string ignored = drawing::ignoredSummary(d);
     if (!ignored.empty()) err << "vellumo-cli import: " << o.file << ": " << ignored << "\n";
-    out << "vellumo-cli import: wrote " << drawing::importSummary(d) << " to " << o.out << "\n";
+    if (!o.quiet)
+        out << "vellumo-cli import: wrote " << drawing::importSummary(d) << " to " << o.out << "\n";
     return kExitOk;
 }
 
@@ -73,8 +75,10 @@ Subcommand importCommand(CLI::App& parent) {
                         drawing::toleranceText(drawing::kMaxTolerance))
         ->capture_default_str()
         ->type_name("PX");
-    return {sub,
-            [o](std::ostream& out, std::ostream& err) { return runImportCommand(*o, out, err); }};
+    addQuietFlag(*sub, o->quiet);
+    return {sub, [o](std::ostream& out, std::ostream& err, const ProgressSink&) {
+                return runImportCommand(*o, out, err);
+            }};
 }
 
 } // namespace vellumo::cli

@@ -21,6 +21,7 @@ struct MatchOptions {
     std::string outBegin;
     std::string outEnd;
     bool inPlace = false;
+    bool quiet = false;
 };
 
 int runMatchCommand(const MatchOptions& o, std::ostream& out) {
@@ -42,7 +43,10 @@ int runMatchCommand(const MatchOptions& o, std::ostream& out) {
         readNamedOutline(o.begin, messages::kBeginMissing, OutlineExtent::UpToEnd);
     const Outline end = readNamedOutline(o.end, messages::kEndMissing, OutlineExtent::UpToEnd);
     const matching::MatchResult r = matching::matchOutlines(begin, end);
-    for (const std::string& line : r.report()) out << line << "\n";
+    // What was done is the summary, unless it could not be done.
+    if (!o.quiet || !r.matched)
+        for (const std::string& line : r.report())
+            out << line << "\n";
     if (!r.matched) return kExitFound;
 
     makeFolderOf(toBegin);
@@ -56,7 +60,7 @@ int runMatchCommand(const MatchOptions& o, std::ostream& out) {
     summary << "vellumo-cli match: wrote the matched begin outline (" << r.begin.size()
             << " lines) to " << toBegin << " and the end outline (" << r.end.size()
             << " lines) to " << toEnd;
-    out << summary.str() << "\n";
+    if (!o.quiet) out << summary.str() << "\n";
     return kExitOk;
 }
 
@@ -80,7 +84,10 @@ Subcommand matchCommand(CLI::App& parent) {
     sub->add_flag("--in-place", o->inPlace, "replace BEGIN and END themselves")
         ->excludes(outBegin)
         ->excludes(outEnd);
-    return {sub, [o](std::ostream& out, std::ostream&) { return runMatchCommand(*o, out); }};
+    addQuietFlag(*sub, o->quiet);
+    return {sub, [o](std::ostream& out, std::ostream&, const ProgressSink&) {
+                return runMatchCommand(*o, out);
+            }};
 }
 
 } // namespace vellumo::cli

@@ -73,6 +73,12 @@ CLI::Option* addPathOption(CLI::App& sub, const std::string& name, std::string& 
     return sub.add_option(name, value, description)->check(named);
 }
 
+CLI::Option* addQuietFlag(CLI::App& sub, bool& quiet) {
+    return sub.add_flag("--quiet,-q", quiet,
+                        "print no summary of what was written (nor, on a terminal, the line of "
+                        "progress); notices, warnings and failures are still told");
+}
+
 void makeFolderOf(const std::string& file) {
     makeFolder(fs::path(file).parent_path());
 }

@@ -30,9 +30,11 @@ struct SheetOptions {
     int fps = 12;
     FrameOptions frame;
     FormatOptions format;
+    bool quiet = false;
 };
 
-int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err) {
+int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err,
+                    const ProgressSink& progress) {
     const Sheet sheet = loadSheet(o.sheet);
     for (const std::string& warning : sheet.warnings)
         err << "vellumo-cli sheet: warning: " << warning << "\n";
@@ -48,6 +50,7 @@ int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err)
     settings.lineWidth = o.frame.lineWidth;
     settings.width = o.frame.width;
     settings.height = heightForWidth(o.frame.width);
+    if (!o.quiet) writer.setProgress(progress);
     const std::size_t count = writeSheet(writer, sheet, o.sheet, settings);
     const std::string last = writer.frameFile(count - 1).filename().string();
     const std::string_view ending = formatEnding(look.format);
@@ -58,7 +61,7 @@ int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err)
             << ", wrote " << count << " frames " << sequenceFrameName(0, count, ending) << " to " << last
             << " in " << dir.string();
     if (!o.gif.empty()) summary << ", the GIF " << o.gif;
-    out << summary.str() << "\n";
+    if (!o.quiet) out << summary.str() << "\n";
     return 0;
 }
 
@@ -80,7 +83,10 @@ Subcommand sheetCommand(CLI::App& parent) {
                  kMinGifRate, kMaxGifRate);
     addFrameOptions(*sub, o->frame, false);
     addFormatOptions(*sub, o->format);
-    return {sub, [o](std::ostream& out, std::ostream& err) { return runSheetCommand(*o, out, err); }};
+    addQuietFlag(*sub, o->quiet);
+    return {sub, [o](std::ostream& out, std::ostream& err, const ProgressSink& progress) {
+                return runSheetCommand(*o, out, err, progress);
+            }};
 }
 
 } // namespace vellumo::cli

@@ -28,6 +28,7 @@ struct StepOptions {
     bool bmpGiven = false;
     FrameOptions frame;
     FormatOptions format;
+    bool quiet = false;
 };
 
 // Where along the way: step i of N, computed as the frame run computes its
@@ -108,7 +109,7 @@ int runStepCommand(const StepOptions& o, std::ostream& out, std::ostream& err) {
         summary << " and its frame (" << lookSize(look, settings.width, settings.height) << ") to "
                 << o.frameFile;
     warnFallbacks(err, "vellumo-cli step", settings, plan.fallbacks());
-    out << summary.str() << "\n";
+    if (!o.quiet) out << summary.str() << "\n";
     return 0;
 }
 
@@ -137,7 +138,8 @@ Subcommand stepCommand(CLI::App& parent) {
             ->excludes(frame);
     addFrameOptions(*sub, o->frame);
     CLI::Option* format = addFormatOptions(*sub, o->format);
-    return {sub, [o, format, bmp](std::ostream& out, std::ostream& err) {
+    addQuietFlag(*sub, o->quiet);
+    return {sub, [o, format, bmp](std::ostream& out, std::ostream& err, const ProgressSink&) {
                 // Whether the frame's name or --format chooses its format.
                 o->formatGiven = format->count() > 0;
                 o->bmpGiven = bmp->count() > 0;

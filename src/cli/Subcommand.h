@@ -18,6 +18,7 @@
 #include "frames/FrameRun.h"
 #include "frames/SequenceWriter.h"
 #include "outline/Outline.h"
+#include "outline/Progress.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo::cli {
@@ -27,7 +28,9 @@ namespace vellumo::cli {
 // returns the exit status, writes its summary to out and any warning to err,
 // and throws on failure: UsageError for a bad combination of values, the
 // core's errors (vellumo::Error: conversion, file, missing file) for trouble.
-using Work = std::function<int(std::ostream& out, std::ostream& err)>;
+// A long one tells `progress` how far it has come (a sequence writer's
+// setProgress); it is empty when nobody watches.
+using Work = std::function<int(std::ostream& out, std::ostream& err, const ProgressSink& progress)>;
 struct Subcommand {
     CLI::App* app = nullptr;
     Work work;
@@ -57,6 +60,10 @@ CLI::Option* addIntOption(CLI::App& sub, const std::string& name, std::int32_t& 
 // error.
 CLI::Option* addPathOption(CLI::App& sub, const std::string& name, std::string& value,
                            const std::string& description);
+
+// --quiet: no summary line on success, and no line of progress while the
+// subcommand works.
+CLI::Option* addQuietFlag(CLI::App& sub, bool& quiet);
 
 // The rules every subcommand's --help ends with.
 extern const char* const kHelpFooter;

@@ -37,6 +37,9 @@ void stopOnSignals() {
 int main(int argc, char** argv) {
     stopOnSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
-    return vellumo::cli::run(args, std::cout, std::cerr,
-                             vellumo::cli::terminalWidth(STDOUT_FILENO));
+    // A line of progress only where someone watches it.
+    const std::size_t progressColumns =
+        isatty(STDERR_FILENO) ? vellumo::cli::terminalWidth(STDERR_FILENO) : 0;
+    return vellumo::cli::run(args, std::cout, std::cerr, vellumo::cli::terminalWidth(STDOUT_FILENO),
+                             progressColumns);
 }

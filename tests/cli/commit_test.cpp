@@ -34,10 +34,13 @@ namespace vellumo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::catches;
 using test::crlf;
 using test::lineCount;
 using test::readFile;
 using test::shellQuoted;
+using test::snapshot;
+using test::temporaries;
 using test::writeFile;
 
 struct Outcome {
@@ -72,31 +75,6 @@ Outcome runCli(const std::vector<std::string>& args, const fs::path& cwd, const 
 std::string inject(const std::string& call, const std::string& what, int n) {
     return "strace -f -qq -o /dev/null -e trace=" + call + " -e inject=" + call + ":" + what +
            ":when=" + std::to_string(n);
-}
-
-// Every file under a folder with its bytes (links and folders by name).
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(e.path(), folder).string();
-        if (e.is_symlink())
-            files[name] = "-> " + fs::read_symlink(e.path()).string();
-        else if (e.is_directory())
-            files[name] = "folder";
-        else
-            files[name] = readFile(e.path());
-    }
-    return files;
-}
-
-// Temporaries of this program anywhere under the folder.
-std::vector<std::string> temporaries(const fs::path& folder) {
-    std::vector<std::string> left;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        if (e.path().filename().string().starts_with(".vellumo-"))
-            left.push_back(e.path().filename().string());
-    }
-    return left;
 }
 
 // A square and the same square drawn the other way from another corner:
@@ -670,23 +648,6 @@ pid_t startCli(const std::vector<std::string>& args, const fs::path& cwd, const 
     return pid;
 }
 
-// Waits until the process has its handler for the signal (or has ended).
-bool catches(pid_t pid, int signal) {
-    const std::string status = "/proc/" + std::to_string(pid) + "/status";
-    for (int i = 0; i < 10000; ++i) {
-        std::FILE* f = std::fopen(status.c_str(), "r");
-        if (!f) return false;
-        char line[256];
-        unsigned long long caught = 0;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "SigCgt: %llx", &caught) == 1) break;
-        std::fclose(f);
-        if (caught & (1ULL << (signal - 1))) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 // Ctrl+C at random moments of a long sheet run (and a few terminations and
 // closed terminals): the run ends with 130 (143, 129) and one line, the
 // earlier sequence whole (or, once the files were being replaced, the new
@@ -706,17 +667,6 @@ TEST_F(Commits, CtrlCDuringALongSheetRunLeavesTheEarlierSequenceWhole) {
     ASSERT_EQ(run(args).status, 0);
     const auto whole = std::chrono::steady_clock::now() - start;
     const auto made = snapshot(w);
-    // The earlier sequence back, as it was.
-    const auto restore = [&] {
-        fs::remove_all(w);
-        fs::create_directory(w);
-        for (const auto& [name, bytes] : earlier) {
-            if (bytes == "folder")
-                fs::create_directories(w / name);
-            else
-                writeFile(w / name, bytes);
-        }
-    };
     // Twenty Ctrl+C, then a termination and a closed terminal twice each.
     struct Stop {
         int signal;
@@ -730,7 +680,8 @@ TEST_F(Commits, CtrlCDuringALongSheetRunLeavesTheEarlierSequenceWhole) {
     std::uniform_real_distribution<double> share(0.05, 0.7);
     std::size_t stopped = 0;
     for (int attempt = 0; stopped < stops.size() && attempt < 40; ++attempt) {
-        restore();
+        // The earlier sequence back, as it was.
+        test::restore(w, earlier);
         const Stop& stop = stops[stopped];
         const double at = share(random);
         SCOPED_TRACE(stop.said + " after " + std::to_string(at) + " of a run");

@@ -127,7 +127,7 @@ fr                          | frames
 bogus_                      |
 frames --ti                 | --timing
 frames --t                  | --timing --turns
-match --                    | --help --in-place --out-begin --out-end --version
+match --                    | --help --in-place --out-begin --out-end --quiet --version
 frames --timing ease-       | ease-in ease-in-out ease-out
 frames --timing cu          | 'cubic-bezier( | nospace
 frames --timing 'st         | 'steps( | nospace

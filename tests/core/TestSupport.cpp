@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace vellumo::test {
 
@@ -19,6 +22,61 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+Snapshot snapshot(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    Snapshot files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).string();
+        if (e.is_symlink())
+            files[name] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            files[name] = "folder";
+        else
+            files[name] = readFile(e.path());
+    }
+    return files;
+}
+
+void restore(const std::filesystem::path& folder, const Snapshot& taken) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    for (const auto& [name, bytes] : taken) {
+        if (bytes == "folder")
+            std::filesystem::create_directories(folder / name);
+        else
+            writeFile(folder / name, bytes);
+    }
+}
+
+std::vector<std::string> temporaries(const std::filesystem::path& folder) {
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        if (e.path().filename().string().starts_with(".vellumo-"))
+            left.push_back(e.path().filename().string());
+    }
+    return left;
+}
+
+bool catches(pid_t pid, int signal) {
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    for (int i = 0; i < 10000; ++i) {
+        std::FILE* f = std::fopen(status.c_str(), "r");
+        if (!f) return false;
+        char line[256];
+        char state = 0;
+        unsigned long long caught = 0;
+        while (std::fgets(line, sizeof line, f)) {
+            std::sscanf(line, "State: %c", &state);
+            if (std::sscanf(line, "SigCgt: %llx", &caught) == 1) break;
+        }
+        std::fclose(f);
+        if (caught & (1ULL << (signal - 1))) return true;
+        if (state == 'Z') return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 std::string shellQuoted(const std::string& s) {
@@ -35,7 +93,11 @@ int lineCount(const std::string& s) {
 std::string readFile(const std::filesystem::path& name) {
     std::ifstream in(name, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open " + name.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // In one piece: a character at a time is slow under the sanitizers.
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(name)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 void writeFile(const std::filesystem::path& name, std::string_view bytes) {

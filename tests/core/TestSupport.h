@@ -1,9 +1,12 @@
 #pragma once
 // Helpers shared by the core tests: a temporary folder, plain file access
 // that does not go through the core, and a small BMP reader of our own.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +40,19 @@ std::string readFile(const std::filesystem::path& name);
 void writeFile(const std::filesystem::path& name, std::string_view bytes);
 // The names in a folder, sorted.
 std::vector<std::string> listFolder(const std::filesystem::path& folder);
+
+// Everything under a folder by its name there: a file's bytes, "folder",
+// or "-> target" for a link.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot snapshot(const std::filesystem::path& folder);
+// The folder made what the snapshot took again (files and folders).
+void restore(const std::filesystem::path& folder, const Snapshot& taken);
+// This program's temporaries anywhere under the folder, by name.
+std::vector<std::string> temporaries(const std::filesystem::path& folder);
+
+// Waits until the process has its own handler for the signal; false when
+// it has ended first, or not within ten seconds.
+bool catches(pid_t pid, int signal);
 
 // The text as one word of a shell command line.
 std::string shellQuoted(const std::string& s);

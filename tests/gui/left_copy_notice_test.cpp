@@ -21,6 +21,9 @@ namespace {
 const QByteArray kBegin = crlfLines({"10,10", "10,40", "-1,-1", "60,60", "90,60", "-3,-3"});
 const QByteArray kEnd = crlfLines({"40,10", "40,40", "-1,-1", "60,100", "90,100", "-3,-3"});
 const QByteArray kOldBytes = "earlier bytes";
+// The copy holds other bytes than its file: a copy of the file's own bytes
+// is removed as a cut-short rewrite that had not begun.
+const QByteArray kCopyBytes = "the bytes before those";
 
 enum class Face { CliFrames, CliSheet, Work, PreviewFrames, PreviewGif, SheetFrames, SheetGif };
 
@@ -105,10 +108,8 @@ void LeftCopyNoticeTest::everyWriterTellsOfTheCopyAlike() {
     f.writeFile("walk.sheet", "a.dat\nb.dat\n");
     w.Edit1->setText("a.dat");
     w.Edit2->setText("b.dat");
-    // The rewrite was cut short part-way: the file no longer holds what its
-    // copy keeps, so the copy is not one to tidy away.
-    f.writeFile(target, "bytes of a rewrite cut short");
-    f.writeFile(target + ".vellumo-old", kOldBytes);
+    f.writeFile(target, kOldBytes);
+    f.writeFile(target + ".vellumo-old", kCopyBytes);
 
     const QStringList told = writeWith(f, static_cast<Face>(face));
     QCOMPARE(f.dialogs.errors, QStringList());
@@ -119,7 +120,7 @@ void LeftCopyNoticeTest::everyWriterTellsOfTheCopyAlike() {
                                         : std::filesystem::path(target.toStdString());
     QCOMPARE(told, QStringList{QString::fromStdString(oldCopyNotice(named))});
     QVERIFY(f.readFile(target) != kOldBytes);
-    QCOMPARE(f.readFile(target + ".vellumo-old"), kOldBytes);
+    QCOMPARE(f.readFile(target + ".vellumo-old"), kCopyBytes);
 }
 
 QTEST_MAIN(LeftCopyNoticeTest)

@@ -404,31 +404,39 @@ void WindowUseTest::closeBoxDuringABoxEndsTheProgramAfterIt() {
     QVERIFY(!w.isVisible());
 }
 
+// The close box pressed during "Work" ends the program once the command
+// has ended: pressed while the frames are made, it stops the run (nothing
+// written, no "Complete !"); pressed while "Complete !" is up, the run is
+// done and the box is shown to its end.
 void WindowUseTest::closeBoxDuringARunEndsTheProgramAfterIt() {
-    WindowFixture f;
-    TForm1& w = f.form();
-    const QByteArray outline = crlfLines({"10,10", "90,60", "-3,-3"});
-    f.writeFile("a.dat", outline);
-    w.Edit1->setText("a.dat");
-    w.Edit2->setText("a.dat");
-    WatchedDialogs boxes;
-    setDialogs(&boxes);
-    bool stayedUp = false, runDone = false;
-    boxes.whileShown = [&] {
-        // The box's own event loop is where the window system's request,
-        // made while the run held the thread, is read.
-        QCoreApplication::processEvents();
-        stayedUp = w.isVisible();
-        runDone = f.exists("010.bmp");
-    };
-    // Pressed while the run holds the thread: queued until events are read.
-    QCoreApplication::postEvent(w.windowHandle(), new QCloseEvent);
-    f.click(w.Button3);
-    setDialogs(&f.dialogs);
-    QCOMPARE(boxes.messages, QStringList{"Complete !"});
-    QVERIFY(stayedUp);
-    QVERIFY(runDone);
-    QVERIFY(!w.isVisible());
+    for (const bool duringRun : {true, false}) {
+        WindowFixture f;
+        TForm1& w = f.form();
+        const QByteArray outline = crlfLines({"10,10", "90,60", "-3,-3"});
+        f.writeFile("a.dat", outline);
+        w.Edit1->setText("a.dat");
+        w.Edit2->setText("a.dat");
+        WatchedDialogs boxes;
+        setDialogs(&boxes);
+        bool stayedUp = false, runDone = false;
+        const auto press = [&] {
+            pressCloseBox(&w);
+            stayedUp = w.isVisible();
+            runDone = f.exists("010.bmp");
+        };
+        boxes.progressAfter = std::chrono::milliseconds(0);
+        if (duringRun)
+            boxes.whileProgress = press;
+        else
+            boxes.whileShown = press;
+        f.click(w.Button3);
+        setDialogs(&f.dialogs);
+        QCOMPARE(boxes.messages, duringRun ? QStringList() : QStringList{"Complete !"});
+        QVERIFY(stayedUp);
+        QCOMPARE(runDone, !duringRun);
+        QCOMPARE(f.exists("010.bmp"), !duringRun);
+        QVERIFY(!w.isVisible());
+    }
 }
 
 void WindowUseTest::closeBoxWithTheRealBoxes() {

@@ -44,6 +44,7 @@ fs::path SequenceWriter::frameFile(std::size_t index) const {
 }
 
 void SequenceWriter::open() {
+    if (opened_) return;
     if (notice_)
         for (const std::string& text : oldCopyNotices(targets_))
             notice_(text);
@@ -56,6 +57,7 @@ void SequenceWriter::open() {
     if (!output_.gif.empty())
         gif_.emplace(output_.gifMode, static_cast<std::int32_t>(count_) - 1, output_.gifRate,
                      output_.look);
+    opened_ = true;
 }
 
 void SequenceWriter::frame(std::size_t index, const RasterCanvas& canvas) {
@@ -68,14 +70,21 @@ void SequenceWriter::frame(std::size_t index, const RasterCanvas& canvas) {
     gifFrame(index, canvas);
 }
 
+void SequenceWriter::setProgress(ProgressSink sink) {
+    progress_.reset();
+    if (sink) progress_.emplace(std::move(sink), count_, output_.frames);
+}
+
 void SequenceWriter::gifFrame(std::size_t index, const RasterCanvas& canvas) {
     if (gif_) gif_->addStep(static_cast<std::int32_t>(index), canvas);
+    if (progress_) progress_->advance(index + 1);
 }
 
 void SequenceWriter::finish() {
     if (files_) files_->finish();
     if (gif_) commit_.stage(output_.gif, gif_->finish(), kRunOutput);
     commit_.commit();
+    if (progress_) progress_->end();
 }
 
 SequenceOutput runOutput(const FrameRunSettings& settings) {

@@ -26,6 +26,7 @@
 #include "frames/Preview.h"
 #include "frames/Sheet.h"
 #include "outline/FileIo.h"
+#include "outline/Progress.h"
 #include "raster/Gif.h"
 
 namespace vellumo {
@@ -71,13 +72,22 @@ public:
     // Tells of the old copies beside the targets and makes the folders the
     // files go into: a frames folder that does not
     // exist yet is built whole by the commit and appears only when it
-    // commits. Called once, after the inputs are read.
+    // commits. Called after the inputs are read; writeRun, writeSheet and
+    // writeDrawn call it, and a second call does nothing, so a window opens
+    // the writer on its own thread (its notices in boxes) before the
+    // frames are made on another.
     void open();
+    // From now on the frames made are counted (ProgressMeter) and `sink`
+    // told of them on the thread that makes them, and once more when the
+    // writer has finished, is let go or is given another sink (an empty one:
+    // none).
+    void setProgress(ProgressSink sink);
     // Frame `index` of the sequence, in order: its file staged on a second
     // thread while the next is drawn, and its GIF frame made.
     void frame(std::size_t index, const RasterCanvas& canvas);
     // Frame `index`'s GIF frame alone, for a run that stages its own frame
-    // files in the commit.
+    // files in the commit. Every frame of every sequence passes here, so
+    // here they are counted.
     void gifFrame(std::size_t index, const RasterCanvas& canvas);
     // The commit, for what a run stages itself (frames, an export).
     Commit& commit() { return commit_; }
@@ -91,6 +101,9 @@ private:
     std::size_t count_;
     std::vector<std::filesystem::path> targets_;
     Notice notice_;
+    bool opened_ = false;
+    // Told last, once everything below is let go.
+    std::optional<ProgressMeter> progress_;
     // Held once for every file of the sequence rather than once a file.
     FileSizeSignalHeld held_;
     Commit commit_;

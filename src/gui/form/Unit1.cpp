@@ -434,7 +434,7 @@ void TForm1::Button4Click(QObject*) {
 
 // The close box pressed during a command (a frame run, or while one of its
 // boxes is up) ends the program once that command has finished, instead of
-// being lost.
+// being lost; a run asks to stop at it (LongWork), so that is soon.
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!commandRunning()) {
         QWidget::closeEvent(event);

@@ -1,6 +1,9 @@
 // The frame settings on page "main" and the "Work" command.
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "pages/WorkCommand.h"
 
@@ -16,6 +19,7 @@
 #include "widgets/Controls.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Image.h"
+#include "widgets/LongWork.h"
 #include "widgets/Memo.h"
 #include "widgets/Names.h"
 #include "widgets/SpinEdit.h"
@@ -53,14 +57,71 @@ FrameRunSettings vellumo::frameRunSettings(TForm1& form, Timing timing, Motion m
     return settings;
 }
 
+namespace {
+
+// What a run does to its export lines, done again to the editor's: the run
+// fills a list of its own off the window's thread, and the editor's list
+// then goes through the same emptyings and appends, in order, each with the
+// notification it raises (the entry count follows the appends).
+class LineChanges {
+public:
+    explicit LineChanges(LineList& lines) : lines_(lines) {
+        lines_.onTextChanged = [this] {
+            if (lines_.count() == 0)
+                changes_.emplace_back();
+            else
+                changes_.push_back(lines_.line(lines_.count() - 1));
+        };
+    }
+    ~LineChanges() { lines_.onTextChanged = nullptr; }
+    LineChanges(const LineChanges&) = delete;
+    LineChanges& operator=(const LineChanges&) = delete;
+
+    void doneAgainTo(LineList& lines) const {
+        for (const std::optional<std::string>& change : changes_) {
+            if (change)
+                lines.append(*change);
+            else
+                lines.clear();
+        }
+    }
+
+private:
+    LineList& lines_;
+    std::vector<std::optional<std::string>> changes_; // an append, or an emptying
+};
+
+} // namespace
+
 // The frames and the export are one commit, checked first against the two
-// files the run was loaded from.
+// files the run was loaded from. The run works off the window's thread on
+// copies of the tables, the preview and the export lines; once it has ended,
+// whichever way, they are handed back as it left them.
 std::vector<StrokeFallback> vellumo::runFrameRun(TForm1& form, Timing timing, Motion motion) {
     const FrameRunSettings settings = frameRunSettings(form, timing, motion);
     SequenceWriter writer(runOutput(settings), static_cast<std::size_t>(settings.frames) + 1,
                           {fileName(form.Edit1->text()), fileName(form.Edit2->text())},
                           runAfter(settings), ShowNotice);
-    return writeRun(writer, pointTables(), settings, form.Image1->Canvas(), form.Memo2->Lines());
+    PointTables tables = pointTables();
+    RasterCanvas preview = form.Image1->Canvas();
+    LineList exportLines;
+    const LineChanges changes(exportLines);
+    const auto handBack = [&] {
+        pointTables() = tables;
+        form.Image1->Canvas() = preview;
+        changes.doneAgainTo(form.Memo2->Lines());
+    };
+    std::vector<StrokeFallback> fallbacks;
+    try {
+        writeOffThread(&form, form.Button3->text(), writer, [&] {
+            fallbacks = writeRun(writer, tables, settings, preview, exportLines);
+        });
+    } catch (...) {
+        handBack();
+        throw;
+    }
+    handBack();
+    return fallbacks;
 }
 
 std::optional<QString> vellumo::loadNamedPair(const QString& begin, const QString& end,

@@ -30,6 +30,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Guard.h"
 #include "widgets/Legend.h"
+#include "widgets/LongWork.h"
 #include "widgets/Names.h"
 
 namespace vellumo {
@@ -721,7 +722,8 @@ void PreviewWindow::WriteFrames() {
     RasterCanvas canvas(settings.width, settings.height);
     canvas.setPenWidth(loadedInput_.penWidth);
     LineList exportLines;
-    writeRun(writer, tables, settings, canvas, exportLines);
+    writeOffThread(this, WriteFramesButton->text(), writer,
+                   [&] { writeRun(writer, tables, settings, canvas, exportLines); });
 
     QString how = qtext(timingDisplayName(timing_));
     if (motion() != Motion::Linear)
@@ -757,8 +759,12 @@ void PreviewWindow::SaveGif() {
     SequenceWriter writer(output, static_cast<std::size_t>(renderer_.frames()) + 1,
                           {fileName(loadedInput_.beginName), fileName(loadedInput_.endName)}, {},
                           ShowNotice);
-    writeDrawn(writer, [this](std::size_t i) -> const RasterCanvas& {
-        return renderer_.step(static_cast<std::int32_t>(i));
+    // The window's renderer goes on playing; the work draws with a copy.
+    PreviewRenderer renderer = renderer_;
+    writeOffThread(this, QStringLiteral("Save GIF"), writer, [&] {
+        writeDrawn(writer, [&renderer](std::size_t i) -> const RasterCanvas& {
+            return renderer.step(static_cast<std::int32_t>(i));
+        });
     });
     ShowMessage(QStringLiteral("Wrote %1.").arg(name));
 }

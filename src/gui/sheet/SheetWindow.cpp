@@ -27,6 +27,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Guard.h"
 #include "widgets/Image.h"
+#include "widgets/LongWork.h"
 #include "widgets/Names.h"
 #include "widgets/SpinEdit.h"
 
@@ -381,9 +382,12 @@ void SheetWindow::writeFrames(const FrameLook& look) {
     const SheetRunSettings settings = runSettings();
     // A frame too large to enlarge is refused before anything is written.
     checkFrameLook(settings.width, settings.height, look);
+    const fs::path file = sheetFile();
     SequenceWriter writer(SequenceOutput{{}, true, look, {}, {}, {}}, sheetSequence(s).size(),
-                          sheetInputs(s, sheetFile()), {}, ShowNotice);
-    const std::size_t count = writeSheet(writer, s, sheetFile(), settings);
+                          sheetInputs(s, file), {}, ShowNotice);
+    std::size_t count = 0;
+    writeOffThread(this, WriteFramesButton->text(), writer,
+                   [&] { count = writeSheet(writer, s, file, settings); });
     const std::string first = writer.frameFile(0).string();
     const std::string last = writer.frameFile(count - 1).string();
     ShowMessage(QStringLiteral("Wrote %1 frames, %2 to %3.")
@@ -403,9 +407,12 @@ void SheetWindow::saveGif(int fps, PlayMode mode) {
         AskSaveFileName(QStringLiteral("Save GIF"), suggested, QStringLiteral("GIF (*.gif)"));
     if (chosen.isEmpty()) return;
     if (!chosen.contains('.')) chosen += QStringLiteral(".gif");
+    const fs::path file = sheetFile();
+    const SheetRunSettings settings = runSettings();
     SequenceWriter writer(SequenceOutput{{}, false, {}, fileName(chosen), mode, GifRate{fps}},
-                          sheetSequence(s).size(), sheetInputs(s, sheetFile()), {}, ShowNotice);
-    writeSheet(writer, s, sheetFile(), runSettings());
+                          sheetSequence(s).size(), sheetInputs(s, file), {}, ShowNotice);
+    writeOffThread(this, QStringLiteral("Save GIF"), writer,
+                   [&] { writeSheet(writer, s, file, settings); });
     ShowMessage(QStringLiteral("Wrote %1.").arg(chosen));
 }
 

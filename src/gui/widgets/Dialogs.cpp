@@ -2,13 +2,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <utility>
 
 #include "outline/FileIo.h"
 #include "outline/Journal.h"
@@ -23,12 +32,20 @@ QWidget* activeParent() {
 // While a box is up, the windows under it take no input. The toolkit's own
 // modality would do that too, but it also drops the close box of the
 // window beneath, and a close asked for during a command must be kept.
-class InputBlock : public QObject {
+// Holds stack: a box shown while another is up (a question during a run
+// with its progress box) takes input, the one beneath it none.
+class HoldFilter : public QObject {
 public:
-    explicit InputBlock(QWidget* box) : box_(box) { qApp->installEventFilter(this); }
-    ~InputBlock() override { qApp->removeEventFilter(this); }
-    InputBlock(const InputBlock&) = delete;
-    InputBlock& operator=(const InputBlock&) = delete;
+    explicit HoldFilter(QWidget* box) : box_(box), held_(box != nullptr) {
+        stack().push_back(this);
+        qApp->installEventFilter(this);
+    }
+    ~HoldFilter() override {
+        qApp->removeEventFilter(this);
+        std::erase(stack(), this);
+    }
+    HoldFilter(const HoldFilter&) = delete;
+    HoldFilter& operator=(const HoldFilter&) = delete;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -38,13 +55,26 @@ protected:
         QObject* o = watched;
         while (o && !o->isWidgetType())
             o = o->parent();
-        // The box's own windows (the file dialog's questions) take input.
-        for (auto* w = static_cast<QWidget*>(o); w; w = w->parentWidget())
-            if (w == box_) return false;
-        return o && box_;
+        if (!o) return false;
+        // This box's own windows (the file dialog's questions) take input,
+        // and so do those of the boxes held over it.
+        const auto& all = stack();
+        for (auto it = std::find(all.begin(), all.end(), this); it != all.end(); ++it)
+            if ((*it)->holds(static_cast<QWidget*>(o))) return false;
+        // A box that is gone holds nothing any more.
+        return box_ || !held_;
     }
 
 private:
+    static std::vector<HoldFilter*>& stack() {
+        static std::vector<HoldFilter*> holds;
+        return holds;
+    }
+    bool holds(const QWidget* w) const {
+        for (; w && box_; w = w->parentWidget())
+            if (w == box_) return true;
+        return false;
+    }
     static bool isInput(QEvent::Type t) {
         switch (t) {
         case QEvent::MouseButtonPress:
@@ -75,12 +105,13 @@ private:
         }
     }
     QPointer<QWidget> box_;
+    bool held_; // made for a box (which may be gone now)
 };
 
 // Shows the dialog and waits until it is closed.
 void waitFor(QDialog& box) {
     box.setWindowModality(Qt::NonModal);
-    InputBlock block(&box);
+    const InputHold hold(&box);
     QEventLoop loop;
     QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     box.show();
@@ -94,6 +125,70 @@ QMessageBox::StandardButton ask(QMessageBox& box) {
     waitFor(box);
     return box.standardButton(box.clickedButton());
 }
+
+// The window of a long piece of work: how far it has come, a bar, and
+// Cancel, which stays pressed ("Stopping…") until the work has let go.
+class ProgressWindow : public QDialog {
+public:
+    ProgressWindow(QWidget* parent, const QString& title, std::function<void()> cancel)
+        : QDialog(parent), cancel_(std::move(cancel)) {
+        setObjectName(QStringLiteral("ProgressBox"));
+        setWindowTitle(title);
+        text = new QLabel(QStringLiteral("Starting…"), this);
+        text->setObjectName(QStringLiteral("ProgressText"));
+        text->setMinimumWidth(text->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 52);
+        bar = new QProgressBar(this);
+        bar->setObjectName(QStringLiteral("ProgressBar"));
+        bar->setRange(0, 0);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+        cancelButton = buttons->button(QDialogButtonBox::Cancel);
+        cancelButton->setObjectName(QStringLiteral("CancelButton"));
+        connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(text);
+        layout->addWidget(bar);
+        layout->addWidget(buttons);
+    }
+    // Cancel, Escape and the close box: the work is asked to stop, and the
+    // box stays until it has.
+    void reject() override {
+        auto cancel = std::exchange(cancel_, nullptr);
+        if (!cancel) return;
+        text->setText(QStringLiteral("Stopping…"));
+        cancelButton->setEnabled(false);
+        cancel();
+    }
+    bool cancelled() const { return !cancel_; }
+
+    QLabel* text;
+    QProgressBar* bar;
+    QPushButton* cancelButton;
+
+private:
+    std::function<void()> cancel_;
+};
+
+class ProgressDialog : public ProgressBox {
+public:
+    ProgressDialog(QWidget* parent, const QString& title, const std::function<void()>& cancel)
+        : window_(parent, title, cancel) {
+        window_.setWindowModality(Qt::NonModal);
+        window_.show();
+        window_.raise();
+        window_.activateWindow();
+        hold_.emplace(&window_);
+    }
+    void setProgress(const QString& text, std::size_t done, std::size_t total) override {
+        // The bar counts in ints; a sequence has far fewer frames.
+        window_.bar->setRange(0, static_cast<int>(std::min<std::size_t>(total, INT_MAX)));
+        window_.bar->setValue(static_cast<int>(std::min(done, total)));
+        if (!window_.cancelled()) window_.text->setText(text);
+    }
+
+private:
+    ProgressWindow window_;
+    std::optional<InputHold> hold_; // let go before the window
+};
 
 class MessageBoxes : public Dialogs {
 public:
@@ -137,6 +232,11 @@ public:
         return box.result() == QDialog::Accepted && !names.isEmpty() ? names.first() : QString();
     }
 
+    std::unique_ptr<ProgressBox> showProgress(QWidget* parent, const QString& title,
+                                              const std::function<void()>& cancel) override {
+        return std::make_unique<ProgressDialog>(parent, title, cancel);
+    }
+
 private:
     static QString tr(const char* s) { return QApplication::translate("Dialogs", s); }
 };
@@ -145,6 +245,9 @@ MessageBoxes realBoxes;
 Dialogs* current = nullptr;
 
 } // namespace
+
+InputHold::InputHold(QWidget* box) : filter_(std::make_unique<HoldFilter>(box)) {}
+InputHold::~InputHold() = default;
 
 Dialogs& dialogs() {
     return current ? *current : realBoxes;

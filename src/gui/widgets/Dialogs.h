@@ -2,12 +2,41 @@
 // Every modal box the program shows goes through here, so that tests can
 // answer them with a scripted stand-in instead of a real dialog.
 #include <QString>
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace vellumo {
+
+// While it lives, the windows take no input (keys, the mouse, the wheel)
+// but `box` and the boxes held over it; without a box, none at all. The
+// windows still paint, their timers run and a close box pressed is heard.
+// Every box holds one while it is up, and so does long work (LongWork).
+class InputHold {
+public:
+    explicit InputHold(QWidget* box = nullptr);
+    ~InputHold();
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+private:
+    std::unique_ptr<QObject> filter_;
+};
+
+// How far a long piece of work has come, shown from when the box is made
+// until it is let go.
+class ProgressBox {
+public:
+    virtual ~ProgressBox() = default;
+    // `text` says how far; done of total fills the bar.
+    virtual void setProgress(const QString& text, std::size_t done, std::size_t total) = 0;
+};
 
 class Dialogs {
 public:
@@ -25,6 +54,15 @@ public:
     // The name of an existing file to read; empty when the user cancels.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& start,
                                  const QString& filter) = 0;
+    // The progress box of a long piece of work called `title`; its Cancel
+    // button, and closing the box, call `cancel`.
+    virtual std::unique_ptr<ProgressBox> showProgress(QWidget* parent, const QString& title,
+                                                      const std::function<void()>& cancel) = 0;
+    // How long a piece of work runs before its progress box shows: half a
+    // second, so that short work shows no box at all.
+    virtual std::chrono::milliseconds progressDelay() const { return kProgressDelay; }
+
+    static constexpr std::chrono::milliseconds kProgressDelay{500};
 };
 
 // The one in use; the real message boxes unless replaced.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "outline/Stop.h"
 #include "widgets/Dialogs.h"
 
 namespace vellumo {
@@ -53,6 +54,9 @@ void runGuarded(const std::function<void()>& command) {
     QString text;
     try {
         command();
+        return;
+    } catch (const Stopped&) {
+        // Stopped as the user asked (Cancel, a closed window): nothing to say.
         return;
     } catch (const std::exception& e) {
         text = failureText(e);

@@ -2,7 +2,8 @@
 // The one place where a command's failure is caught: every connection from a
 // widget event to a handler goes through guarded(). A conversion or file error
 // ends the whole command, across nested handler calls, and shows the error
-// box; what ran before stays done. No exception crosses the event loop.
+// box; what ran before stays done. Long work stopped as asked (Stopped) ends
+// it the same way, without a box. No exception crosses the event loop.
 #include <QString>
 #include <exception>
 #include <functional>

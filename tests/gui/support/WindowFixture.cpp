@@ -27,6 +27,41 @@ QString ScriptedDialogs::saveFileName(QWidget*, const QString& caption, const QS
     return fileNames.takeFirst();
 }
 
+namespace {
+
+// Tells the log what the work says; forgets its Cancel when let go.
+class ScriptedProgress : public vellumo::ProgressBox {
+public:
+    ScriptedProgress(ScriptedDialogs& log, std::function<void()>& cancel)
+        : log_(log), cancel_(cancel) {}
+    ~ScriptedProgress() override { cancel_ = nullptr; }
+    void setProgress(const QString& text, std::size_t, std::size_t) override {
+        log_.progressTexts << text;
+    }
+
+private:
+    ScriptedDialogs& log_;
+    std::function<void()>& cancel_;
+};
+
+} // namespace
+
+std::unique_ptr<vellumo::ProgressBox>
+ScriptedDialogs::showProgress(QWidget*, const QString& title, const std::function<void()>& cancel) {
+    progressTitles << title;
+    cancel_ = cancel;
+    auto box = std::make_unique<ScriptedProgress>(*this, cancel_);
+    if (cancelProgress) pressCancel();
+    if (whileProgress) whileProgress();
+    return box;
+}
+
+bool ScriptedDialogs::pressCancel() {
+    if (!cancel_) return false;
+    cancel_();
+    return true;
+}
+
 QStringList ScriptedDialogs::surprises() const {
     QStringList out;
     for (const QString& m : messages.unseen())
@@ -49,6 +84,8 @@ QDebug operator<<(QDebug debug, const BoxLog& log) {
 }
 
 void ScriptedDialogs::reset() {
+    progressTitles.clear();
+    progressTexts.clear();
     messages.clear();
     errors.clear();
     questions.clear();

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "ManualClock.h"
@@ -74,10 +76,30 @@ public:
                          const QString& filter) override {
         return saveFileName(parent, caption, start, filter);
     }
+    // Progress boxes: the title of each one shown, and every text they were
+    // told, in order. A box shows once work has run for `progressAfter`.
+    QStringList progressTitles;
+    QStringList progressTexts;
+    std::chrono::milliseconds progressAfter = kProgressDelay;
+    // Cancel pressed as soon as a box shows.
+    bool cancelProgress = false;
+    // Called while a box is up, as it shows (a look at the windows then).
+    std::function<void()> whileProgress;
+    // Presses Cancel on the box that is up; false when none is.
+    bool pressCancel();
+
+    std::unique_ptr<vellumo::ProgressBox>
+    showProgress(QWidget* parent, const QString& title,
+                 const std::function<void()>& cancel) override;
+    std::chrono::milliseconds progressDelay() const override { return progressAfter; }
+
     void reset();
     // What the test did not expect: boxes it never looked at, and scripted
     // answers no box asked for. Empty when all went as scripted.
     QStringList surprises() const;
+
+private:
+    std::function<void()> cancel_; // the Cancel of the box that is up
 };
 
 class WindowFixture {
