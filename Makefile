@@ -3,7 +3,8 @@
 #              with vellumo-cli
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - benchmarks (release build)
-# make fuzz  - every fuzzer, FUZZ_SECONDS (60) each (clang, libFuzzer)
+# make fuzz  - every fuzzer, FUZZ_SECONDS (60) each (clang, libFuzzer), with its
+#              rate in inputs a second
 # make install PREFIX=/usr DESTDIR=... - the release build installed (both
 #              programs, manual pages, desktop entry, icon, AppStream metainfo
 #              and bash completion)
@@ -69,15 +70,7 @@ fuzz:
 	    -DVELLUMO_FUZZ=ON -DVELLUMO_WINDOW=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target text_fuzz step_fuzz gif_fuzz match_fuzz \
 	    sheet_fuzz svg_fuzz
-	mkdir -p build-fuzz/corpus-text build-fuzz/corpus-step build-fuzz/corpus-gif build-fuzz/corpus-match \
-	    build-fuzz/corpus-sheet build-fuzz/corpus-svg
-	build-fuzz/fuzz/text_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 build-fuzz/corpus-text fuzz/seeds
-	build-fuzz/fuzz/step_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-step fuzz/seeds
-	build-fuzz/fuzz/gif_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-gif
-	build-fuzz/fuzz/match_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 build-fuzz/corpus-match fuzz/seeds
-	build-fuzz/fuzz/sheet_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 build-fuzz/corpus-sheet fuzz/sheet-seeds
-	build-fuzz/fuzz/svg_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -dict=fuzz/svg.dict \
-	    build-fuzz/corpus-svg fuzz/svg-seeds
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build build-release build-fuzz

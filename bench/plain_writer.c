@@ -3,6 +3,11 @@
  * open, write and close. The window and the command line are measured
  * against it.
  *
+ * The pack is mapped with its pages read in by the mapping itself
+ * (MAP_POPULATE), so the writer does not pay for filling memory that the
+ * command it is set beside makes as it draws: copying it through read()
+ * into fresh pages cost more than the writes.
+ *
  * Usage: plain_writer PACK FOLDER
  * PACK holds, for each file, its name, a NUL, its size as 8 bytes little
  * endian, then its bytes. FOLDER must not exist yet. */
@@ -11,6 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,15 +32,10 @@ int main(int argc, char** argv) {
     }
     const int in = open(argv[1], O_RDONLY | O_CLOEXEC);
     struct stat st;
-    if (in < 0 || fstat(in, &st) != 0) die(argv[1]);
-    char* pack = malloc((size_t)st.st_size);
-    if (!pack) die("malloc");
-    size_t got = 0;
-    while (got < (size_t)st.st_size) {
-        const ssize_t n = read(in, pack + got, (size_t)st.st_size - got);
-        if (n <= 0) die(argv[1]);
-        got += (size_t)n;
-    }
+    if (in < 0 || fstat(in, &st) != 0 || st.st_size == 0) die(argv[1]);
+    const size_t got = (size_t)st.st_size;
+    const char* pack = mmap(NULL, got, PROT_READ, MAP_PRIVATE | MAP_POPULATE, in, 0);
+    if (pack == MAP_FAILED) die(argv[1]);
     close(in);
     if (mkdir(argv[2], 0777) != 0) die(argv[2]);
     const int dir = open(argv[2], O_RDONLY | O_DIRECTORY | O_CLOEXEC);

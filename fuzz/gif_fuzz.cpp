@@ -32,22 +32,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* bits = data + 4;
     const std::size_t nbits = (size - 4) * 8;
 
+    // Each frame's pixels set once, straight from the bits: no canvas
+    // whitened first and drawn on pixel by pixel.
+    const auto n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<RasterCanvas> frames;
+    frames.reserve(static_cast<std::size_t>(count));
     std::size_t at = 0;
     GifEncoder encoder(delay);
     for (int f = 0; f < count; ++f) {
-        RasterCanvas frame(width, height);
-        frame.setPenWidth(1);
-        frame.setPenColor(kBlack);
-        frame.setBrushColor(kBlack);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x, ++at) {
-                const std::size_t bit = at % nbits;
-                if (bits[bit / 8] >> (bit % 8) & 1) frame.Rectangle(x, y, x + 1, y + 1);
-            }
+        std::vector<Color> pixels;
+        pixels.reserve(n);
+        for (std::size_t i = 0; i < n; ++i, ++at) {
+            const std::size_t bit = at % nbits;
+            pixels.push_back(bits[bit / 8] >> (bit % 8) & 1 ? kBlack : kWhite);
         }
-        encoder.addFrame(frame);
-        frames.push_back(std::move(frame));
+        frames.emplace_back(width, height, std::move(pixels));
+        encoder.addFrame(frames.back());
     }
     const std::string file = encoder.finish();
     check(file == encodeGif(frames, delay));
@@ -58,9 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(back.loopCount == 0);
     for (std::size_t f = 0; f < frames.size(); ++f) {
         check(back.delays[f] == delay);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                check(back.frames[f].at(x, y) == frames[f].pixel(x, y));
+        check(back.frames[f].pixels == frames[f].pixels());
     }
     return 0;
 }

@@ -6,7 +6,8 @@
 #   run    what the built programs need to start (the window's platform
 #          plugin, the layout's font)
 #   test   build + run + what `make test` needs
-#   bench  build + Google Benchmark
+#   bench  build + Google Benchmark, Python with Cairo (the smooth frames' peer)
+#          and Xvfb (the window's first map on a real X server)
 #   fuzz   build + clang with its libFuzzer runtime
 # Without arguments: test, what a fresh machine needs for `make test`.
 # Any other word is taken as a package name.
@@ -15,7 +16,7 @@ build=(cmake make g++ pkg-config qt6-base-dev libgif-dev libpng-dev libcairo2-de
        libexpat1-dev help2man)
 run=(libqt6widgets6 qt6-qpa-plugins libgif7 libpng16-16 libcairo2 libexpat1 fonts-ipafont-gothic)
 test=(libgtest-dev libgmock-dev strace desktop-file-utils appstream groff-base)
-bench=(libbenchmark-dev)
+bench=(libbenchmark-dev python3-cairo xvfb)
 # The unversioned runtime package follows the distribution's clang.
 fuzz=(clang libclang-rt-dev)
 

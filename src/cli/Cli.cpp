@@ -2,7 +2,9 @@
 
 #include <array>
 #include <csignal>
+#include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "HelpFormat.h"
 #include "ProgressLine.h"
@@ -19,8 +21,28 @@ namespace {
 constexpr const char* kProgram = "vellumo-cli";
 const std::string kVersionLine = std::string(kProgram) + " " + std::string(kVersion);
 
-const std::array<SubcommandMaker, 6> kSubcommands{framesCommand, stepCommand,  checkCommand,
-                                                  matchCommand,  sheetCommand, importCommand};
+// Each maker's name, as it names its subcommand.
+struct NamedMaker {
+    std::string_view name;
+    SubcommandMaker make;
+};
+const std::array<NamedMaker, 6> kSubcommands{{{"frames", framesCommand},
+                                              {"step", stepCommand},
+                                              {"check", checkCommand},
+                                              {"match", matchCommand},
+                                              {"sheet", sheetCommand},
+                                              {"import", importCommand}}};
+
+// The subcommand a command line starts with, or none: then all of them are
+// made, for the help and the messages that list them. Made alone, a
+// subcommand parses as it does among the others, and making the others'
+// options was most of the start of a short run.
+std::optional<std::string_view> namedFirst(const std::vector<std::string>& args) {
+    if (args.empty()) return std::nullopt;
+    for (const NamedMaker& m : kSubcommands)
+        if (m.name == args[0]) return m.name;
+    return std::nullopt;
+}
 
 // "vellumo-cli frames" when a subcommand was named, else "vellumo-cli".
 std::string commandName(const CLI::App& app) {
@@ -65,6 +87,12 @@ private:
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         std::size_t helpWidth, std::size_t progressColumns) {
+    // The question alone is answered before the parser is made: making the
+    // subcommands and their options is most of the work of a start.
+    if (args.size() == 1 && args[0] == "--version") {
+        out << kVersionLine << "\n";
+        return kExitOk;
+    }
     CLI::App app{"Vellumo without its window: the in-between frames of two outline files.",
                  kProgram};
     // Set before the subcommands are made: they take their parent's.
@@ -74,7 +102,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     app.fallthrough(false);
 
     std::vector<Subcommand> subcommands;
-    for (SubcommandMaker make : kSubcommands) {
+    const std::optional<std::string_view> only = namedFirst(args);
+    for (const auto& [name, make] : kSubcommands) {
+        if (only && *only != name) continue;
         subcommands.push_back(make(app));
         CLI::App* sub = subcommands.back().app;
         sub->set_version_flag("--version", kVersionLine);

@@ -1,7 +1,7 @@
 #pragma once
 // What a subcommand of vellumo-cli is, and what the subcommands share.
 // A new subcommand is a function `Subcommand fooCommand(CLI::App& app)` in
-// its own file, listed in kSubcommands in Cli.cpp.
+// its own file, listed with its name in kSubcommands in Cli.cpp.
 #include <CLI/CLI.hpp>
 
 #include <cstdint>

@@ -14,4 +14,9 @@ class PlayClock;
 // The clock is the one the preview plays by (the system's when none).
 void setUpWindow(TForm1& form, std::shared_ptr<PlayClock> clock = nullptr);
 
+// What the program does before it shows its window: the application named
+// (for the desktop: its name, version and entry), the form set up and
+// centred on its screen.
+void prepareMainWindow(TForm1& form);
+
 } // namespace vellumo

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +6,6 @@
 #include "Version.h"
 #include "WindowSetup.h"
 #include "form/Unit1.h"
-#include "widgets/Names.h"
 
 namespace {
 
@@ -48,14 +46,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vellumo"));
-    QApplication::setApplicationVersion(vellumo::qtext(vellumo::kVersion));
-    // So that the desktop shows the window as its entry, by name and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral(VELLUMO_APP_ID));
     TForm1 form;
-    vellumo::setUpWindow(form);
-    const QRect desktop = form.screen()->availableGeometry();
-    form.move(desktop.center() - QPoint(form.width() / 2, form.height() / 2));
+    vellumo::prepareMainWindow(form);
     form.show();
     return app.exec();
 }

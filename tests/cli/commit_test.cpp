@@ -518,6 +518,7 @@ TEST_F(Commits, AKillAtAnySystemCallLeavesAStepAndItsFrameWholeOldOrNew) {
 TEST_F(Commits, AKillAtAnySystemCallLeavesAnImportedOutlineOldOrNew) {
     killAtEveryCall(dir.path(), {"import over an outline",
                                  [](const fs::path& d) {
+                                     pairOfOutlines(d);
                                      writeFile(d / "d.svg", kDrawing);
                                      writeFile(d / "k.dat", kSquare);
                                  },

@@ -166,5 +166,30 @@ TEST_F(SheetCli, TheLastKeysWayOptionsAreAWarningOnStderr) {
     EXPECT_EQ(test::listFolder(dir / "seq").size(), 11u);
 }
 
+// "smooth" on a sheet of two keys changes nothing; on keys that do not line
+// up it is refused before anything is made.
+TEST_F(SheetCli, ASmoothSheetOfTwoKeysWritesTheSameBytesAndKeysMustLineUp) {
+    writeFile(dir / "keys" / "plain.sheet", "a.dat frames=12 timing=ease-in motion=rigid\nb.dat\n");
+    writeFile(dir / "keys" / "smooth.sheet",
+              "a.dat frames=12 timing=ease-in motion=rigid\nb.dat\nsmooth\n");
+    ASSERT_EQ(runLib({"sheet", at("keys/plain.sheet"), "--out", at("plain")}).status, 0);
+    const Result r = runLib({"sheet", at("keys/smooth.sheet"), "--out", at("smooth")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(test::listFolder(dir / "smooth"), test::listFolder(dir / "plain"));
+    for (int i = 0; i <= 12; ++i)
+        EXPECT_EQ(readFile(dir / "smooth" / name3(i)), readFile(dir / "plain" / name3(i))) << i;
+
+    writeFile(dir / "keys" / "short.dat", crlf({"10,10", "20,20", "-3,-3"}));
+    writeFile(dir / "keys" / "bad.sheet", "a.dat\nb.dat\n\nshort.dat\nsmooth\ncycle\n");
+    const Result bad = runLib({"sheet", at("keys/bad.sheet"), "--out", at("none")});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("bad.sheet\", line 4: \"short.dat\" has 3 entries where \"b.dat\" "
+                           "(line 2) has 8"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
 } // namespace
 } // namespace vellumo

@@ -6,8 +6,8 @@ namespace vellumo::test {
 
 namespace {
 
-// The keys as the sheet holds them and cycle (the warnings follow from
-// them); where the keys stood is not compared.
+// The keys as the sheet holds them, cycle and smooth (the warnings follow
+// from them); where the keys stood is not compared.
 std::string keysDiffer(const Sheet& a, const Sheet& b) {
     if (a.keys.size() != b.keys.size())
         return std::to_string(a.keys.size()) + " keys read back as " +
@@ -20,6 +20,7 @@ std::string keysDiffer(const Sheet& a, const Sheet& b) {
                    "\" read back as \"" + shownText(b.keys[i].file) + "\" or other options";
     }
     if (a.cycle != b.cycle) return "cycle lost or gained";
+    if (a.smooth != b.smooth) return "smooth lost or gained";
     return {};
 }
 

@@ -806,7 +806,8 @@ TEST(PipelinedRun, WritesTheBytesOfEachStepDrawnAlone) {
 // sink that fails at a later step, and the other way round), with the same
 // message with a second processor or without; nothing is committed, no
 // temporary is left, and the preview and the export lines hold what the
-// failing step left in them.
+// failing step left in them. Frames encoded on the second thread (smooth
+// PNG) fail alike.
 TEST(PipelinedRun, AFailurePartWayCommitsNothingAndIsTheFirstInStepOrder) {
     const struct {
         std::int32_t blocked;   // a folder where this step's frame goes, or -1
@@ -817,47 +818,51 @@ TEST(PipelinedRun, AFailurePartWayCommitsNothingAndIsTheFirstInStepOrder) {
         {3, -1, 5, 3}, {3, -1, 2, 3}, {0, -1, 4, 0}, {10, -1, 4, 10},
         {2, 6, 4, 2},  {6, 2, 4, 2},  {5, 5, 4, 5},  {-1, 7, 8, 7},
     };
-    for (const auto& c : cases) {
-        std::string said[2];
-        test::TempDir dir;
-        for (const bool one : {false, true}) {
-            SCOPED_TRACE("blocked " + std::to_string(c.blocked) + " sink fails " +
-                         std::to_string(c.sinkFails) + " k " + std::to_string(c.k) +
-                         (one ? " one processor" : ""));
-            std::optional<OneProcessor> pinned;
-            if (one) pinned.emplace();
-            const PipeRun r(dir.path() / "out", 3, {}, c.k);
-            std::filesystem::remove_all(r.settings.folder);
-            std::filesystem::create_directory(r.settings.folder);
-            std::vector<std::string> before;
-            if (c.blocked >= 0) {
-                std::filesystem::create_directory(r.settings.folder / frameName(c.blocked));
-                before.push_back(frameName(c.blocked));
+    const FrameLook looks[] = {{}, {FrameFormat::Png, 2, true}};
+    for (const FrameLook& look : looks)
+        for (const auto& c : cases) {
+            std::string said[2];
+            test::TempDir dir;
+            const std::string blockedName = frameName(c.blocked, look.format);
+            for (const bool one : {false, true}) {
+                SCOPED_TRACE("blocked " + std::to_string(c.blocked) + " sink fails " +
+                             std::to_string(c.sinkFails) + " k " + std::to_string(c.k) +
+                             (look.smooth ? " smooth png" : " bmp") +
+                             (one ? " one processor" : ""));
+                std::optional<OneProcessor> pinned;
+                if (one) pinned.emplace();
+                const PipeRun r(dir.path() / "out", 3, look, c.k);
+                std::filesystem::remove_all(r.settings.folder);
+                std::filesystem::create_directory(r.settings.folder);
+                std::vector<std::string> before;
+                if (c.blocked >= 0) {
+                    std::filesystem::create_directory(r.settings.folder / blockedName);
+                    before.push_back(blockedName);
+                }
+                RasterCanvas preview(160, 120);
+                LineList exportLines;
+                try {
+                    r.run(preview, exportLines, [&](std::int32_t step, const RasterCanvas&) {
+                        if (step == c.sinkFails)
+                            throw Error("the sink failed at " + std::to_string(step));
+                    });
+                    ADD_FAILURE() << "no error";
+                } catch (const FileError& e) {
+                    EXPECT_EQ(c.failsAt, c.blocked);
+                    EXPECT_EQ(e.file(), (r.settings.folder / blockedName).string());
+                    said[one] = std::string("file: ") + e.what();
+                } catch (const Error& e) {
+                    EXPECT_EQ(e.what(), "the sink failed at " + std::to_string(c.failsAt));
+                    said[one] = std::string("sink: ") + e.what();
+                }
+                EXPECT_EQ(test::listFolder(r.settings.folder), before);
+                EXPECT_EQ(preview.pixels(), r.alone(c.failsAt).pixels());
+                LineList lines;
+                if (c.k <= c.failsAt) r.alone(c.k, &lines);
+                EXPECT_EQ(exportLines.text(), lines.text());
             }
-            RasterCanvas preview(160, 120);
-            LineList exportLines;
-            try {
-                r.run(preview, exportLines, [&](std::int32_t step, const RasterCanvas&) {
-                    if (step == c.sinkFails)
-                        throw Error("the sink failed at " + std::to_string(step));
-                });
-                ADD_FAILURE() << "no error";
-            } catch (const FileError& e) {
-                EXPECT_EQ(c.failsAt, c.blocked);
-                EXPECT_EQ(e.file(), (r.settings.folder / frameName(c.blocked)).string());
-                said[one] = std::string("file: ") + e.what();
-            } catch (const Error& e) {
-                EXPECT_EQ(e.what(), "the sink failed at " + std::to_string(c.failsAt));
-                said[one] = std::string("sink: ") + e.what();
-            }
-            EXPECT_EQ(test::listFolder(r.settings.folder), before);
-            EXPECT_EQ(preview.pixels(), r.alone(c.failsAt).pixels());
-            LineList lines;
-            if (c.k <= c.failsAt) r.alone(c.k, &lines);
-            EXPECT_EQ(exportLines.text(), lines.text());
+            EXPECT_EQ(said[0], said[1]);
         }
-        EXPECT_EQ(said[0], said[1]);
-    }
 }
 
 // The queue in place on one processor: every step in order, done as it is

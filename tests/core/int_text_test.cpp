@@ -125,6 +125,10 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
         {2147483648.0, -2147483647 - 1}, // wraps as the program's integers do
         {4294967296.0 + 5, 5},
         {-4294967296.0 - 5, -5},
+        // Halves as far out as doubles have them, either side of 4.5e15.
+        {4499999999999998.5, -444776450},
+        {-4499999999999999.5, 444776448},
+        {4503599627370495.5, 0},
         {1e300, 0}, // a multiple of 2^32
     };
     for (const auto& c : cases)

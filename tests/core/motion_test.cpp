@@ -460,12 +460,12 @@ TEST(TurningInPlace, AWheelAndAStarKeepTheirCentreAtEveryStep) {
 TEST(MotionFallbacks, DegenerateStrokesMoveLinearlyAndAreNamed) {
     using Why = StrokeFallback::Why;
     struct Case {
-        const char* what;
+        std::string what;
         Motion motion;
         Outline begin, end;
         std::vector<StrokeFallback> fallbacks;
     };
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         {"begin points coincide",
          Motion::Rigid,
          {{50, 50}, {50, 50}, {50, 50}, kEnd},
@@ -507,24 +507,14 @@ TEST(MotionFallbacks, DegenerateStrokesMoveLinearlyAndAreNamed) {
          {{20, 20}, kPenUp, {70, 10}, kEnd},
          {}},
         // An L and its mirror image: any turn leaves half of it unexplained.
-        {"mirrored L, rigid",
+        {"mirrored L",
          Motion::Rigid,
-         {{50, 20}, {50, 80}, {80, 80}, kEnd},
-         {{110, 20}, {110, 80}, {80, 80}, kEnd},
-         {{1, 0, 2, Motion::Linear, Why::Mirror}}},
-        {"mirrored L, intrinsic",
-         Motion::Intrinsic,
          {{50, 20}, {50, 80}, {80, 80}, kEnd},
          {{110, 20}, {110, 80}, {80, 80}, kEnd},
          {{1, 0, 2, Motion::Linear, Why::Mirror}}},
         // Flipped top to bottom, where it would fold into a spiral.
-        {"mirrored zig-zag, rigid",
+        {"mirrored zig-zag",
          Motion::Rigid,
-         {kPenUp, {20, 60}, {40, 40}, {60, 60}, {80, 40}, {100, 60}, kEnd},
-         {kPenUp, {20, 40}, {40, 60}, {60, 40}, {80, 60}, {100, 40}, kEnd},
-         {{1, 1, 5, Motion::Linear, Why::Mirror}}},
-        {"mirrored zig-zag, intrinsic",
-         Motion::Intrinsic,
          {kPenUp, {20, 60}, {40, 40}, {60, 60}, {80, 40}, {100, 60}, kEnd},
          {kPenUp, {20, 40}, {40, 60}, {60, 40}, {80, 60}, {100, 40}, kEnd},
          {{1, 1, 5, Motion::Linear, Why::Mirror}}},
@@ -540,6 +530,14 @@ TEST(MotionFallbacks, DegenerateStrokesMoveLinearlyAndAreNamed) {
          {{20, 20}, {20, 20}, kPenUp, {20, 60}, {60, 60}, {100, 60}, {140, 60}, {140, 70}, kEnd},
          {{1, 0, 1, Motion::Linear, Why::Coincide}, {2, 3, 7, Motion::Linear, Why::Reversal}}},
     };
+    // Every mirror is said for intrinsic motion too.
+    for (std::size_t n = cases.size(), k = 0; k < n; ++k) {
+        if (cases[k].fallbacks.size() != 1 || cases[k].fallbacks[0].why != Why::Mirror) continue;
+        Case intrinsic = cases[k];
+        intrinsic.what += ", intrinsic";
+        intrinsic.motion = Motion::Intrinsic;
+        cases.push_back(intrinsic);
+    }
     for (const Case& c : cases) {
         const std::int32_t N = 10;
         const Steps moved(c.begin, c.end, c.motion, N);

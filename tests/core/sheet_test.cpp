@@ -64,6 +64,17 @@ TEST(Sheet, EveryErrorNamesTheSheetItsLineAndTheWord) {
         {"a.dat\ncycle\nb.dat\n", 3, "b.dat"},
         {"a.dat\nb.dat\ncycle now\n", 3, "now"},
         {"# only one\na.dat\n", 2, "a.dat"},
+        {"smooth\na.dat\nb.dat\n", 2, "a.dat"},
+        {"a.dat\nb.dat\nsmooth\nc.dat\n", 4, "c.dat"},
+        {"a.dat\nb.dat\nsmooth\nsmooth\n", 4, "smooth"},
+        {"a.dat\nb.dat\ncycle\nsmooth\ncycle\n", 5, "cycle"},
+        {"a.dat\nb.dat\nsmooth please\n", 3, "please"},
+        {"a.dat tension=1.5\nb.dat\nsmooth\n", 1, "tension=1.5"},
+        {"a.dat\nb.dat bias=-1.01\nsmooth\n", 2, "bias=-1.01"},
+        {"a.dat continuity=0.1234567\nb.dat\nsmooth\n", 1, "continuity=0.1234567"},
+        {"a.dat tension=soft\nb.dat\nsmooth\n", 1, "tension=soft"},
+        {"a.dat bias=\nb.dat\nsmooth\n", 1, "bias="},
+        {"a.dat bias=1 bias=0\nb.dat\nsmooth\n", 1, "bias=0"},
     };
     for (const BadSheet& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,6 +121,82 @@ TEST(Sheet, TextReadsBackAsTheSameSheetAndIsStable) {
     EXPECT_EQ(sheetText(back), text);
     EXPECT_EQ(sheetText(parseSheet("a.dat frames=12 hold=2\nb.dat\n", "s")),
               "a.dat frames=12 hold=2\nb.dat\n");
+}
+
+TEST(Sheet, SmoothAndCycleStandAfterTheKeysInEitherOrderAndKeysTakeTheirShapes) {
+    for (const auto& [text, cycle] : {std::pair{"a.dat\nb.dat\nsmooth\n", false},
+                                      std::pair{"a.dat\nb.dat\n# the curve\nsmooth\ncycle\n", true},
+                                      std::pair{"a.dat\nb.dat\ncycle\n\n  smooth \n", true}}) {
+        SCOPED_TRACE(text);
+        const Sheet sheet = parseSheet(text, "s.sheet");
+        EXPECT_TRUE(sheet.smooth);
+        EXPECT_EQ(sheet.cycle, cycle);
+        EXPECT_EQ(sheet.keys.size(), 2u);
+    }
+    EXPECT_FALSE(parseSheet("a.dat\nb.dat\n", "s").smooth);
+    EXPECT_EQ(parseSheet("\"smooth\"\nb.dat\n", "s").keys[0].file, "smooth");
+
+    const Sheet shaped = parseSheet(
+        "a.dat\nb.dat tension=0.5 continuity=-1 bias=1\nc.dat bias=-0.125000 tension=1e-1\n"
+        "smooth\n",
+        "s");
+    EXPECT_EQ(shaped.keys[1].tension, (Share{5, 10}));
+    EXPECT_EQ(shaped.keys[1].continuity, (Share{-1, 1}));
+    EXPECT_EQ(shaped.keys[1].bias, (Share{1, 1}));
+    const KeyShape shape = keyShape(shaped.keys[2]);
+    EXPECT_EQ(shape.bias, -0.125);
+    EXPECT_EQ(shape.tension, 0.1);
+    EXPECT_EQ(shape.continuity, 0.0);
+    try {
+        parseSheet("a.dat tension=2\nb.dat\n", "walk.sheet");
+        ADD_FAILURE() << "accepted";
+    } catch (const SheetError& e) {
+        EXPECT_NE(std::string(e.what()).find("tension is a decimal from -1 to 1"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(Sheet, ShapesWhereNoCurvePassesAKeyAreIgnoredWithAWarning) {
+    // Without "smooth": one warning for the sheet, at the first word.
+    const Sheet plain = parseSheet("a.dat\nb.dat bias=0.5 tension=1\nc.dat tension=1\n", "s.sheet");
+    ASSERT_EQ(plain.warnings.size(), 1u);
+    EXPECT_EQ(plain.warnings[0].rfind("\"s.sheet\", line 2: \"tension=1\" is ignored", 0), 0u)
+        << plain.warnings[0];
+    EXPECT_NE(plain.warnings[0].find("\"smooth\""), std::string::npos);
+    // The end keys of a smooth sheet that does not cycle: the curve starts
+    // and ends there.
+    const Sheet open =
+        parseSheet("a.dat bias=1\nb.dat tension=1\nc.dat continuity=-1\nsmooth\n", "s.sheet");
+    ASSERT_EQ(open.warnings.size(), 2u);
+    EXPECT_EQ(open.warnings[0].rfind("\"s.sheet\", line 1: \"bias=1\" is ignored", 0), 0u);
+    EXPECT_EQ(open.warnings[1].rfind("\"s.sheet\", line 3: \"continuity=-1\" is ignored", 0), 0u);
+    EXPECT_TRUE(
+        parseSheet("a.dat bias=1\nb.dat tension=1\nc.dat continuity=-1\nsmooth\ncycle\n", "s")
+            .warnings.empty());
+    EXPECT_TRUE(parseSheet("a.dat\nb.dat tension=1\nc.dat\nsmooth\n", "s").warnings.empty());
+}
+
+TEST(Sheet, ASmoothSheetsTextReadsBackAsItself) {
+    Sheet sheet;
+    sheet.keys = {{"a.dat", 12, "linear", "rigid", 0, 0, 0, {5, 10}, {0, 1}, {-1, 1}},
+                  {"smooth", 10, "linear", "linear", 0, 0, 0, {0, 1}, {-125, 1000}, {0, 1}}};
+    sheet.smooth = true;
+    sheet.cycle = true;
+    const std::string text = sheetText(sheet);
+    EXPECT_EQ(text, "a.dat frames=12 motion=rigid tension=0.5 bias=-1\n"
+                    "\"smooth\" continuity=-0.125\n"
+                    "smooth\ncycle\n");
+    const Sheet back = parseSheet(text, "s");
+    EXPECT_TRUE(back.smooth);
+    EXPECT_TRUE(back.cycle);
+    ASSERT_EQ(back.keys.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SheetKey expected = sheet.keys[i];
+        expected.line = static_cast<int>(i) + 1;
+        EXPECT_EQ(back.keys[i], expected);
+    }
+    EXPECT_EQ(sheetText(back), text);
 }
 
 // Any name a file can have but a line break or a NUL byte is written so

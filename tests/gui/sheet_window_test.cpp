@@ -96,6 +96,7 @@ private slots:
     void previewPlaysTheWholeSequenceAcrossAJoin();
     void previewFollowsTheTableAndNamesABadRow();
     void turnsTakeWhatTheCommandLineTakes();
+    void smoothShowsTheShapeColumnsAndThePreviewsWholePaths();
 };
 
 void SheetWindowTest::f6ButtonAndMenuOpenIt() {
@@ -457,6 +458,122 @@ void SheetWindowTest::turnsTakeWhatTheCommandLineTakes() {
     QCOMPARE(s->sheet().keys[0].turns, 1000);
     setCell(s, 0, SheetWindow::TurnsColumn, "1001");
     QVERIFY_THROWS_EXCEPTION(SheetError, s->sheet());
+}
+
+// "smooth" checked: the tension, continuity and bias columns show
+// while it is checked, the window wider by them; the sheet round-trips,
+// writes what the command line writes, and its preview's paths go through
+// every key.
+void SheetWindowTest::smoothShowsTheShapeColumnsAndThePreviewsWholePaths() {
+    WindowFixture f;
+    f.writeFile("a.dat", kSquare);
+    f.writeFile("b.dat", kDiamond);
+    f.writeFile("c.dat", crlfLines({"20,70", "60,70", "60,110", "20,110", "20,70", "-1,-1", "40,90",
+                                    "-3,-3"}));
+    const QByteArray text = "a.dat tension=0.5\n"
+                            "b.dat frames=12 continuity=0.25 bias=-1\n"
+                            "c.dat\n"
+                            "smooth\n"
+                            "cycle\n";
+    f.writeFile("loop.sheet", text);
+    SheetWindow* s = pressF6(f);
+    QVERIFY(!s->SmoothBox->isChecked());
+    const int shapes[] = {SheetWindow::TensionColumn, SheetWindow::ContinuityColumn,
+                          SheetWindow::BiasColumn};
+    for (int c : shapes)
+        QVERIFY(s->KeyTable->isColumnHidden(c));
+    // The box stands where no control stood: the window keeps its size.
+    QCOMPARE(s->size(), QSize(620, 360));
+    for (QWidget* other : s->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(other == s->SmoothBox || !other->geometry().intersects(s->SmoothBox->geometry()),
+                 qPrintable(other->objectName()));
+    const int narrow = s->width();
+    const int fileWidth = s->KeyTable->columnWidth(SheetWindow::FileColumn);
+
+    f.dialogs.fileNames << f.path("loop.sheet");
+    f.click(s->OpenButton);
+    QCOMPARE(f.dialogs.errors, QStringList());
+    QVERIFY(s->SmoothBox->isChecked());
+    QVERIFY(s->CycleBox->isChecked());
+    for (int c : shapes)
+        QVERIFY(!s->KeyTable->isColumnHidden(c));
+    QCOMPARE(s->width(), narrow + 60 + 75 + 50);
+    QCOMPARE(s->KeyTable->columnWidth(SheetWindow::FileColumn), fileWidth);
+    QCOMPARE(cell(s, 0, SheetWindow::TensionColumn), QString("0.5"));
+    QCOMPARE(cell(s, 1, SheetWindow::ContinuityColumn), QString("0.25"));
+    QCOMPARE(cell(s, 1, SheetWindow::BiasColumn), QString("-1"));
+    QCOMPARE(cell(s, 2, SheetWindow::BiasColumn), QString("0"));
+    shoot(s, "sheet-window-smooth");
+
+    f.dialogs.fileNames << f.path("copy.sheet");
+    f.click(s->SaveButton);
+    QCOMPARE(f.readFile("copy.sheet"), text);
+
+    // A shape out of range names its row and word.
+    setCell(s, 2, SheetWindow::TensionColumn, "1.5");
+    f.click(s->WriteFramesButton);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].contains("row 3: \"tension=1.5\""),
+             qPrintable(f.dialogs.errors[0]));
+    setCell(s, 2, SheetWindow::TensionColumn, "0");
+
+    // What the command line writes.
+    f.dialogs.reset();
+    f.click(s->WriteFramesButton);
+    QCOMPARE(f.dialogs.errors, QStringList());
+    QCOMPARE(f.dialogs.messages, QStringList{"Wrote 32 frames, 000.bmp to 031.bmp."});
+    QVERIFY(runCli({"sheet", f.path("loop.sheet").toStdString(), "--out",
+                    f.path("cli").toStdString()}) == 0);
+    for (int i = 0; i < 32; ++i) {
+        const QString name = QString("%1.bmp").arg(i, 3, 10, QChar('0'));
+        QVERIFY2(f.readFile(name) == f.readFile("cli/" + name), qPrintable(name));
+    }
+
+    // The preview's paths: every point's whole way round, whichever frame
+    // is shown, on the places the run gives.
+    f.click(s->PreviewButton);
+    PreviewWindow* p = s->previewWindow();
+    QVERIFY(!p->stale());
+    p->PathsBox->setChecked(true);
+    p->setStep(0);
+    const Sheet loop = loadSheet(f.path("loop.sheet").toStdString());
+    const std::vector<TravelPath> paths =
+        sequencePaths(loadSheetWays(loop, f.path("loop.sheet").toStdString(), {}));
+    const QImage first = p->Canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage ink = writtenFrame(f, 0);
+    int onPath = 0, checked = 0;
+    for (const TravelPath& path : paths)
+        for (const auto& [x, y] : path) {
+            if (x < 0 || x >= 160 || y < 0 || y >= 120 || ink.pixel(x, y) != qRgb(255, 255, 255))
+                continue;
+            ++checked;
+            onPath += (first.pixel(3 * x + 1, 3 * y + 1) & 0xFFFFFFu) == kPathColor;
+        }
+    QVERIFY(checked > 100);
+    QCOMPARE(onPath, checked);
+    shoot(p, "sheet-preview-smooth-paths");
+
+    // Unchecked, the columns go and the window is as wide as before; the
+    // preview follows, and the keys go their straight ways again.
+    s->SmoothBox->setChecked(false);
+    for (int c : shapes)
+        QVERIFY(s->KeyTable->isColumnHidden(c));
+    QCOMPARE(s->width(), narrow);
+    QVERIFY(settled(p));
+    QVERIFY(!p->stale());
+
+    // Keys that do not line up are refused on writing, naming the row.
+    s->SmoothBox->setChecked(true);
+    setCell(s, 2, SheetWindow::FileColumn, "bar.dat");
+    f.writeFile("bar.dat", kBar);
+    f.dialogs.reset();
+    f.click(s->WriteFramesButton);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].contains(
+                 "row 3: \"bar.dat\" has 3 entries where \"b.dat\" (row 2) has 8"),
+             qPrintable(f.dialogs.errors[0]));
+    QVERIFY(settled(p));
+    QVERIFY(p->stale());
 }
 
 QTEST_MAIN(SheetWindowTest)

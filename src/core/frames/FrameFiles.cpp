@@ -7,22 +7,53 @@
 
 namespace vellumo {
 
+namespace {
+
+// The raster files a frame is drawn again for, or compressed into: more
+// than a copy of the frame costs.
+bool costly(const FrameLook& look) {
+    return look.format == FrameFormat::Png || (look.format == FrameFormat::Bmp && !asDrawn(look));
+}
+
+// The bytes of frames encoded and not yet staged, or handed over to be
+// encoded: a few frames of the usual size. The writes take longer than the
+// drawing, so more in flight would only take more buffers, each new one
+// paid for in page faults.
+constexpr std::size_t kInFlight = 256 * 1024;
+
+} // namespace
+
 FrameFiles::FrameFiles(Commit& commit, const FrameLook& look, NameOf nameOf)
-    : look_(look), nameOf_(std::move(nameOf)), files_([&commit, this](File& f) {
-          try {
-              commit.stage(f.name, f.bytes, kRunOutput);
-          } catch (...) {
-              failed_ = static_cast<std::ptrdiff_t>(f.index);
-              throw;
-          }
-      }) {}
+    : look_(look), nameOf_(std::move(nameOf)), handOver_(costly(look) && severalProcessors()),
+      files_(
+          [&commit, this](File& f) {
+              try {
+                  if (f.encodeThere) {
+                      --waiting_;
+                      encodeFrameFile(f.frame, look_, f.name, f.bytes);
+                  }
+                  commit.stage(f.name, f.bytes, kRunOutput);
+              } catch (...) {
+                  failed_ = static_cast<std::ptrdiff_t>(f.index);
+                  throw;
+              }
+          },
+          kInFlight) {}
 
 void FrameFiles::operator()(std::size_t index, const RasterCanvas& canvas) {
     File f = files_.spare();
     f.index = index;
     f.name = nameOf_(index);
-    encodeFrameFile(canvas, look_, f.name, f.bytes);
-    const std::size_t bytes = f.bytes.size();
+    std::size_t bytes = 0;
+    f.encodeThere = handOver_ && waiting_.load() == 0;
+    if (f.encodeThere) {
+        f.frame = canvas; // into the spare's allocations
+        ++waiting_;
+        bytes = canvas.pixels().size() * sizeof(Color);
+    } else {
+        encodeFrameFile(canvas, look_, f.name, f.bytes);
+        bytes = f.bytes.size();
+    }
     if (!files_.push(std::move(f), bytes)) files_.finish();
 }
 

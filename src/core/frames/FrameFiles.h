@@ -1,8 +1,13 @@
 #pragma once
-// A run's frame files on their way to its commit: each frame encoded where
-// it is drawn, into a buffer that comes back once written, and staged on a
-// thread of its own, so the next frames are drawn while the system calls for
-// this one are made.
+// A run's frame files on their way to its commit: each frame encoded into a
+// buffer that comes back once written, and staged on a thread of its own,
+// so the next frames are drawn while the system calls for this one are
+// made. A frame that costs more to encode than to draw (PNG, enlarged,
+// smooth) is encoded on whichever of the two threads is free: the second
+// thread takes a copy of the frame whenever it has none waiting, the
+// drawing thread encodes the others itself. Files are staged in frame order
+// either way.
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -11,10 +16,9 @@
 #include "frames/FrameLook.h"
 #include "frames/StepQueue.h"
 #include "outline/FileIo.h"
+#include "raster/RasterCanvas.h"
 
 namespace vellumo {
-
-class RasterCanvas;
 
 class FrameFiles {
 public:
@@ -25,13 +29,15 @@ public:
     // in frame order; it holds the file-size signal for all of them.
     FrameFiles(Commit& commit, const FrameLook& look, NameOf nameOf);
 
-    // Frame `index` (in order): encoded now, staged on the second thread.
+    // Frame `index` (in order): encoded now or on the second thread, staged
+    // there.
     void operator()(std::size_t index, const RasterCanvas& canvas);
 
     // Waits until every frame handed over is staged; throws the first
-    // failure, again at each call.
+    // failure in frame order, again at each call.
     void finish() { files_.finish(); }
-    // The frame whose staging failed, once finish() threw; -1 for none.
+    // The frame whose encoding or staging failed, once finish() threw; -1
+    // for none.
     std::ptrdiff_t failedFrame() const { return failed_; }
 
 private:
@@ -39,9 +45,17 @@ private:
         std::size_t index = 0;
         std::filesystem::path name;
         std::string bytes;
+        // The frame, when it is encoded on the staging thread.
+        bool encodeThere = false;
+        RasterCanvas frame;
     };
     FrameLook look_;
     NameOf nameOf_;
+    // Encoding costs more than copying the frame.
+    bool handOver_;
+    // Frames handed over to be encoded that the staging thread has not
+    // begun.
+    std::atomic<int> waiting_{0};
     std::ptrdiff_t failed_ = -1;
     StepQueue<File, FileSizeSignalHeld> files_;
 };

@@ -177,6 +177,18 @@ void drawEntries(const PointTables& deltas, int last, const FrameRunSettings& se
     });
 }
 
+// The entries drawn where x and y place them.
+template <typename Name>
+void drawTables(const PointTables& deltas, int last, const Table& x, const Table& y,
+                const FrameRunSettings& settings, RasterCanvas& canvas, LineList* gather,
+                const Name& name) {
+    drawEntries(deltas, last, settings, canvas, gather, name,
+                [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+                    px = x[j];
+                    py = y[j];
+                });
+}
+
 } // namespace
 
 namespace {
@@ -202,15 +214,33 @@ const MotionPlan* planFor(const PointTables& deltas, int last, const FrameRunSet
 
 } // namespace
 
+double stepShare(std::int32_t i, const FrameRunSettings& settings) {
+    const std::int32_t N = settings.frames;
+    return N == 0 ? 0.0
+                  : timingCurve(settings.timing, static_cast<double>(i) / static_cast<double>(N));
+}
+
 void placeStep(const PointTables& deltas, int last, std::int32_t i,
                const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y) {
-    const std::int32_t N = settings.frames;
-    const double f =
-        N == 0 ? 0.0
-               : timingCurve(settings.timing, static_cast<double>(i) / static_cast<double>(N));
-    placeEntries(last, f, plan, x, y, [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
-        stepEntry(deltas, j, i, N, settings.timing, px, py);
-    });
+    placeEntries(last, stepShare(i, settings), plan, x, y,
+                 [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+                     stepEntry(deltas, j, i, settings.frames, settings.timing, px, py);
+                 });
+}
+
+void placeStep(const PointTables& deltas, int last, std::int32_t i,
+               const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y,
+               const std::array<bool, kTableSize>& leave) {
+    placeEntries(last, stepShare(i, settings), plan, x, y,
+                 [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
+                     if (!leave[j])
+                         stepEntry(deltas, j, i, settings.frames, settings.timing, px, py);
+                 });
+}
+
+void drawPlaced(const PointTables& deltas, int last, const Table& x, const Table& y,
+                const FrameRunSettings& settings, RasterCanvas& canvas) {
+    drawTables(deltas, last, x, y, settings, canvas, nullptr, [] { return std::string(); });
 }
 
 void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
@@ -233,11 +263,7 @@ void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRu
     if (const MotionPlan* moving = planFor(deltas, last, settings, plan, own)) {
         Table x, y;
         placeStep(deltas, last, i, settings, *moving, x, y);
-        drawEntries(deltas, last, settings, canvas, gather, name,
-                    [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
-                        px = x[j];
-                        py = y[j];
-                    });
+        drawTables(deltas, last, x, y, settings, canvas, gather, name);
         return;
     }
     drawEntries(deltas, last, settings, canvas, gather, name,
@@ -253,12 +279,7 @@ void drawAt(const PointTables& deltas, int last, double t, const FrameRunSetting
     const MotionPlan* moving = planFor(deltas, last, settings, plan, own);
     Table x, y;
     placeAt(deltas, last, t, settings, moving ? *moving : linear, x, y);
-    const auto name = [&] { return inBetweenName(t); };
-    drawEntries(deltas, last, settings, canvas, gather, name,
-                [&](std::size_t j, std::int32_t& px, std::int32_t& py) {
-                    px = x[j];
-                    py = y[j];
-                });
+    drawTables(deltas, last, x, y, settings, canvas, gather, [&] { return inBetweenName(t); });
 }
 
 void drawAt(const PointTables& deltas, int last, Share share, const FrameRunSettings& settings,

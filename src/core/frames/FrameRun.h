@@ -1,6 +1,7 @@
 #pragma once
 // The frame run: deltas, interpolation of every step, drawing, the frame
 // bitmaps and the exported step outline.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -62,11 +63,19 @@ int toDeltas(PointTables& tables);
 void stepEntry(const PointTables& deltas, std::size_t j, std::int32_t i, std::int32_t N,
                const Timing& timing, std::int32_t& x, std::int32_t& y);
 
+// The share of the way the settings' timing gives step i of N (0 for N = 0).
+double stepShare(std::int32_t i, const FrameRunSettings& settings);
+
 // Where the entries 0..last stand at step i of N: the share the timing
 // gives for i/N, then the motion's place for it (the plan, made once for the
 // run). Entries past last are left as they are.
 void placeStep(const PointTables& deltas, int last, std::int32_t i,
                const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y);
+// The same, but the entries marked in `leave` are left as they are, for
+// one who places them otherwise.
+void placeStep(const PointTables& deltas, int last, std::int32_t i,
+               const FrameRunSettings& settings, const MotionPlan& plan, Table& x, Table& y,
+               const std::array<bool, kTableSize>& leave);
 // The same at any share t of the way (0 <= t <= 1).
 void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettings& settings,
              const MotionPlan& plan, Table& x, Table& y);
@@ -82,6 +91,11 @@ void placeAt(const PointTables& deltas, int last, double t, const FrameRunSettin
 // passes its plan so that it is worked out once, else it is worked out here.
 void drawStep(const PointTables& deltas, int last, std::int32_t i, const FrameRunSettings& settings,
               RasterCanvas& canvas, LineList* gather = nullptr, const MotionPlan* plan = nullptr);
+
+// The entries 0..last drawn as drawStep draws them, each where x and y
+// place it; nothing gathered.
+void drawPlaced(const PointTables& deltas, int last, const Table& x, const Table& y,
+                const FrameRunSettings& settings, RasterCanvas& canvas);
 
 // The same at any share t of the way (0 <= t <= 1) under the settings'
 // timing, for an in-between that falls on no step of a run.

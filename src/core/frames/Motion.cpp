@@ -356,18 +356,59 @@ void MotionPlan::place(double f, std::span<std::int32_t> x, std::span<std::int32
     if (f == 0.0 || f == 1.0) return;
     for (const Stroke& s : strokes_) {
         if (s.by == Motion::Rigid)
-            placeRigid(s, f, x, y);
+            placeRigid(s, nullptr, f, x, y);
         else
-            placeIntrinsic(s, f, x, y);
+            placeIntrinsic(s, nullptr, f, x, y);
     }
 }
 
-void MotionPlan::placeRigid(const Stroke& s, double f, std::span<std::int32_t> x,
-                            std::span<std::int32_t> y) {
-    const double scale = std::exp(f * s.logScale);
-    const double c = scale * std::cos(f * s.turn), sn = scale * std::sin(f * s.turn);
-    const double cx = s.beginCx + f * (s.endCx - s.beginCx);
-    const double cy = s.beginCy + f * (s.endCy - s.beginCy);
+// Parts: 0 and 1 the centre, 2 the turn, then the log-scale (rigid) or the
+// edge lengths and the turning angles (intrinsic).
+std::size_t MotionPlan::Stroke::partCount() const {
+    return by == Motion::Rigid ? 4 : 3 + 2 * length.size();
+}
+
+double MotionPlan::Stroke::change(std::size_t part) const {
+    switch (part) {
+    case 0:
+        return endCx - beginCx;
+    case 1:
+        return endCy - beginCy;
+    case 2:
+        return turn;
+    default:
+        break;
+    }
+    if (by == Motion::Rigid) return logScale;
+    const std::size_t k = part - 3;
+    return k < lengthChange.size() ? lengthChange[k] : bendChange[k - lengthChange.size()];
+}
+
+std::vector<double> MotionPlan::strokeChanges(std::size_t stroke) const {
+    const Stroke& s = strokes_[stroke];
+    std::vector<double> changes(s.partCount());
+    for (std::size_t part = 0; part < changes.size(); ++part)
+        changes[part] = s.change(part);
+    return changes;
+}
+
+void MotionPlan::placeStroke(std::size_t stroke, std::span<const double> offsets, double f,
+                             std::span<std::int32_t> x, std::span<std::int32_t> y) const {
+    const Stroke& s = strokes_[stroke];
+    if (offsets.size() < s.partCount()) return;
+    if (s.by == Motion::Rigid)
+        placeRigid(s, offsets.data(), f, x, y);
+    else
+        placeIntrinsic(s, offsets.data(), f, x, y);
+}
+
+void MotionPlan::placeRigid(const Stroke& s, const double* offsets, double f,
+                            std::span<std::int32_t> x, std::span<std::int32_t> y) {
+    const auto at = [&](std::size_t part) { return offsets ? offsets[part] : f * s.change(part); };
+    const double scale = std::exp(at(3));
+    const double c = scale * std::cos(at(2)), sn = scale * std::sin(at(2));
+    const double cx = s.beginCx + at(0);
+    const double cy = s.beginCy + at(1);
     for (std::size_t k = 0; k < s.entries.size(); ++k) {
         const std::size_t j = s.entries[k];
         x[j] = roundHalfEven(cx + c * s.ox[k] - sn * s.oy[k] + f * s.restX[k]);
@@ -375,17 +416,18 @@ void MotionPlan::placeRigid(const Stroke& s, double f, std::span<std::int32_t> x
     }
 }
 
-void MotionPlan::placeIntrinsic(const Stroke& s, double f, std::span<std::int32_t> x,
-                                std::span<std::int32_t> y) {
+void MotionPlan::placeIntrinsic(const Stroke& s, const double* offsets, double f,
+                                std::span<std::int32_t> x, std::span<std::int32_t> y) {
+    const auto at = [&](std::size_t part) { return offsets ? offsets[part] : f * s.change(part); };
     const std::size_t edges = s.length.size();
     // Edge directions and blended lengths.
     std::vector<double> ux(edges), uy(edges), len(edges);
-    double direction = s.firstDirection + f * s.turn;
+    double direction = s.firstDirection + at(2);
     for (std::size_t k = 0; k < edges; ++k) {
-        if (k > 0) direction += s.bend[k] + f * s.bendChange[k];
+        if (k > 0) direction += s.bend[k] + at(3 + edges + k);
         ux[k] = std::cos(direction);
         uy[k] = std::sin(direction);
-        len[k] = s.length[k] + f * s.lengthChange[k];
+        len[k] = s.length[k] + at(3 + k);
     }
 
     // Walk the edges; a closed stroke must come back to its start.
@@ -437,8 +479,8 @@ void MotionPlan::placeIntrinsic(const Stroke& s, double f, std::span<std::int32_
         my += vy[k];
     }
     const double n = static_cast<double>(shape);
-    const double dx = s.beginCx + f * (s.endCx - s.beginCx) - mx / n;
-    const double dy = s.beginCy + f * (s.endCy - s.beginCy) - my / n;
+    const double dx = s.beginCx + at(0) - mx / n;
+    const double dy = s.beginCy + at(1) - my / n;
     for (std::size_t k = 0; k <= edges; ++k) {
         const std::size_t j = s.entries[k];
         x[j] = roundHalfEven(vx[k] + dx);

@@ -92,6 +92,26 @@ public:
     // they are (linear). f = 0 and f = 1 give the two keys exactly.
     void place(double f, std::span<std::int32_t> x, std::span<std::int32_t> y) const;
 
+    // The strokes that move by the plan, one by one, for a way that is one
+    // stretch of a longer curve (a smooth sheet). A stroke's parts are what
+    // changes along the way: the centre's x and y, the turn, then the
+    // log-scale (rigid) or every edge length and then every turning angle
+    // (intrinsic). place(f) moves each part f of its change.
+    std::size_t strokeCount() const { return strokes_.size(); }
+    const std::vector<std::size_t>& strokeEntries(std::size_t stroke) const {
+        return strokes_[stroke].entries;
+    }
+    // How the stroke moves: rigid for an intrinsic stroke with an edge of
+    // length zero.
+    Motion strokeMotion(std::size_t stroke) const { return strokes_[stroke].by; }
+    // Each part's change from the begin key to the end key.
+    std::vector<double> strokeChanges(std::size_t stroke) const;
+    // The stroke with each part moved by offsets[part] from the begin key,
+    // and share f of what the similarity leaves (rigid). Offsets of f times
+    // the changes place it where place(f) does.
+    void placeStroke(std::size_t stroke, std::span<const double> offsets, double f,
+                     std::span<std::int32_t> x, std::span<std::int32_t> y) const;
+
 private:
     // A stroke that moves by the plan's motion (or rigidly, for an
     // intrinsic stroke with an edge of length zero).
@@ -109,6 +129,9 @@ private:
         std::vector<double> length, lengthChange, bend, bendChange, weight;
         double firstDirection = 0;
         bool closed = false;
+        // The change of a part over the way (see strokeChanges).
+        double change(std::size_t part) const;
+        std::size_t partCount() const;
     };
     struct Keys; // the two keys of one stroke, point by point
     struct Fit;  // the best turn of one stroke onto the other key, and of its mirror image
@@ -126,10 +149,12 @@ private:
     static void setUpRigid(Stroke& s, const Keys& keys, const Fit& best);
     static void setUpIntrinsic(Stroke& s, const Keys& keys, const Fit& best);
 
-    static void placeRigid(const Stroke& s, double f, std::span<std::int32_t> x,
-                           std::span<std::int32_t> y);
-    static void placeIntrinsic(const Stroke& s, double f, std::span<std::int32_t> x,
-                               std::span<std::int32_t> y);
+    // A part's offset from the begin key: offsets[part], or f of its change
+    // without offsets.
+    static void placeRigid(const Stroke& s, const double* offsets, double f,
+                           std::span<std::int32_t> x, std::span<std::int32_t> y);
+    static void placeIntrinsic(const Stroke& s, const double* offsets, double f,
+                               std::span<std::int32_t> x, std::span<std::int32_t> y);
 
     Motion motion_ = Motion::Linear;
     std::vector<Stroke> strokes_;

@@ -89,19 +89,71 @@ std::vector<TravelLine> travelLines(const PointTables& deltas, int last) {
     return lines;
 }
 
-std::vector<TravelPath> travelPaths(const PointTables& deltas, int last,
-                                    const FrameRunSettings& settings, const MotionPlan& plan) {
+namespace {
+
+// The point entries a run draws.
+std::vector<std::size_t> pointEntries(const PointTables& deltas, int last) {
     std::vector<std::size_t> points;
     for (std::size_t j = 0; j <= static_cast<std::size_t>(last); ++j) {
         if (deltas.BeginX[j] == kEndX) break;
         if (deltas.BeginX[j] >= 0) points.push_back(j);
     }
+    return points;
+}
+
+// Every point's places at the steps 0..N, as place(i, x, y) puts them.
+template <typename Place>
+std::vector<TravelPath> pathsOf(const PointTables& deltas, int last, std::int32_t N, Place place) {
+    const std::vector<std::size_t> points = pointEntries(deltas, last);
     std::vector<TravelPath> paths(points.size());
     Table x{}, y{};
-    for (std::int32_t i = 0; i <= settings.frames; ++i) {
-        placeStep(deltas, last, i, settings, plan, x, y);
+    for (std::int32_t i = 0; i <= N; ++i) {
+        place(i, x, y);
         for (std::size_t p = 0; p < points.size(); ++p)
             paths[p].emplace_back(x[points[p]], y[points[p]]);
+    }
+    return paths;
+}
+
+} // namespace
+
+std::vector<TravelPath> travelPaths(const PointTables& deltas, int last,
+                                    const FrameRunSettings& settings, const MotionPlan& plan) {
+    return pathsOf(deltas, last, settings.frames, [&](std::int32_t i, Table& x, Table& y) {
+        placeStep(deltas, last, i, settings, plan, x, y);
+    });
+}
+
+std::vector<TravelPath> travelPaths(const SheetWay& way) {
+    return pathsOf(way.deltas, way.last, way.settings.frames,
+                   [&](std::int32_t i, Table& x, Table& y) { placeWayStep(way, i, x, y); });
+}
+
+std::vector<TravelPath> sequencePaths(const std::vector<SheetWay>& ways) {
+    std::vector<TravelPath> paths;
+    // Per entry, the path it is on now (paths.size(): none).
+    std::vector<std::size_t> open(kTableSize, 0);
+    std::vector<bool> going(kTableSize, false);
+    for (const SheetWay& way : ways) {
+        const std::vector<std::size_t> points = pointEntries(way.deltas, way.last);
+        const std::vector<TravelPath> steps = travelPaths(way);
+        std::vector<bool> now(kTableSize, false);
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            const std::size_t j = points[p];
+            now[j] = true;
+            auto from = steps[p].begin();
+            if (going[j]) {
+                // The way starts where the last one ended: its key.
+                ++from;
+            } else {
+                open[j] = paths.size();
+                paths.emplace_back();
+            }
+            TravelPath& path = paths[open[j]];
+            for (auto at = from; at != steps[p].end(); ++at)
+                if (path.empty() || path.back() != *at) path.push_back(*at);
+        }
+        going = now;
     }
     return paths;
 }
@@ -112,6 +164,7 @@ void PreviewRenderer::setRun(const PointTables& deltas, int last, const FrameRun
     ways[0].deltas = deltas;
     ways[0].last = last;
     ways[0].settings = settings;
+    ways[0].plan = MotionPlan(deltas, last, settings.motion, settings.turns);
     std::vector<SheetFrame> sequence;
     for (std::int32_t i = 0; i <= std::max(settings.frames, 0); ++i)
         sequence.push_back({0, i});
@@ -122,13 +175,14 @@ void PreviewRenderer::setSequence(std::vector<SheetWay> ways, std::vector<SheetF
                                   int penWidth, bool cycle) {
     penWidth_ = penWidth;
     cycle_ = cycle;
+    wholePaths_.clear();
+    wholePathsReady_ = false;
     ways_.clear();
     ways_.resize(std::max<std::size_t>(ways.size(), 1));
     for (std::size_t w = 0; w < ways.size(); ++w) {
         Way& way = ways_[w];
         way.way = std::move(ways[w]);
         const SheetWay& run = way.way;
-        way.plan = MotionPlan(run.deltas, run.last, run.settings.motion, run.settings.turns);
         way.lines = travelLines(run.deltas, run.last);
         const auto count = static_cast<std::size_t>(std::max(run.settings.frames, 0) + 1);
         way.steps.assign(count, RasterCanvas());
@@ -167,8 +221,7 @@ const RasterCanvas& PreviewRenderer::step(std::int32_t i) {
             canvas = RasterCanvas(way.way.settings.width, way.way.settings.height);
             canvas.setPenWidth(penWidth_);
         }
-        drawStep(way.way.deltas, way.way.last, f.step, way.way.settings, canvas, nullptr,
-                 &way.plan);
+        drawWayStep(way.way, f.step, canvas);
         const auto& px = canvas.pixels();
         way.ink[k].clear();
         for (std::size_t p = 0; p < px.size(); ++p)
@@ -183,9 +236,19 @@ const std::vector<TravelLine>& PreviewRenderer::lines(std::int32_t i) const {
 }
 
 const std::vector<TravelPath>& PreviewRenderer::paths(std::int32_t i) {
+    if (ways_.front().way.smooth) {
+        if (!wholePathsReady_) {
+            std::vector<SheetWay> ways;
+            for (const Way& way : ways_)
+                ways.push_back(way.way);
+            wholePaths_ = sequencePaths(ways);
+            wholePathsReady_ = true;
+        }
+        return wholePaths_;
+    }
     Way& way = ways_[frameAt(i).segment];
     if (!way.pathsReady) {
-        way.paths = travelPaths(way.way.deltas, way.way.last, way.way.settings, way.plan);
+        way.paths = travelPaths(way.way);
         way.pathsReady = true;
     }
     return way.paths;

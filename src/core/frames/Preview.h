@@ -56,6 +56,11 @@ using TravelPath = std::vector<std::pair<std::int32_t, std::int32_t>>;
 // straight for linear, arcs for a turning motion.
 std::vector<TravelPath> travelPaths(const PointTables& deltas, int last,
                                     const FrameRunSettings& settings, const MotionPlan& plan);
+// The same for a way of a sheet, on the sheet's curve when it has one.
+std::vector<TravelPath> travelPaths(const SheetWay& way);
+// The paths of a sequence of ways, each point's joined from way to way
+// through the keys: a point's path breaks where it is no point.
+std::vector<TravelPath> sequencePaths(const std::vector<SheetWay>& ways);
 
 struct PreviewLook {
     int before = 0; // onion steps before the current one, 0..kMaxOnion
@@ -91,7 +96,7 @@ public:
     int last() const { return ways_.front().way.last; }
     // The strokes that do not move by the settings' motion.
     const std::vector<StrokeFallback>& fallbacks(std::size_t way = 0) const {
-        return ways_[way].plan.fallbacks();
+        return ways_[way].way.plan.fallbacks();
     }
     std::size_t wayCount() const { return ways_.size(); }
     const SheetWay& way(std::size_t way) const { return ways_[way].way; }
@@ -99,7 +104,8 @@ public:
     SheetFrame frameAt(std::int32_t i) const;
     // The travel lines of frame i's way (the "Points" overlay).
     const std::vector<TravelLine>& lines(std::int32_t i) const;
-    // The paths the "Paths" look draws for frame i's way, worked out once.
+    // The paths the "Paths" look draws for frame i's way, worked out once;
+    // for a smooth sheet, every point's whole path through all the keys.
     const std::vector<TravelPath>& paths(std::int32_t i = 0);
 
     // Frame i exactly as the frame run (or the sheet run) draws it.
@@ -123,7 +129,6 @@ public:
 private:
     struct Way {
         SheetWay way;
-        MotionPlan plan;
         std::vector<TravelLine> lines;
         std::vector<TravelPath> paths;
         bool pathsReady = false;
@@ -139,6 +144,8 @@ private:
     std::vector<Way> ways_{Way{}};
     std::vector<SheetFrame> sequence_;
     bool cycle_ = false;
+    std::vector<TravelPath> wholePaths_; // a smooth sheet's
+    bool wholePathsReady_ = false;
     int penWidth_ = 1;
     std::vector<std::uint8_t> layer_; // per frame pixel: the colour it takes
 };

@@ -12,7 +12,10 @@
 // blank, a quote inside them written twice), then words name=value. frames,
 // timing, motion and turns describe the way from this key to the next;
 // hold=H shows the key's frame H more times before the sequence leaves it. A
-// last line "cycle" adds the way from the last key back to the first.
+// last line "cycle" adds the way from the last key back to the first. A line
+// "smooth" after the keys (before or after "cycle") passes every point on
+// one curve through all the keys; tension, continuity and bias shape it at a
+// key.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "frames/Curve.h"
 #include "frames/FrameRun.h"
+#include "frames/Motion.h"
+#include "frames/Timing.h"
 #include "outline/Errors.h"
 #include "outline/PointTables.h"
 
@@ -55,8 +61,18 @@ struct SheetKey {
     std::int32_t turns = 0;
     std::int32_t hold = 0; // 0..99 more showings of this key's frame
     int line = 0;          // where it stands in the sheet (0: not read from one)
+    // How a smooth sheet's curve passes this key: decimals from -1 to 1.
+    Share tension{};
+    Share continuity{};
+    Share bias{};
     friend bool operator==(const SheetKey&, const SheetKey&) = default;
 };
+
+// The most decimals of tension, continuity and bias.
+inline constexpr int kKeyShapeDecimals = 6;
+
+// The key's tension, continuity and bias as the curve takes them.
+KeyShape keyShape(const SheetKey& key);
 
 inline constexpr std::int32_t kSheetMaxHold = 99;
 // turns= takes what the command line's --turns takes.
@@ -68,6 +84,8 @@ struct Sheet {
     // Said about the sheet but no error (options on the last key that
     // nothing uses).
     std::vector<std::string> warnings;
+    // Every way follows one curve through all the keys.
+    bool smooth = false;
 
     // The ways from key to key: one fewer than the keys, one more with cycle.
     std::size_t segmentCount() const;
@@ -87,14 +105,16 @@ void setKeyOption(SheetKey& key, std::string_view name, std::string_view value);
 Sheet parseSheet(std::string_view text, const std::string& name);
 
 // The sheet as text: one key a line, each option that differs from its
-// default, "cycle" last when set. Reading the text gives the same keys. A
-// name holding a line break or a NUL byte cannot be written: Error.
+// default, then "smooth" and "cycle" when set. Reading the text gives the
+// same keys. A name holding a line break or a NUL byte cannot be written:
+// Error.
 std::string sheetText(const Sheet& sheet);
 
 // Reads a sheet file. Throws FileError for the file itself (saying why when
 // it is not there), SheetError for what it says.
 Sheet readSheetFile(const std::filesystem::path& file);
-// The same with its keys checked (checkKeyFiles).
+// The same with its keys checked (checkKeyFiles), and a smooth sheet's keys
+// lining up.
 Sheet loadSheet(const std::filesystem::path& file);
 
 // Every key's file must exist and be another file than the sheet;
@@ -144,12 +164,24 @@ struct SheetRunSettings {
 
 // One way as the run draws it: the pair of keys with the end tables as
 // deltas, their last index, and the way's frames, timing, motion and turns
-// in the run's frame size.
+// in the run's frame size, with the plan of its motion. On a smooth sheet,
+// also what of it leaves the straight way for the sheet's curve.
 struct SheetWay {
     PointTables deltas{};
     int last = 0;
     FrameRunSettings settings{};
+    MotionPlan plan;
+    WayCurve curve;
+    bool smooth = false; // a stretch of a smooth sheet's curve
 };
+
+// Where the entries 0..last of the way stand at step i: the straight way
+// under its timing and motion, then the curve's entries and strokes. The one
+// placing of a way's step, for the run, the preview and its paths.
+void placeWayStep(const SheetWay& way, std::int32_t i, Table& x, Table& y);
+// Step i of the way drawn into the canvas as placeWayStep places it; a way
+// on no curve exactly as the frame run draws the pair.
+void drawWayStep(const SheetWay& way, std::int32_t i, RasterCanvas& canvas);
 
 // Where a sheet is shown, so that a key that fails to load is named: the
 // sheet's name and what a line is called there ("line" or "row").
@@ -161,9 +193,19 @@ struct SheetPlace {
 // Every way of the sheet, each key file loaded once as the frame run loads
 // an outline (relative to sheetFile's folder). A key that fails throws what
 // loading it threw; with `where`, a SheetError naming the key's line instead.
+// The keys of a smooth sheet must line up (checkSmoothKeys); the SheetError
+// names the sheet as `where` does, else by its file and line.
 std::vector<SheetWay> loadSheetWays(const Sheet& sheet, const std::filesystem::path& sheetFile,
                                     const SheetRunSettings& settings,
                                     const SheetPlace* where = nullptr);
+
+// A smooth sheet passes every entry of one key on to the same entry of the
+// next, so its keys need as many entries (up to the end marker) and their
+// markers in the same places: a SheetError naming the first key that
+// differs from the key before it, and how. Loads the keys as loadSheetWays
+// does; nothing for a sheet without "smooth".
+void checkSmoothKeys(const Sheet& sheet, const std::filesystem::path& sheetFile,
+                     const SheetPlace& where);
 
 // Receives the frames of the sequence in order: its index among count.
 using SheetSink =

@@ -122,6 +122,8 @@ Exact exactCurve(const Timing& timing, Share share) {
     return {p, q};
 }
 
+} // namespace
+
 std::string decimalText(Share s) {
     std::string text = s.num < 0 ? "-" : "";
     const std::uint64_t n = s.num < 0 ? 0 - static_cast<std::uint64_t>(s.num)
@@ -134,6 +136,8 @@ std::string decimalText(Share s) {
     if (!frac.empty()) text += "." + frac;
     return text;
 }
+
+namespace {
 
 std::string doubleText(double v) {
     char buf[32];

@@ -25,6 +25,9 @@ struct Share {
 // maxDecimals zeros (trailing zeros of the text do not count) and the
 // numerator stays below 10^18; anything else is no decimal.
 std::optional<Share> readDecimal(std::string_view text, int maxDecimals);
+// A share whose denominator is a power of ten as the decimal readDecimal
+// reads back: {7, 10} is "0.7", {-5, 1} is "-5".
+std::string decimalText(Share s);
 
 class Timing {
 public:

@@ -21,11 +21,55 @@
 #include "import/PathData.h"
 #include "import/Simplify.h"
 #include "outline/FileIo.h"
+#include "outline/Library.h"
 #include "outline/PointTables.h"
 
 namespace vellumo::drawing {
 
 namespace {
+
+// expat, opened when the first drawing is read (SharedLibrary).
+struct ExpatLib {
+    decltype(&::XML_ErrorString) XML_ErrorString;
+    decltype(&::XML_GetCurrentLineNumber) XML_GetCurrentLineNumber;
+    decltype(&::XML_GetErrorCode) XML_GetErrorCode;
+    decltype(&::XML_Parse) XML_Parse;
+    decltype(&::XML_ParserCreateNS) XML_ParserCreateNS;
+    decltype(&::XML_ParserFree) XML_ParserFree;
+    decltype(&::XML_SetBillionLaughsAttackProtectionActivationThreshold)
+        XML_SetBillionLaughsAttackProtectionActivationThreshold;
+    decltype(&::XML_SetBillionLaughsAttackProtectionMaximumAmplification)
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification;
+    decltype(&::XML_SetElementHandler) XML_SetElementHandler;
+    decltype(&::XML_SetExternalEntityRefHandler) XML_SetExternalEntityRefHandler;
+    decltype(&::XML_SetParamEntityParsing) XML_SetParamEntityParsing;
+    decltype(&::XML_SetUserData) XML_SetUserData;
+    decltype(&::XML_StopParser) XML_StopParser;
+};
+
+const ExpatLib& expat() {
+    static const ExpatLib lib = [] {
+        const SharedLibrary xml("libexpat.so.1", "expat", "reading a drawing needs");
+        ExpatLib api{};
+        xml.load(api.XML_ErrorString, "XML_ErrorString");
+        xml.load(api.XML_GetCurrentLineNumber, "XML_GetCurrentLineNumber");
+        xml.load(api.XML_GetErrorCode, "XML_GetErrorCode");
+        xml.load(api.XML_Parse, "XML_Parse");
+        xml.load(api.XML_ParserCreateNS, "XML_ParserCreateNS");
+        xml.load(api.XML_ParserFree, "XML_ParserFree");
+        xml.load(api.XML_SetBillionLaughsAttackProtectionActivationThreshold,
+                 "XML_SetBillionLaughsAttackProtectionActivationThreshold");
+        xml.load(api.XML_SetBillionLaughsAttackProtectionMaximumAmplification,
+                 "XML_SetBillionLaughsAttackProtectionMaximumAmplification");
+        xml.load(api.XML_SetElementHandler, "XML_SetElementHandler");
+        xml.load(api.XML_SetExternalEntityRefHandler, "XML_SetExternalEntityRefHandler");
+        xml.load(api.XML_SetParamEntityParsing, "XML_SetParamEntityParsing");
+        xml.load(api.XML_SetUserData, "XML_SetUserData");
+        xml.load(api.XML_StopParser, "XML_StopParser");
+        return api;
+    }();
+    return lib;
+}
 
 constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
 // Between a name's namespace and its local part as expat hands them over;
@@ -341,25 +385,27 @@ public:
     void read(std::string_view text) {
         if (trimmed(text).empty()) throw DrawingError(name_, 0, "is empty.");
         std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
-            XML_ParserCreateNS(nullptr, kNamespaceEnd), &XML_ParserFree);
+            expat().XML_ParserCreateNS(nullptr, kNamespaceEnd), expat().XML_ParserFree);
         if (!parser) throw std::bad_alloc();
         XML_Parser p = parser.get();
         parser_ = p;
-        XML_SetUserData(p, this);
-        XML_SetElementHandler(p, &Reader::onStart, &Reader::onEnd);
+        expat().XML_SetUserData(p, this);
+        expat().XML_SetElementHandler(p, &Reader::onStart, &Reader::onEnd);
         // No DTD outside the file is read, no external entity either.
-        XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
-        XML_SetExternalEntityRefHandler(p, &Reader::onExternalEntity);
-        XML_SetBillionLaughsAttackProtectionActivationThreshold(p, kEntityGrace);
-        XML_SetBillionLaughsAttackProtectionMaximumAmplification(p, kEntityGrowth);
+        expat().XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
+        expat().XML_SetExternalEntityRefHandler(p, &Reader::onExternalEntity);
+        expat().XML_SetBillionLaughsAttackProtectionActivationThreshold(p, kEntityGrace);
+        expat().XML_SetBillionLaughsAttackProtectionMaximumAmplification(p, kEntityGrowth);
         std::size_t at = 0;
         do {
             const std::size_t n = std::min(kChunk, text.size() - at);
             const bool last = at + n == text.size();
-            if (XML_Parse(p, text.data() + at, static_cast<int>(n), last) != XML_STATUS_OK) {
+            if (expat().XML_Parse(p, text.data() + at, static_cast<int>(n), last) !=
+                XML_STATUS_OK) {
                 if (failure_) std::rethrow_exception(failure_);
-                throw DrawingError(name_, static_cast<int>(XML_GetCurrentLineNumber(p)),
-                                   std::string(XML_ErrorString(XML_GetErrorCode(p))) + ".");
+                throw DrawingError(
+                    name_, static_cast<int>(expat().XML_GetCurrentLineNumber(p)),
+                    std::string(expat().XML_ErrorString(expat().XML_GetErrorCode(p))) + ".");
             }
             at += n;
         } while (at < text.size());
@@ -395,9 +441,9 @@ private:
         } catch (...) {
             failure_ = std::current_exception();
         }
-        if (failure_) XML_StopParser(parser_, XML_FALSE);
+        if (failure_) expat().XML_StopParser(parser_, XML_FALSE);
     }
-    int line() const { return static_cast<int>(XML_GetCurrentLineNumber(parser_)); }
+    int line() const { return static_cast<int>(expat().XML_GetCurrentLineNumber(parser_)); }
 
     void note(const std::string& what) {
         if (std::find(ignored.begin(), ignored.end(), what) == ignored.end())

@@ -7,12 +7,55 @@
 
 #include "outline/Errors.h"
 #include "outline/FileIo.h"
+#include "outline/Library.h"
 #include "raster/GifLzw.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo {
 
 namespace {
+
+// giflib, opened when the first GIF is written (SharedLibrary): it writes
+// everything but the compressed pixels.
+struct GifLib {
+    decltype(&::EGifCloseFile) EGifCloseFile;
+    decltype(&::EGifGCBToExtension) EGifGCBToExtension;
+    decltype(&::EGifOpen) EGifOpen;
+    decltype(&::EGifPutCodeNext) EGifPutCodeNext;
+    decltype(&::EGifPutExtension) EGifPutExtension;
+    decltype(&::EGifPutExtensionBlock) EGifPutExtensionBlock;
+    decltype(&::EGifPutExtensionLeader) EGifPutExtensionLeader;
+    decltype(&::EGifPutExtensionTrailer) EGifPutExtensionTrailer;
+    decltype(&::EGifPutImageDesc) EGifPutImageDesc;
+    decltype(&::EGifPutScreenDesc) EGifPutScreenDesc;
+    decltype(&::EGifSetGifVersion) EGifSetGifVersion;
+    decltype(&::GifErrorString) GifErrorString;
+    decltype(&::GifFreeMapObject) GifFreeMapObject;
+    decltype(&::GifMakeMapObject) GifMakeMapObject;
+};
+
+const GifLib& giflib() {
+    static const GifLib lib = [] {
+        const SharedLibrary gif("libgif.so.7", "GIF", "GIF files need");
+        GifLib api{};
+        gif.load(api.EGifCloseFile, "EGifCloseFile");
+        gif.load(api.EGifGCBToExtension, "EGifGCBToExtension");
+        gif.load(api.EGifOpen, "EGifOpen");
+        gif.load(api.EGifPutCodeNext, "EGifPutCodeNext");
+        gif.load(api.EGifPutExtension, "EGifPutExtension");
+        gif.load(api.EGifPutExtensionBlock, "EGifPutExtensionBlock");
+        gif.load(api.EGifPutExtensionLeader, "EGifPutExtensionLeader");
+        gif.load(api.EGifPutExtensionTrailer, "EGifPutExtensionTrailer");
+        gif.load(api.EGifPutImageDesc, "EGifPutImageDesc");
+        gif.load(api.EGifPutScreenDesc, "EGifPutScreenDesc");
+        gif.load(api.EGifSetGifVersion, "EGifSetGifVersion");
+        gif.load(api.GifErrorString, "GifErrorString");
+        gif.load(api.GifFreeMapObject, "GifFreeMapObject");
+        gif.load(api.GifMakeMapObject, "GifMakeMapObject");
+        return api;
+    }();
+    return lib;
+}
 
 constexpr GifPixelType kWhiteIndex = 0;
 constexpr GifPixelType kBlackIndex = 1;
@@ -28,17 +71,30 @@ int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
 void check(int result, GifFileType* gif, const char* what) {
     if (result == GIF_ERROR)
         throw Error(std::string("GIF encoding failed at ") + what + ": " +
-                    (GifErrorString(gif->Error) ? GifErrorString(gif->Error) : "unknown error"));
+                    (giflib().GifErrorString(gif->Error) ? giflib().GifErrorString(gif->Error)
+                                                         : "unknown error"));
+}
+
+} // namespace
+
+namespace {
+
+// One LZW a thread, its tables kept from one GIF to the next: they need no
+// clearing between images (GifLzw::clearTable), where a fresh one
+// allocated and zero-filled them for every GIF (2 MB for greys). Each image
+// is compressed and its bytes handed to giflib before the next.
+GifLzw& threadLzw() {
+    thread_local GifLzw lzw;
+    return lzw;
 }
 
 } // namespace
 
 struct GifEncoder::File {
     std::string bytes;
-    GifLzw lzw;
     GifFileType* gif = nullptr;
     ~File() {
-        if (gif) EGifCloseFile(gif, nullptr);
+        if (gif) giflib().EGifCloseFile(gif, nullptr);
     }
 };
 
@@ -91,13 +147,13 @@ void GifEncoder::start(int width, int height) {
     if (frames_ > 0) throw Error("the GIF is finished");
     file_ = std::make_unique<File>();
     int error = 0;
-    file_->gif = EGifOpen(&file_->bytes, appendBytes, &error);
+    file_->gif = giflib().EGifOpen(&file_->bytes, appendBytes, &error);
     if (!file_->gif) throw Error("GIF encoder could not start");
     width_ = width;
     height_ = height;
     row_.resize(static_cast<std::size_t>(width_));
     GifFileType* gif = file_->gif;
-    EGifSetGifVersion(gif, true); // the delay and the loop need GIF89a
+    giflib().EGifSetGifVersion(gif, true); // the delay and the loop need GIF89a
     ColorMapObject* map = nullptr;
     int depth = 1;
     GifPixelType background = kWhiteIndex;
@@ -108,25 +164,25 @@ void GifEncoder::start(int width, int height) {
             const auto g = static_cast<GifByteType>(i);
             greys[i] = {g, g, g};
         }
-        map = GifMakeMapObject(256, greys.data());
+        map = giflib().GifMakeMapObject(256, greys.data());
         depth = 8;
         background = 255;
     } else {
         const std::array<GifColorType, 2> colors{{{255, 255, 255}, {0, 0, 0}}};
-        map = GifMakeMapObject(2, colors.data());
+        map = giflib().GifMakeMapObject(2, colors.data());
     }
     if (!map) throw std::bad_alloc();
-    const int put = EGifPutScreenDesc(gif, width_, height_, depth, background, map);
-    GifFreeMapObject(map);
+    const int put = giflib().EGifPutScreenDesc(gif, width_, height_, depth, background, map);
+    giflib().GifFreeMapObject(map);
     check(put, gif, "the screen");
     if (!looping_) return;
     // Loop forever: the application extension browsers know, count 0.
     static const GifByteType kApp[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static const GifByteType kLoop[] = {1, 0, 0};
-    check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "the loop");
-    check(EGifPutExtensionBlock(gif, sizeof kApp, kApp), gif, "the loop");
-    check(EGifPutExtensionBlock(gif, sizeof kLoop, kLoop), gif, "the loop");
-    check(EGifPutExtensionTrailer(gif), gif, "the loop");
+    check(giflib().EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "the loop");
+    check(giflib().EGifPutExtensionBlock(gif, sizeof kApp, kApp), gif, "the loop");
+    check(giflib().EGifPutExtensionBlock(gif, sizeof kLoop, kLoop), gif, "the loop");
+    check(giflib().EGifPutExtensionTrailer(gif), gif, "the loop");
 }
 
 // How long the frame that follows stays.
@@ -138,9 +194,9 @@ void GifEncoder::putDelay() {
     control.DelayTime = fps_ > 0 ? gifFrameDelay(fps_, frames_) : delay_;
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType controlBytes[4];
-    const auto controlLength = EGifGCBToExtension(&control, controlBytes);
-    check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlLength),
-                           controlBytes),
+    const auto controlLength = giflib().EGifGCBToExtension(&control, controlBytes);
+    check(giflib().EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(controlLength),
+                                    controlBytes),
           gif, "a frame delay");
 }
 
@@ -174,15 +230,15 @@ void GifEncoder::putPixels(const RasterCanvas& frame) {
         }
         if (off) throw Error("a GIF frame may hold only white and black pixels");
     }
-    check(EGifPutImageDesc(gif, 0, 0, width_, height_, false, nullptr), gif, "a frame");
+    check(giflib().EGifPutImageDesc(gif, 0, 0, width_, height_, false, nullptr), gif, "a frame");
     // The descriptor has written the code size; the compressed blocks
     // follow, then the empty block that ends the image.
     const std::string_view blocks =
-        file_->lzw.encode(row_.data(), row_.size(), gif->SColorMap->BitsPerPixel);
+        threadLzw().encode(row_.data(), row_.size(), gif->SColorMap->BitsPerPixel);
     const auto* const bytes = reinterpret_cast<const GifByteType*>(blocks.data());
     for (std::size_t at = 0; at < blocks.size(); at += std::size_t{bytes[at]} + 1)
-        check(EGifPutCodeNext(gif, bytes + at), gif, "a frame's pixels");
-    check(EGifPutCodeNext(gif, nullptr), gif, "a frame's end");
+        check(giflib().EGifPutCodeNext(gif, bytes + at), gif, "a frame's pixels");
+    check(giflib().EGifPutCodeNext(gif, nullptr), gif, "a frame's end");
 }
 
 std::string GifEncoder::finish() {
@@ -191,9 +247,10 @@ std::string GifEncoder::finish() {
     GifFileType* gif = file_->gif;
     file_->gif = nullptr;
     // Closing writes the trailer and frees the encoder, success or not.
-    if (EGifCloseFile(gif, &error) == GIF_ERROR)
-        throw Error(std::string("GIF encoding failed at the end: ") +
-                    (GifErrorString(error) ? GifErrorString(error) : "unknown error"));
+    if (giflib().EGifCloseFile(gif, &error) == GIF_ERROR)
+        throw Error(
+            std::string("GIF encoding failed at the end: ") +
+            (giflib().GifErrorString(error) ? giflib().GifErrorString(error) : "unknown error"));
     std::string out = std::move(file_->bytes);
     file_.reset();
     return out;

@@ -9,11 +9,53 @@
 #include <vector>
 
 #include "outline/Errors.h"
+#include "outline/Library.h"
 #include "raster/RasterCanvas.h"
 
 namespace vellumo {
 
 namespace {
+
+// libpng, opened when the first PNG is written (SharedLibrary).
+struct PngLib {
+    decltype(&png_create_write_struct) create_write_struct;
+    decltype(&png_create_info_struct) create_info_struct;
+    decltype(&png_destroy_write_struct) destroy_write_struct;
+    decltype(&png_set_longjmp_fn) set_longjmp_fn;
+    decltype(&png_longjmp) jump;
+    decltype(&png_error) error;
+    decltype(&png_get_error_ptr) get_error_ptr;
+    decltype(&png_get_io_ptr) get_io_ptr;
+    decltype(&png_set_write_fn) set_write_fn;
+    decltype(&png_set_IHDR) set_IHDR;
+    decltype(&png_set_pHYs) set_pHYs;
+    decltype(&png_write_info) write_info;
+    decltype(&png_write_row) write_row;
+    decltype(&png_write_end) write_end;
+};
+
+const PngLib& pngLib() {
+    static const PngLib lib = [] {
+        const SharedLibrary png("libpng16.so.16", "PNG", "PNG frames need");
+        PngLib api{};
+        png.load(api.create_write_struct, "png_create_write_struct");
+        png.load(api.create_info_struct, "png_create_info_struct");
+        png.load(api.destroy_write_struct, "png_destroy_write_struct");
+        png.load(api.set_longjmp_fn, "png_set_longjmp_fn");
+        png.load(api.jump, "png_longjmp");
+        png.load(api.error, "png_error");
+        png.load(api.get_error_ptr, "png_get_error_ptr");
+        png.load(api.get_io_ptr, "png_get_io_ptr");
+        png.load(api.set_write_fn, "png_set_write_fn");
+        png.load(api.set_IHDR, "png_set_IHDR");
+        png.load(api.set_pHYs, "png_set_pHYs");
+        png.load(api.write_info, "png_write_info");
+        png.load(api.write_row, "png_write_row");
+        png.load(api.write_end, "png_write_end");
+        return api;
+    }();
+    return lib;
+}
 
 // libpng reports a failure by a longjmp back to encodeRows; the message is
 // kept in plain memory so that the way back allocates nothing.
@@ -22,16 +64,16 @@ struct Failure {
 };
 
 void onError(png_structp png, png_const_charp message) {
-    auto* failure = static_cast<Failure*>(png_get_error_ptr(png));
+    auto* failure = static_cast<Failure*>(pngLib().get_error_ptr(png));
     std::strncpy(failure->message, message ? message : "unknown error",
                  sizeof failure->message - 1);
-    png_longjmp(png, 1);
+    pngLib().jump(png, 1);
 }
 
 void onWarning(png_structp, png_const_charp) {}
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+    auto* out = static_cast<std::string*>(pngLib().get_io_ptr(png));
     bool full = false;
     try {
         out->append(reinterpret_cast<const char*>(data), length);
@@ -39,7 +81,7 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
         full = true;
     }
     // Outside the handler: the longjmp must not leave a C++ catch.
-    if (full) png_error(png, "out of memory");
+    if (full) pngLib().error(png, "out of memory");
 }
 
 void flushNothing(png_structp) {}
@@ -48,30 +90,32 @@ void flushNothing(png_structp) {}
 // since libpng's longjmp leaves it without running destructors.
 bool encodeRows(std::string& out, const std::uint8_t* rows, std::size_t rowBytes,
                 std::uint32_t width, std::uint32_t height, int bitDepth, Failure& failure) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
+    const PngLib& lib = pngLib();
+    png_structp png = lib.create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
     if (!png) {
         std::strcpy(failure.message, "out of memory");
         return false;
     }
-    png_infop info = png_create_info_struct(png);
+    png_infop info = lib.create_info_struct(png);
     if (!info) {
-        png_destroy_write_struct(&png, nullptr);
+        lib.destroy_write_struct(&png, nullptr);
         std::strcpy(failure.message, "out of memory");
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    // png_jmpbuf(png), through the library opened.
+    if (setjmp(*lib.set_longjmp_fn(png, longjmp, sizeof(jmp_buf)))) {
+        lib.destroy_write_struct(&png, &info);
         return false;
     }
-    png_set_write_fn(png, &out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, width, height, bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+    lib.set_write_fn(png, &out, appendBytes, flushNothing);
+    lib.set_IHDR(png, info, width, height, bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_pHYs(png, info, 3780, 3780, PNG_RESOLUTION_METER);
-    png_write_info(png, info);
+    lib.set_pHYs(png, info, 3780, 3780, PNG_RESOLUTION_METER);
+    lib.write_info(png, info);
     for (std::uint32_t y = 0; y < height; ++y)
-        png_write_row(png, rows + static_cast<std::size_t>(y) * rowBytes);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+        lib.write_row(png, rows + static_cast<std::size_t>(y) * rowBytes);
+    lib.write_end(png, nullptr);
+    lib.destroy_write_struct(&png, &info);
     return true;
 }
 

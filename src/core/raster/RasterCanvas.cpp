@@ -57,9 +57,26 @@ template <typename At> void walkInside(const Walk& w, Color* raster, std::int64_
     }
 }
 
-// The one-pixel pen, on a walk clipped to the raster: no test per pixel.
+// The one-pixel pen, on a walk clipped to the raster: no test per pixel,
+// and no branch either. Whether a step is diagonal follows the slope, which
+// the processor cannot guess; a mask costs less than a guess gone wrong.
 void plainWalk(const Walk& w, Color* raster, std::int64_t width, Color colour) {
-    walkInside(w, raster, width, [colour](Color* p, Move) { *p = colour; });
+    Color* p = raster + w.y * width + w.x;
+    const std::int64_t major = w.majorY * width + w.majorX;
+    const std::int64_t minor = w.minorY * width + w.minorX;
+    const std::int64_t up = 2 * w.dn, down = 2 * w.dm;
+    // The error term less dm: a step is diagonal where it is not negative,
+    // so its sign, spread over the word, is the mask of a step along the
+    // major axis.
+    std::int64_t over = w.err - w.dm;
+    *p = colour;
+    for (std::int64_t s = 1; s < w.steps; ++s) {
+        over += up;
+        const std::int64_t along = over >> 63;
+        p += major + (minor & ~along);
+        over = over - down + (down & along);
+        *p = colour;
+    }
 }
 
 // What a stamp adds to the one before it, as steps in the raster from its
@@ -210,6 +227,12 @@ void RasterCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, 
     const std::int64_t y0 = std::max<std::int64_t>(top, 0);
     const std::int64_t yEnd = std::min<std::int64_t>(bottom, height_);
     if (x0 >= xEnd) return;
+    // One colour over whole rows (the run whitening its canvas): one run.
+    if (penColor_ == brushColor_ && x0 == 0 && xEnd == width_) {
+        if (y0 < yEnd)
+            std::fill(pixels_.data() + y0 * width_, pixels_.data() + yEnd * width_, penColor_);
+        return;
+    }
     // Each row is at most three runs: pen, brush, pen.
     const std::int64_t innerLeft = std::max(left + pw, x0);
     const std::int64_t innerRight = std::min(right - pw, xEnd);

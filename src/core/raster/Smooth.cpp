@@ -1,24 +1,23 @@
 #include "raster/Smooth.h"
 
 #include <cairo.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
-#include <type_traits>
 
 #include "outline/Errors.h"
+#include "outline/Library.h"
 
 namespace vellumo {
 
 namespace {
 
-// Cairo is loaded the first time a smooth frame is drawn: linked, it and
-// the twenty libraries it pulls in doubled the start-up of every command,
-// most of which never draw smooth.
+// Cairo is loaded the first time a smooth frame is drawn (SharedLibrary):
+// linked, it and the twenty libraries it pulls in doubled the start-up of
+// every command, most of which never draw smooth.
 struct CairoLib {
     decltype(&cairo_create) create;
     decltype(&cairo_destroy) destroy;
@@ -41,31 +40,25 @@ struct CairoLib {
 
 const CairoLib& cairoLib() {
     static const CairoLib lib = [] {
-        void* handle = ::dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            throw Error(std::string("smooth frames need the Cairo library: ") + ::dlerror());
+        const SharedLibrary cairo("libcairo.so.2", "Cairo", "smooth frames need");
         CairoLib api{};
-        const auto load = [handle](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
-            if (!fn) throw Error(std::string("the Cairo library lacks ") + name);
-        };
-        load(api.create, "cairo_create");
-        load(api.destroy, "cairo_destroy");
-        load(api.image_surface_create, "cairo_image_surface_create");
-        load(api.image_surface_get_data, "cairo_image_surface_get_data");
-        load(api.image_surface_get_stride, "cairo_image_surface_get_stride");
-        load(api.line_to, "cairo_line_to");
-        load(api.move_to, "cairo_move_to");
-        load(api.set_line_cap, "cairo_set_line_cap");
-        load(api.set_line_join, "cairo_set_line_join");
-        load(api.set_line_width, "cairo_set_line_width");
-        load(api.set_source_rgba, "cairo_set_source_rgba");
-        load(api.status, "cairo_status");
-        load(api.status_to_string, "cairo_status_to_string");
-        load(api.stroke, "cairo_stroke");
-        load(api.surface_destroy, "cairo_surface_destroy");
-        load(api.surface_flush, "cairo_surface_flush");
-        load(api.surface_status, "cairo_surface_status");
+        cairo.load(api.create, "cairo_create");
+        cairo.load(api.destroy, "cairo_destroy");
+        cairo.load(api.image_surface_create, "cairo_image_surface_create");
+        cairo.load(api.image_surface_get_data, "cairo_image_surface_get_data");
+        cairo.load(api.image_surface_get_stride, "cairo_image_surface_get_stride");
+        cairo.load(api.line_to, "cairo_line_to");
+        cairo.load(api.move_to, "cairo_move_to");
+        cairo.load(api.set_line_cap, "cairo_set_line_cap");
+        cairo.load(api.set_line_join, "cairo_set_line_join");
+        cairo.load(api.set_line_width, "cairo_set_line_width");
+        cairo.load(api.set_source_rgba, "cairo_set_source_rgba");
+        cairo.load(api.status, "cairo_status");
+        cairo.load(api.status_to_string, "cairo_status_to_string");
+        cairo.load(api.stroke, "cairo_stroke");
+        cairo.load(api.surface_destroy, "cairo_surface_destroy");
+        cairo.load(api.surface_flush, "cairo_surface_flush");
+        cairo.load(api.surface_status, "cairo_surface_status");
         return api;
     }();
     return lib;

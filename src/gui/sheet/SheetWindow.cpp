@@ -39,6 +39,20 @@ namespace {
 
 constexpr const char* kRow = "row";
 
+// The columns that shape a smooth sheet's curve, their option names and
+// widths.
+struct ShapeColumn {
+    int column;
+    const char* option;
+    const char* header;
+    int width;
+};
+constexpr ShapeColumn kShapeColumns[] = {
+    {SheetWindow::TensionColumn, "tension", "Tension", 60},
+    {SheetWindow::ContinuityColumn, "continuity", "Continuity", 75},
+    {SheetWindow::BiasColumn, "bias", "Bias", 50},
+};
+
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -76,11 +90,20 @@ void SheetWindow::buildControls() {
         connect(b, &QPushButton::clicked, this, guarded(handler));
         return b;
     };
-    KeyTable = new QTableWidget(0, 7, this);
+    KeyTable = new QTableWidget(0, 10, this);
     KeyTable->setObjectName(QStringLiteral("KeyTable"));
     KeyTable->setHorizontalHeaderLabels(
         {QStringLiteral("File"), QStringLiteral("Frames"), QStringLiteral("Timing"),
          QStringLiteral("Motion"), QStringLiteral("Turns"), QStringLiteral("Hold"), QString()});
+    for (const ShapeColumn& c : kShapeColumns) {
+        auto* header = new QTableWidgetItem(QString::fromLatin1(c.header));
+        header->setToolTip(
+            QStringLiteral("How the curve passes this key: -1 to 1 (first and last key of a "
+                           "sheet without cycle: not used)"));
+        KeyTable->setHorizontalHeaderItem(c.column, header);
+        KeyTable->setColumnWidth(c.column, c.width);
+        KeyTable->setColumnHidden(c.column, true);
+    }
     KeyTable->horizontalHeader()->setSectionResizeMode(FileColumn, QHeaderView::Stretch);
     KeyTable->setColumnWidth(FramesColumn, 60);
     KeyTable->setColumnWidth(TimingColumn, 110);
@@ -99,6 +122,10 @@ void SheetWindow::buildControls() {
     CycleBox->setObjectName(QStringLiteral("CycleBox"));
     OpenButton = button("OpenButton", QStringLiteral("Open…"), [this] { openSheet(); });
     SaveButton = button("SaveButton", QStringLiteral("Save…"), [this] { saveSheet(); });
+    SmoothBox = new QCheckBox(QStringLiteral("smooth"), this);
+    SmoothBox->setObjectName(QStringLiteral("SmoothBox"));
+    SmoothBox->setToolTip(QStringLiteral("One curve through all the keys instead of straight ways "
+                                         "from key to key"));
     PreviewButton = button("PreviewButton", QStringLiteral("Preview"), [this] { preview(); });
     PreviewButton->setToolTip(QStringLiteral("Play the whole sequence before writing it"));
     WriteFramesButton =
@@ -116,10 +143,13 @@ void SheetWindow::buildControls() {
         edit->addWidget(w);
     edit->addStretch();
     edit->addWidget(CycleBox);
+    // "smooth" in the row below "cycle", where the window has room for it:
+    // the row of "cycle" is full at the window's own size.
     auto* files = new QHBoxLayout;
     files->addWidget(OpenButton);
     files->addWidget(SaveButton);
     files->addStretch();
+    files->addWidget(SmoothBox);
     files->addWidget(PreviewButton);
     files->addWidget(WriteFramesButton);
     files->addWidget(FpsSpin);
@@ -135,7 +165,25 @@ void SheetWindow::buildControls() {
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(KeyTable->model(), signal, this, [this] { edited(); });
     connect(CycleBox, &QCheckBox::toggled, this, [this] { edited(); });
+    connect(SmoothBox, &QCheckBox::toggled, this, [this](bool on) {
+        showShapeColumns(on);
+        edited();
+    });
     connect(form_.SpinEdit3, &SpinEdit::changed, this, [this] { edited(); });
+}
+
+// The window grows by the columns it shows, so that every other column
+// keeps its width.
+void SheetWindow::showShapeColumns(bool show) {
+    if (KeyTable->isColumnHidden(TensionColumn) != show) return;
+    int width = 0;
+    for (const ShapeColumn& c : kShapeColumns) {
+        KeyTable->setColumnHidden(c.column, !show);
+        KeyTable->setColumnWidth(c.column, c.width);
+        width += c.width;
+    }
+    if (!isMaximized() && !isFullScreen())
+        resize(this->width() + (show ? width : -width), height());
 }
 
 void SheetWindow::edited() {
@@ -180,6 +228,10 @@ void SheetWindow::showKey(int row, const SheetKey& key) {
                              QString::number(key.hold)};
     for (int c = FileColumn; c <= HoldColumn; ++c)
         KeyTable->setItem(row, c, new QTableWidgetItem(cells[c]));
+    for (const auto& [column, value] :
+         {std::pair{TensionColumn, key.tension}, std::pair{ContinuityColumn, key.continuity},
+          std::pair{BiasColumn, key.bias}})
+        KeyTable->setItem(row, column, new QTableWidgetItem(qs(decimalText(value))));
     auto* choose = new QToolButton(KeyTable);
     choose->setText(QStringLiteral("…"));
     choose->setToolTip(QStringLiteral("Choose the key's outline file"));
@@ -198,6 +250,7 @@ void SheetWindow::setSheet(const Sheet& sheet, const fs::path& file) {
     for (std::size_t r = 0; r < sheet.keys.size(); ++r)
         showKey(static_cast<int>(r), sheet.keys[r]);
     CycleBox->setChecked(sheet.cycle);
+    SmoothBox->setChecked(sheet.smooth);
     setWindowTitle(file.empty() ? QStringLiteral("Sheet")
                                 : QStringLiteral("Sheet - %1").arg(qs(file.string())));
 }
@@ -209,6 +262,7 @@ std::string SheetWindow::shownName() const {
 Sheet SheetWindow::sheet() const {
     Sheet sheet;
     sheet.cycle = CycleBox->isChecked();
+    sheet.smooth = SmoothBox->isChecked();
     const std::string name = shownName();
     static const char* const options[] = {"", "frames", "timing", "motion", "turns", "hold"};
     for (int r = 0; r < KeyTable->rowCount(); ++r) {
@@ -216,15 +270,18 @@ Sheet SheetWindow::sheet() const {
         key.line = r + 1;
         key.file = cellText(KeyTable, r, FileColumn);
         if (key.file.empty()) throw SheetError(name, r + 1, "", "names no outline file.", kRow);
-        for (int c = FramesColumn; c <= HoldColumn; ++c) {
-            const std::string value = cellText(KeyTable, r, c);
+        const auto option = [&](int column, const char* option) {
+            const std::string value = cellText(KeyTable, r, column);
             try {
-                setKeyOption(key, options[c], value);
+                setKeyOption(key, option, value);
             } catch (const std::invalid_argument& e) {
-                throw SheetError(name, r + 1, std::string(options[c]) + "=" + value, e.what(),
-                                 kRow);
+                throw SheetError(name, r + 1, std::string(option) + "=" + value, e.what(), kRow);
             }
-        }
+        };
+        for (int c = FramesColumn; c <= HoldColumn; ++c)
+            option(c, options[c]);
+        for (const ShapeColumn& c : kShapeColumns)
+            option(c.column, c.option);
         sheet.keys.push_back(std::move(key));
     }
     return sheet;
@@ -246,6 +303,7 @@ Sheet SheetWindow::runnableSheet() const {
     // Key names are the sheet folder's; a new sheet's are the working folder's.
     checkSheetWays(s, shownName(), kRow);
     checkKeyFiles(s, sheetFile(), shownName(), kRow);
+    checkSmoothKeys(s, sheetFile(), SheetPlace{shownName(), kRow});
     return s;
 }
 
@@ -268,7 +326,8 @@ void SheetWindow::moveKey(int by) {
     const int to = row + by;
     if (row < 0 || to < 0 || to >= KeyTable->rowCount()) return;
     // Swap the cells' texts; the choose buttons stay with their rows.
-    for (int c = FileColumn; c <= HoldColumn; ++c) {
+    for (int c = FileColumn; c <= BiasColumn; ++c) {
+        if (c == ChooseColumn) continue;
         QTableWidgetItem* a = KeyTable->takeItem(row, c);
         QTableWidgetItem* b = KeyTable->takeItem(to, c);
         KeyTable->setItem(row, c, b);

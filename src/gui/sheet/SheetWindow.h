@@ -1,7 +1,8 @@
 #pragma once
 // The sheet window: the keys of one animation in a table (file, frames,
-// timing, motion, turns, hold), opened from and saved to a sheet file, and
-// written as one numbered sequence of frames or one GIF.
+// timing, motion, turns, hold; tension, continuity and bias once the sheet
+// is smooth), opened from and saved to a sheet file, and written as one
+// numbered sequence of frames or one GIF.
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -33,7 +34,11 @@ public:
         MotionColumn,
         TurnsColumn,
         HoldColumn,
-        ChooseColumn
+        ChooseColumn,
+        // Shown while "smooth" is checked, the window wider by them.
+        TensionColumn,
+        ContinuityColumn,
+        BiasColumn
     };
 
     QTableWidget* KeyTable;
@@ -42,6 +47,7 @@ public:
     QPushButton* UpButton;
     QPushButton* DownButton;
     QCheckBox* CycleBox;
+    QCheckBox* SmoothBox;
     QPushButton* OpenButton;
     QPushButton* SaveButton;
     QPushButton* PreviewButton;
@@ -80,6 +86,7 @@ public:
 private:
     void buildControls();
     void showKey(int row, const SheetKey& key);
+    void showShapeColumns(bool show);
     // The sheet checked as a run needs it: two keys, every file there.
     Sheet runnableSheet() const;
     // Where the keys' names are taken from.
