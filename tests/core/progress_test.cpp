@@ -137,12 +137,15 @@ TEST_F(SequenceProgressTest, EveryFrameIsCountedAndTheEndToldLast) {
             EXPECT_EQ(told[i].total, count);
             EXPECT_TRUE(told[i].files);
             EXPECT_EQ(told[i].ended, i + 1 == told.size());
-            if (i > 0) EXPECT_GE(told[i].done, told[i - 1].done);
+            if (i > 0) {
+                EXPECT_GE(told[i].done, told[i - 1].done);
+            }
         }
-        if (fails)
+        if (fails) {
             EXPECT_GE(told.back().done, 120u);
-        else
+        } else {
             EXPECT_EQ(told.back().done, count);
+        }
     }
 }
 
