@@ -172,20 +172,20 @@ protected:
         fs::create_directory(w);
         writeFile(w / "cat.dat", crlf({"40,30", "120,30", "120,90", "40,90", "40,30", "-3,-3"}));
         writeFile(w / "dog.dat", crlf({"80,10", "150,60", "80,110", "10,60", "80,10", "-3,-3"}));
-        // Six ways of 99 frames: a second or two.
+        // Six ways of 99 frames, small files: a second or two.
         std::string sheet;
         for (int i = 0; i < 6; ++i)
             sheet += std::string(i % 2 ? "dog.dat" : "cat.dat") + " frames=99 motion=rigid\n";
         writeFile(w / "long.sheet", sheet + "cat.dat\n");
         frames = 6 * 99 + 1;
-        args = {"sheet", "long.sheet", "--out", "seq", "--gif", "seq.gif"};
+        args = {"sheet", "long.sheet", "--out", "seq", "--gif", "seq.gif", "--format", "png"};
     }
 };
 
 TEST_F(ProgressCli, ALongRunShowsOneLineThatItWritesOverAndBlanks) {
     const Shown s = runOnTerminal(args, w);
     ASSERT_EQ(s.status, 0) << s.terminal;
-    EXPECT_EQ(s.out, "vellumo-cli sheet: 7 keys, 6 ways, wrote 595 frames 000.bmp to 594.bmp in "
+    EXPECT_EQ(s.out, "vellumo-cli sheet: 7 keys, 6 ways, wrote 595 frames 000.png to 594.png in "
                      "seq, the GIF seq.gif\n");
     const std::vector<std::string> texts = updates(s.terminal, "vellumo-cli sheet: ");
     EXPECT_GE(texts.size(), 3u) << s.terminal;
