@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QDirIterator>
 #include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
