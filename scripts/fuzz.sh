@@ -30,7 +30,7 @@ for t in "${targets[@]}"; do
         exit 1
     fi
     rate=$(sed -nE 's/^Done ([0-9]+) runs in ([0-9]+) second.*/\1 \2/p' "$log" |
-        awk '{ printf "%d", $2 > 0 ? $1 / $2 : $1 }')
+        awk '{ printf "%d", ($2 > 0 ? $1 / $2 : $1) }')
     rates+=("$(printf '%-11s %7s inputs/s' "$name" "$rate")")
     echo "${rates[-1]}"
 done
