@@ -482,18 +482,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (argc == 2) cliPath = argv[1];
+    // VELLUMO_GOALS=frames,version,... measures only those (frames,
+    // version, smooth, pixels, window); unset, all of them.
+    const char* only = std::getenv("VELLUMO_GOALS");
+    const auto wanted = [only](const std::string& name) {
+        if (!only || !*only) return true;
+        const std::string list = std::string(",") + only + ",";
+        return list.find("," + name + ",") != std::string::npos;
+    };
     std::printf("%-56s %9s %9s\n", "goal", "measured", "baseline");
-    for (const bool pinned : {false, true}) {
-        framesGoal(1, false, pinned);
-        framesGoal(3, false, pinned);
-        framesGoal(1, true, pinned);
+    if (wanted("frames"))
+        for (const bool pinned : {false, true}) {
+            framesGoal(1, false, pinned);
+            framesGoal(3, false, pinned);
+            framesGoal(1, true, pinned);
+        }
+    if (wanted("version")) versionGoal();
+    if (wanted("smooth")) {
+        smoothGoal(false);
+        smoothGoal(true);
     }
-    versionGoal();
-    smoothGoal(false);
-    smoothGoal(true);
-    pixelsGoal();
+    if (wanted("pixels")) pixelsGoal();
 #ifdef VELLUMO_WINDOW_PROBE
-    windowGoal();
+    if (wanted("window")) windowGoal();
 #endif
     return 0;
 }
