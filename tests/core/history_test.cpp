@@ -2,6 +2,7 @@
 // window: commands run on the core as the pages run them, each recorded as
 // a step; undo and redo must give back the exact lines, bytes included,
 // and the name box where the command set it.
+#include <cctype>
 #include <functional>
 #include <map>
 #include <random>
@@ -152,7 +153,18 @@ INSTANTIATE_TEST_SUITE_P(
         // "1st Dat" appends line 0 after the end marker.
         Case{{"Load", "1st Dat"}, 0, 0,
              {"10,10", "20,10", "\xE9x", "30,30", "-3,-3", "10,10"}, "a.dat"},
-        Case{{"Load", "1st Dat"}, 1, 0, kLoaded, "a.dat"}));
+        Case{{"Load", "1st Dat"}, 1, 0, kLoaded, "a.dat"}),
+    // Named by what the case does, e.g. Star_Around_undo1_redo0.
+    [](const ::testing::TestParamInfo<Case>& info) {
+        std::string name;
+        for (const std::string& command : info.param.run) {
+            for (const char ch : command)
+                if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+            name += '_';
+        }
+        return name + "undo" + std::to_string(info.param.undos) + "_redo" +
+               std::to_string(info.param.redos);
+    });
 
 TEST(History, UndoGivesBackTheBytesAndTheFinalBreak) {
     Editor e;
