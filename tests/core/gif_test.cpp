@@ -109,6 +109,11 @@ TEST(GifTest, CompressedPixelsAreGiflibsByteForByte) {
              return static_cast<std::uint8_t>((at * 2654435761u >> 16) % 300 == 0);
          }},
         {"wide white", 2000, 1500, 1, [](int, int) { return std::uint8_t{0}; }},
+        // Runs of both pixels, each row's runs of one length from 1 to 97.
+        {"runs of both", 700, 300, 1,
+         [](int x, int y) { return static_cast<std::uint8_t>(x / (1 + y % 97) % 2); }},
+        {"long black runs", 3000, 40, 1,
+         [](int x, int y) { return static_cast<std::uint8_t>((x + 13 * y) % 900 < 850); }},
         {"greys", 160, 120, 8, [&](int, int) { return static_cast<std::uint8_t>(rng()); }},
         {"grey ramp", 300, 200, 8,
          [](int x, int y) { return static_cast<std::uint8_t>((x + y) / 3); }},

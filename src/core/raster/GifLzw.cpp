@@ -49,6 +49,23 @@ constexpr int kLastCode = 4095; // codes are at most 12 bits
     return i;
 }
 
+// Where the run of `value` that starts at pixels[i] ends, looking no
+// further than `limit`: eight pixels a step.
+std::size_t runEnd(const std::uint8_t* pixels, std::size_t i, std::size_t limit,
+                   std::uint8_t value) {
+    const std::uint64_t all = 0x0101010101010101ull * value;
+    while (i + 8 <= limit) {
+        std::uint64_t eight;
+        std::memcpy(&eight, pixels + i, sizeof eight);
+        if (const std::uint64_t differ = eight ^ all; differ != 0)
+            return i + static_cast<std::size_t>(__builtin_ctzll(differ) / 8);
+        i += 8;
+    }
+    while (i < limit && pixels[i] == value)
+        ++i;
+    return i;
+}
+
 // True when every pixel is 0 or 1.
 bool twoColours(const std::uint8_t* pixels, std::size_t count) {
     unsigned any = 0;
@@ -96,7 +113,13 @@ void GifLzw::flush() {
 // here.
 void GifLzw::clearTable() {
     std::fill(next_.begin(), next_.begin() + roots_ * roots_, std::uint16_t{0});
-    if (byPairs_) std::fill(pairs_.begin(), pairs_.begin() + 4 * roots_, std::uint16_t{0});
+    if (byPairs_) {
+        std::fill(pairs_.begin(), pairs_.begin() + 4 * roots_, std::uint16_t{0});
+        for (unsigned v = 0; v < 2; ++v) {
+            runCodes_[v][1] = static_cast<std::uint16_t>(v);
+            longestRun_[v] = 1;
+        }
+    }
     running_ = roots_ + 2;
     codeBits_ = bits_ + 1;
     limit_ = 1 << codeBits_;
@@ -110,6 +133,8 @@ std::string_view GifLzw::encode(const std::uint8_t* pixels, std::size_t count, i
     if (byPairs_) {
         pairs_.resize(static_cast<std::size_t>(kLastCode + 1) * 4);
         parent_.resize(static_cast<std::size_t>(kLastCode + 1));
+        for (std::vector<std::uint16_t>& codes : runCodes_)
+            codes.resize(static_cast<std::size_t>(kLastCode + 2));
     }
     // At most a code of 12 bits a pixel, a clear code every 4,000 or so,
     // the first clear and the end, and a length byte for every 255.
@@ -131,8 +156,20 @@ std::string_view GifLzw::encode(const std::uint8_t* pixels, std::size_t count, i
         const unsigned mask = static_cast<unsigned>(roots_ - 1);
         unsigned current = pixels[0] & mask;
         for (std::size_t i = 1;; ++i) {
-            i = byPairs_ ? longestStringByPairs(table, pairs, pixels, i, count, current)
-                         : longestString(table, pixels, i, count, shift, mask, current);
+            if (byPairs_) {
+                // Each string starts at one pixel. Over a run of it the
+                // table leads through that pixel's runs, which are in the
+                // table from one pixel up to the longest given so far: the
+                // longest that fits is taken at once, not pixel by pixel.
+                const unsigned v = current;
+                const std::size_t longest = longestRun_[v];
+                const std::size_t stop = runEnd(pixels, i, std::min(count, i + longest - 1),
+                                                static_cast<std::uint8_t>(v));
+                current = runCodes_[v][1 + stop - i];
+                i = longestStringByPairs(table, pairs, pixels, stop, count, current);
+            } else {
+                i = longestString(table, pixels, i, count, shift, mask, current);
+            }
             if (i == count) break;
             const unsigned pixel = pixels[i] & mask;
             std::uint16_t& slot = table[(current << shift) | pixel];
@@ -161,6 +198,10 @@ std::string_view GifLzw::encode(const std::uint8_t* pixels, std::size_t count, i
                     }
                     parent_[static_cast<std::size_t>(running_)] =
                         static_cast<std::uint16_t>((current << 1) | pixel);
+                    // The longest run of a pixel, one pixel longer.
+                    if (pixel < 2 && current == runCodes_[pixel][longestRun_[pixel]])
+                        runCodes_[pixel][++longestRun_[pixel]] =
+                            static_cast<std::uint16_t>(running_);
                 }
                 slot = static_cast<std::uint16_t>(running_++);
             }

@@ -3,6 +3,7 @@
 // indices, as data sub-blocks. A table indexed by code and pixel stands in
 // for a general hash table, which for a palette of two colours cost more than
 // the rest of the encoding together.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -46,6 +47,10 @@ private:
     std::vector<std::uint16_t> pairs_;
     std::vector<std::uint16_t> parent_;
     bool byPairs_ = false;
+    // For pixels 0 and 1, the code of a run of n of them (n from 1 to
+    // longestRun_), so that a run is read in one step.
+    std::array<std::vector<std::uint16_t>, 2> runCodes_;
+    std::array<std::size_t, 2> longestRun_{1, 1};
 };
 
 } // namespace vellumo
