@@ -73,7 +73,9 @@ TEST_F(SequenceWriterTest, ASheetFailingPartWayReplacesNothingAndLeavesNoTempora
     }
     EXPECT_EQ(names(out), before);
     for (std::size_t i = 0; i < count; ++i) {
-        if (i != 7) EXPECT_EQ(readFile(out / sequenceFrameName(i, count)), "old") << i;
+        if (i != 7) {
+            EXPECT_EQ(readFile(out / sequenceFrameName(i, count)), "old") << i;
+        }
     }
 }
 

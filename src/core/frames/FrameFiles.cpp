@@ -21,27 +21,36 @@ bool costly(const FrameLook& look) {
 // paid for in page faults.
 constexpr std::size_t kInFlight = 256 * 1024;
 
+// Frames of this many pixels or more are staged on a thread of their own
+// even when they cost little to encode. A smaller frame is drawn and
+// written in less time than it takes to wake a thread for it, so it is
+// staged where it was drawn.
+constexpr std::size_t kLargeFrame = 4 * 160 * 120;
+
 } // namespace
 
 FrameFiles::FrameFiles(Commit& commit, const FrameLook& look, NameOf nameOf)
-    : look_(look), nameOf_(std::move(nameOf)), handOver_(costly(look) && severalProcessors()),
-      files_(
-          [&commit, this](File& f) {
-              try {
-                  if (f.encodeThere) {
-                      --waiting_;
-                      encodeFrameFile(f.frame, look_, f.name, f.bytes);
-                  }
-                  commit.stage(f.name, f.bytes, kRunOutput);
-              } catch (...) {
-                  failed_ = static_cast<std::ptrdiff_t>(f.index);
-                  throw;
-              }
-          },
-          kInFlight) {}
+    : commit_(commit), look_(look), nameOf_(std::move(nameOf)),
+      handOver_(costly(look) && severalProcessors()) {}
+
+void FrameFiles::stage(File& f) {
+    try {
+        if (f.encodeThere) {
+            --waiting_;
+            encodeFrameFile(f.frame, look_, f.name, f.bytes);
+        }
+        commit_.stage(f.name, f.bytes, kRunOutput);
+    } catch (...) {
+        failed_ = static_cast<std::ptrdiff_t>(f.index);
+        throw;
+    }
+}
 
 void FrameFiles::operator()(std::size_t index, const RasterCanvas& canvas) {
-    File f = files_.spare();
+    if (!files_)
+        files_.emplace([this](File& f) { stage(f); }, kInFlight,
+                       costly(look_) || canvas.pixels().size() >= kLargeFrame);
+    File f = files_->spare();
     f.index = index;
     f.name = nameOf_(index);
     std::size_t bytes = 0;
@@ -54,7 +63,11 @@ void FrameFiles::operator()(std::size_t index, const RasterCanvas& canvas) {
         encodeFrameFile(canvas, look_, f.name, f.bytes);
         bytes = f.bytes.size();
     }
-    if (!files_.push(std::move(f), bytes)) files_.finish();
+    if (!files_->push(std::move(f), bytes)) files_->finish();
+}
+
+void FrameFiles::finish() {
+    if (files_) files_->finish();
 }
 
 } // namespace vellumo

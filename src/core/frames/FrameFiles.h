@@ -2,8 +2,10 @@
 // A run's frame files on their way to its commit: each frame encoded into a
 // buffer that comes back once written, and staged on a thread of its own,
 // so the next frames are drawn while the system calls for this one are
-// made. A frame that costs more to encode than to draw (PNG, enlarged,
-// smooth) is encoded on whichever of the two threads is free: the second
+// made. (Small frames stored as drawn are staged in place: waking a thread
+// for each costs more than it saves.) A frame that costs more to encode
+// than to draw (PNG, enlarged, smooth) is encoded on whichever of the two
+// threads is free: the second
 // thread takes a copy of the frame whenever it has none waiting, the
 // drawing thread encodes the others itself. Files are staged in frame order
 // either way.
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "frames/FrameLook.h"
@@ -35,7 +38,7 @@ public:
 
     // Waits until every frame handed over is staged; throws the first
     // failure in frame order, again at each call.
-    void finish() { files_.finish(); }
+    void finish();
     // The frame whose encoding or staging failed, once finish() threw; -1
     // for none.
     std::ptrdiff_t failedFrame() const { return failed_; }
@@ -49,6 +52,9 @@ private:
         bool encodeThere = false;
         RasterCanvas frame;
     };
+    void stage(File& f);
+
+    Commit& commit_;
     FrameLook look_;
     NameOf nameOf_;
     // Encoding costs more than copying the frame.
@@ -57,7 +63,8 @@ private:
     // begun.
     std::atomic<int> waiting_{0};
     std::ptrdiff_t failed_ = -1;
-    StepQueue<File, FileSizeSignalHeld> files_;
+    // Made with the first frame, whose size tells whether it gets a thread.
+    std::optional<StepQueue<File, FileSizeSignalHeld>> files_;
 };
 
 } // namespace vellumo

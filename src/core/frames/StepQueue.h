@@ -31,14 +31,15 @@ template <typename Item, typename Hold = NoHold> class StepQueue {
 public:
     using Work = std::function<void(Item&)>;
 
-    // On a machine of one processor the work is done in place, in push().
-    // Items of `budget` bytes in all are handed over and not yet done, and
-    // always one: small frames are drawn far ahead, so that the threads
-    // seldom wait for each other; a large one is made while the one before
-    // it is worked on, and no other is held.
-    explicit StepQueue(Work work, std::size_t budget = kDefaultBudget)
+    // On a machine of one processor, or when `ownThread` is false (work
+    // that costs less than waking a thread for it), the work is done in
+    // place, in push(). Items of `budget` bytes in all are handed over and
+    // not yet done, and always one: small frames are drawn far ahead, so
+    // that the threads seldom wait for each other; a large one is made
+    // while the one before it is worked on, and no other is held.
+    explicit StepQueue(Work work, std::size_t budget = kDefaultBudget, bool ownThread = true)
         : work_(std::move(work)), budget_(budget) {
-        if (severalProcessors())
+        if (ownThread && severalProcessors())
             thread_ = std::thread([this] { run(); });
         else
             inPlace_.emplace();
