@@ -5,23 +5,16 @@
 // Input: width, height (1 to 64 each), frame count (1 to 8) and delay, then
 // the frames' pixels, one bit each (1 black), repeating when short.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "GifDecode.h"
 #include "raster/Gif.h"
 #include "raster/RasterCanvas.h"
 
-namespace {
-
 using namespace vellumo;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-} // namespace
+using vellumo::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 5) return 0;
@@ -40,13 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t at = 0;
     GifEncoder encoder(delay);
     for (int f = 0; f < count; ++f) {
-        std::vector<Color> pixels;
-        pixels.reserve(n);
-        for (std::size_t i = 0; i < n; ++i, ++at) {
-            const std::size_t bit = at % nbits;
-            pixels.push_back(bits[bit / 8] >> (bit % 8) & 1 ? kBlack : kWhite);
-        }
-        frames.emplace_back(width, height, std::move(pixels));
+        frames.emplace_back(width, height, fuzz::pixelsFromBits(bits, nbits, at, n));
         encoder.addFrame(frames.back());
     }
     const std::string file = encoder.finish();

@@ -8,11 +8,11 @@
 // begin outline again when there is none).
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "matching/Match.h"
 #include "outline/Entry.h"
 #include "outline/Errors.h"
@@ -23,10 +23,7 @@ namespace {
 
 using namespace vellumo;
 using namespace vellumo::matching;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using vellumo::fuzz::check;
 
 // The outline as the alignment page and `match` read a file; false for one
 // they refuse (too many lines, a line that is no entry).
@@ -78,10 +75,6 @@ Outline readBack(const Outline& outline) {
 }
 
 } // namespace
-
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=8:malloc_context_size=4";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

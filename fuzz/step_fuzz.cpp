@@ -5,10 +5,10 @@
 // and the timing with the motion and its whole turns, then the begin outline, optionally a NUL byte
 // and the end outline (the begin outline again when there is none).
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "frames/FrameRun.h"
 #include "frames/Motion.h"
 #include "frames/Timing.h"
@@ -21,10 +21,7 @@
 namespace {
 
 using namespace vellumo;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using vellumo::fuzz::check;
 
 void load(std::string_view text, Table& X, Table& Y) {
     LineList scratch;
@@ -36,12 +33,6 @@ void load(std::string_view text, Table& X, Table& Y) {
 }
 
 } // namespace
-
-// A small quarantine keeps freed canvases from being replaced by fresh pages
-// each time. Recent frees are still caught.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=8:malloc_context_size=4";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
@@ -86,7 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A point taken below x = 0 is not gathered; it is still drawn.
         drawStep(tables, last, step, settings, canvas);
     }
-    for (Color c : canvas.pixels())
-        check(c == kWhite || c == kBlack);
+    check(fuzz::onlyBlackAndWhite(canvas.pixels()));
     return 0;
 }

@@ -5,9 +5,9 @@
 // Input: one byte choosing the tolerance, then the drawing. The same bytes
 // also go to the path data, transform and number grammars on their own.
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "import/PathData.h"
 #include "import/SvgImport.h"
 #include "outline/PointTables.h"
@@ -16,10 +16,7 @@ namespace {
 
 using namespace vellumo;
 using namespace vellumo::drawing;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using vellumo::fuzz::check;
 
 // What every outline brought in promises: at most 200 entries, strokes of
 // at least two points inside the frame with a pen-up marker between two,

@@ -5,10 +5,10 @@
 // Input: the begin outline, optionally a NUL byte and the end outline (the
 // begin outline again when there is none).
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "FuzzSupport.h"
 #include "outline/Entry.h"
 #include "outline/Errors.h"
 #include "outline/IntText.h"
@@ -18,10 +18,7 @@
 namespace {
 
 using namespace vellumo;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using vellumo::fuzz::check;
 
 // The conversion reads back its own written form.
 void checkRoundTrip(std::string_view text) {
@@ -98,12 +95,6 @@ void editList(LineList list, std::string_view bytes) {
 }
 
 } // namespace
-
-// Every input allocates a line at a time: a small quarantine and short
-// allocation stacks keep the rate up. Recent frees are still caught.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=8:malloc_context_size=4";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -53,6 +53,8 @@ DecodedGif decodeGif(std::string_view bytes) {
         Bitmap frame;
         frame.width = out.width;
         frame.height = out.height;
+        frame.pixels.reserve(static_cast<std::size_t>(out.width) *
+                             static_cast<std::size_t>(out.height));
         for (int p = 0; p < out.width * out.height; ++p) {
             const int index = image.RasterBits[p];
             if (index >= map->ColorCount) throw std::runtime_error("index past the colours");
