@@ -5,10 +5,9 @@
 // made. (Small frames stored as drawn are staged in place: waking a thread
 // for each costs more than it saves.) A frame that costs more to encode
 // than to draw (PNG, enlarged, smooth) is encoded on whichever of the two
-// threads is free: the second
-// thread takes a copy of the frame whenever it has none waiting, the
-// drawing thread encodes the others itself. Files are staged in frame order
-// either way.
+// threads is free: the second thread takes a copy of the frame whenever it
+// has none waiting, the drawing thread encodes the others itself. Files are
+// staged in frame order either way.
 #include <atomic>
 #include <cstddef>
 #include <filesystem>

@@ -82,8 +82,8 @@ public:
     // writer has finished, is let go or is given another sink (an empty one:
     // none).
     void setProgress(ProgressSink sink);
-    // Frame `index` of the sequence, in order: its file staged on a second
-    // thread while the next is drawn, and its GIF frame made.
+    // Frame `index` of the sequence, in order: its file staged (FrameFiles
+    // says on which thread), and its GIF frame made.
     void frame(std::size_t index, const RasterCanvas& canvas);
     // Frame `index`'s GIF frame alone, for a run that stages its own frame
     // files in the commit. Every frame of every sequence passes here, so

@@ -75,10 +75,6 @@ void check(int result, GifFileType* gif, const char* what) {
                                                          : "unknown error"));
 }
 
-} // namespace
-
-namespace {
-
 // One LZW a thread, its tables kept from one GIF to the next: they need no
 // clearing between images (GifLzw::clearTable), where a fresh one
 // allocated and zero-filled them for every GIF (2 MB for greys). Each image
