@@ -21,17 +21,15 @@ bool costly(const FrameLook& look) {
 // paid for in page faults.
 constexpr std::size_t kInFlight = 256 * 1024;
 
-// Frames of this many pixels or more are staged on a thread of their own
-// even when they cost little to encode. A smaller frame is drawn and
-// written in less time than it takes to wake a thread for it, so it is
-// staged where it was drawn.
-constexpr std::size_t kLargeFrame = 4 * 160 * 120;
-
 } // namespace
 
 FrameFiles::FrameFiles(Commit& commit, const FrameLook& look, NameOf nameOf)
     : commit_(commit), look_(look), nameOf_(std::move(nameOf)),
-      handOver_(costly(look) && severalProcessors()) {}
+      handOver_(costly(look) && severalProcessors()) {
+    // Started before the first frame is drawn, so the thread is up by the
+    // time that frame is handed over.
+    files_.emplace([this](File& f) { stage(f); }, kInFlight);
+}
 
 void FrameFiles::stage(File& f) {
     try {
@@ -47,9 +45,6 @@ void FrameFiles::stage(File& f) {
 }
 
 void FrameFiles::operator()(std::size_t index, const RasterCanvas& canvas) {
-    if (!files_)
-        files_.emplace([this](File& f) { stage(f); }, kInFlight,
-                       costly(look_) || canvas.pixels().size() >= kLargeFrame);
     File f = files_->spare();
     f.index = index;
     f.name = nameOf_(index);
@@ -67,7 +62,7 @@ void FrameFiles::operator()(std::size_t index, const RasterCanvas& canvas) {
 }
 
 void FrameFiles::finish() {
-    if (files_) files_->finish();
+    files_->finish();
 }
 
 } // namespace vellumo

@@ -2,8 +2,7 @@
 // A run's frame files on their way to its commit: each frame encoded into a
 // buffer that comes back once written, and staged on a thread of its own,
 // so the next frames are drawn while the system calls for this one are
-// made. (Small frames stored as drawn are staged in place: waking a thread
-// for each costs more than it saves.) A frame that costs more to encode
+// made. A frame that costs more to encode
 // than to draw (PNG, enlarged, smooth) is encoded on whichever of the two
 // threads is free: the second thread takes a copy of the frame whenever it
 // has none waiting, the drawing thread encodes the others itself. Files are
@@ -62,7 +61,7 @@ private:
     // begun.
     std::atomic<int> waiting_{0};
     std::ptrdiff_t failed_ = -1;
-    // Made with the first frame, whose size tells whether it gets a thread.
+    // Made in the constructor, once the members it uses are.
     std::optional<StepQueue<File, FileSizeSignalHeld>> files_;
 };
 

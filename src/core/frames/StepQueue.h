@@ -21,6 +21,12 @@ namespace vellumo {
 // mask, so a run started under `taskset -c 0` works in one thread).
 bool severalProcessors();
 
+// Keeps `worker` off the processor the calling thread runs on now, when it
+// may run elsewhere. A kernel that packs a new thread onto its maker's
+// processor leaves it waiting there until the load is balanced, some
+// milliseconds: about as long as a whole run of small frames.
+void placeApart(std::thread& worker);
+
 // Held by nothing.
 struct NoHold {};
 
@@ -31,18 +37,19 @@ template <typename Item, typename Hold = NoHold> class StepQueue {
 public:
     using Work = std::function<void(Item&)>;
 
-    // On a machine of one processor, or when `ownThread` is false (work
-    // that costs less than waking a thread for it), the work is done in
-    // place, in push(). Items of `budget` bytes in all are handed over and
+    // On a machine of one processor (or a process kept to one) the work is
+    // done in place, in push(). Items of `budget` bytes in all are handed over and
     // not yet done, and always one: small frames are drawn far ahead, so
     // that the threads seldom wait for each other; a large one is made
     // while the one before it is worked on, and no other is held.
-    explicit StepQueue(Work work, std::size_t budget = kDefaultBudget, bool ownThread = true)
+    explicit StepQueue(Work work, std::size_t budget = kDefaultBudget)
         : work_(std::move(work)), budget_(budget) {
-        if (ownThread && severalProcessors())
+        if (severalProcessors()) {
             thread_ = std::thread([this] { run(); });
-        else
+            placeApart(thread_);
+        } else {
             inPlace_.emplace();
+        }
     }
     // Stops the thread after the item it works on; the rest are dropped.
     ~StepQueue() {
