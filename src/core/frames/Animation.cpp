@@ -22,11 +22,15 @@ GifColours coloursOf(const FrameLook& look) {
 
 RunGif::RunGif(PlayMode mode, std::int32_t N, GifRate rate, const FrameLook& look)
     : mode_(mode), N_(std::max<std::int32_t>(N, 0)), look_(look),
-      gif_(rate, loops(mode), coloursOf(look)) {}
+      gif_(rate, loops(mode), coloursOf(look)) {
+    gif_.expectFrames(frameCount());
+}
 
 RunGif::RunGif(PlayMode mode, std::int32_t N, int delayHundredths, const FrameLook& look)
     : mode_(mode), N_(std::max<std::int32_t>(N, 0)), look_(look),
-      gif_(delayHundredths, loops(mode), coloursOf(look)) {}
+      gif_(delayHundredths, loops(mode), coloursOf(look)) {
+    gif_.expectFrames(frameCount());
+}
 
 void RunGif::addStep(std::int32_t step, const RasterCanvas& canvas) {
     if (step != next_ || step > N_) throw Error("a run's steps come 0 to N in order");
@@ -40,6 +44,12 @@ void RunGif::addStep(std::int32_t step, const RasterCanvas& canvas) {
         if (keep) back_.push_back(std::move(frame));
     }
     ++next_;
+}
+
+std::size_t RunGif::frameCount() const {
+    // Ping-pong comes back down through steps N-1 to 1.
+    const auto steps = static_cast<std::size_t>(N_) + 1;
+    return mode_ == PlayMode::PingPong && N_ > 1 ? steps + static_cast<std::size_t>(N_) - 1 : steps;
 }
 
 std::string RunGif::finish() {

@@ -32,6 +32,9 @@ public:
     std::string finish();
 
 private:
+    // The frames of the file: the steps, and in ping-pong the way back.
+    std::size_t frameCount() const;
+
     PlayMode mode_;
     std::int32_t N_;
     std::int32_t next_ = 0;

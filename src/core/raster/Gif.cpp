@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -148,6 +149,16 @@ void GifEncoder::start(int width, int height) {
     width_ = width;
     height_ = height;
     row_.resize(static_cast<std::size_t>(width_));
+    if (expected_ > 0) {
+        // The most an image can take: a code of 12 bits a pixel, a length
+        // byte a block, its descriptor and delay. Set aside up to a bound;
+        // a larger file grows as it fills.
+        constexpr std::size_t kMostSetAside = std::size_t{64} << 20;
+        const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        const std::size_t image = pixels * 3 / 2 + pixels / 170 + 64;
+        const std::size_t room = 1024 + std::min(expected_, kMostSetAside / image) * image;
+        file_->bytes.reserve(std::min(room, kMostSetAside));
+    }
     GifFileType* gif = file_->gif;
     giflib().EGifSetGifVersion(gif, true); // the delay and the loop need GIF89a
     ColorMapObject* map = nullptr;

@@ -53,6 +53,11 @@ public:
     GifEncoder(const GifEncoder&) = delete;
     GifEncoder& operator=(const GifEncoder&) = delete;
 
+    // How many frames are to come, when known before the first: room for
+    // the file is set aside once (only what is written of it is ever
+    // touched), where growing it as it fills would copy it into fresh
+    // memory again and again.
+    void expectFrames(std::size_t count) { expected_ = count; }
     void addFrame(const RasterCanvas& frame);
     int frameCount() const { return frames_; }
     // The whole file; no frame can be added afterwards.
@@ -72,6 +77,7 @@ private:
     int frames_ = 0;
     int width_ = 0;
     int height_ = 0;
+    std::size_t expected_ = 0;
     std::vector<std::uint8_t> row_;
 };
 
