@@ -2,11 +2,11 @@
 // A run's frame files on their way to its commit: each frame encoded into a
 // buffer that comes back once written, and staged on a thread of its own,
 // so the next frames are drawn while the system calls for this one are
-// made. A frame that costs more to encode
-// than to draw (PNG, enlarged, smooth) is encoded on whichever of the two
-// threads is free: the second thread takes a copy of the frame whenever it
-// has none waiting, the drawing thread encodes the others itself. Files are
-// staged in frame order either way.
+// made. A frame that costs more to encode than to draw (PNG, enlarged,
+// smooth) is encoded on whichever of the two threads is free: the second
+// thread takes a copy of the frame whenever it has none waiting, the
+// drawing thread encodes the others itself. Files are staged in frame
+// order either way.
 #include <atomic>
 #include <cstddef>
 #include <filesystem>

@@ -38,10 +38,10 @@ public:
     using Work = std::function<void(Item&)>;
 
     // On a machine of one processor (or a process kept to one) the work is
-    // done in place, in push(). Items of `budget` bytes in all are handed over and
-    // not yet done, and always one: small frames are drawn far ahead, so
-    // that the threads seldom wait for each other; a large one is made
-    // while the one before it is worked on, and no other is held.
+    // done in place, in push(). Items of `budget` bytes in all are handed
+    // over and not yet done, and always one: small frames are drawn far
+    // ahead, so that the threads seldom wait for each other; a large one is
+    // made while the one before it is worked on, and no other is held.
     explicit StepQueue(Work work, std::size_t budget = kDefaultBudget)
         : work_(std::move(work)), budget_(budget) {
         if (severalProcessors()) {

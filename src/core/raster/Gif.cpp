@@ -154,7 +154,8 @@ void GifEncoder::start(int width, int height) {
         // byte a block, its descriptor and delay. Set aside up to a bound;
         // a larger file grows as it fills.
         constexpr std::size_t kMostSetAside = std::size_t{64} << 20;
-        const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        const std::size_t pixels =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         const std::size_t image = pixels * 3 / 2 + pixels / 170 + 64;
         const std::size_t room = 1024 + std::min(expected_, kMostSetAside / image) * image;
         file_->bytes.reserve(std::min(room, kMostSetAside));
