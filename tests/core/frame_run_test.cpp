@@ -669,58 +669,36 @@ TEST(StepQueueTest, AFailureComesOutOfFinishAndNothingHangs) {
 }
 
 // The work's thread is kept off the processor its maker ran on, so the two
-// run side by side from the first step; with one processor to run on it
-// stays where it may.
+// run side by side from the first step. Where the work runs is the
+// scheduler's to say; where it may run is the queue's. (On one processor the
+// work is done in place: OnOneProcessorWorksInPlaceAlike.)
 TEST(StepQueueTest, TheWorkRunsOnAnotherProcessorThanItsMaker) {
     if (!severalProcessors()) GTEST_SKIP() << "one processor";
-    // The maker is held on one processor, so "where it ran" stays true.
-    cpu_set_t all, one;
-    CPU_ZERO(&all);
-    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
-    const int here = ::sched_getcpu();
-    CPU_ZERO(&one);
-    CPU_SET(here, &one);
-    std::thread maker([&] {
-        ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
-        // The queue's thread inherits this one's mask: a mask of one
-        // processor leaves nowhere else to go.
+    // Free to move, the maker may move while the queue is made: such a
+    // round tells nothing and is not counted.
+    int counted = 0;
+    for (int round = 0; round < 20 && counted < 3; ++round) {
         std::vector<int> cpus;
-        {
-            StepQueue<QueuedStep> queue([&](QueuedStep&) { cpus.push_back(::sched_getcpu()); });
-            pushStep(queue, 0, canvasOfStep(0));
-            queue.finish();
-        }
-        EXPECT_EQ(cpus, std::vector<int>{here}); // in place
-        ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
-        // Free to move, the maker may move while the queue is made: such a
-        // round tells nothing and is not counted.
-        // Where the work runs is the scheduler's to say; where it may run
-        // is the queue's.
-        int counted = 0;
-        for (int round = 0; round < 20 && counted < 3; ++round) {
-            cpus.clear();
-            const int before = ::sched_getcpu();
-            std::vector<bool> mayRunThere;
-            StepQueue<QueuedStep> queue([&](QueuedStep&) {
-                cpu_set_t mine;
-                CPU_ZERO(&mine);
-                ::sched_getaffinity(0, sizeof mine, &mine);
-                mayRunThere.push_back(CPU_ISSET(before, &mine));
-                cpus.push_back(::sched_getcpu());
-            });
-            if (::sched_getcpu() != before) continue;
-            for (std::int32_t i = 0; i < 5; ++i)
-                pushStep(queue, i, canvasOfStep(i));
-            queue.finish();
-            ASSERT_EQ(cpus.size(), 5u);
-            EXPECT_EQ(mayRunThere, std::vector<bool>(5, false)) << "round " << round;
-            for (const int cpu : cpus)
-                EXPECT_NE(cpu, before) << "round " << round;
-            ++counted;
-        }
-        EXPECT_GT(counted, 0);
-    });
-    maker.join();
+        std::vector<bool> mayRunThere;
+        const int before = ::sched_getcpu();
+        StepQueue<QueuedStep> queue([&](QueuedStep&) {
+            cpu_set_t mine;
+            CPU_ZERO(&mine);
+            ::sched_getaffinity(0, sizeof mine, &mine);
+            mayRunThere.push_back(CPU_ISSET(before, &mine));
+            cpus.push_back(::sched_getcpu());
+        });
+        if (::sched_getcpu() != before) continue;
+        for (std::int32_t i = 0; i < 5; ++i)
+            pushStep(queue, i, canvasOfStep(i));
+        queue.finish();
+        ASSERT_EQ(cpus.size(), 5u);
+        EXPECT_EQ(mayRunThere, std::vector<bool>(5, false)) << "round " << round;
+        for (const int cpu : cpus)
+            EXPECT_NE(cpu, before) << "round " << round;
+        ++counted;
+    }
+    EXPECT_GT(counted, 0);
 }
 
 } // namespace

@@ -25,11 +25,8 @@ constexpr std::size_t kInFlight = 256 * 1024;
 
 FrameFiles::FrameFiles(Commit& commit, const FrameLook& look, NameOf nameOf)
     : commit_(commit), look_(look), nameOf_(std::move(nameOf)),
-      handOver_(costly(look) && severalProcessors()) {
-    // Started before the first frame is drawn, so the thread is up by the
-    // time that frame is handed over.
-    files_.emplace([this](File& f) { stage(f); }, kInFlight);
-}
+      handOver_(costly(look) && severalProcessors()),
+      files_([this](File& f) { stage(f); }, kInFlight) {}
 
 void FrameFiles::stage(File& f) {
     try {
@@ -45,7 +42,7 @@ void FrameFiles::stage(File& f) {
 }
 
 void FrameFiles::operator()(std::size_t index, const RasterCanvas& canvas) {
-    File f = files_->spare();
+    File f = files_.spare();
     f.index = index;
     f.name = nameOf_(index);
     std::size_t bytes = 0;
@@ -58,11 +55,7 @@ void FrameFiles::operator()(std::size_t index, const RasterCanvas& canvas) {
         encodeFrameFile(canvas, look_, f.name, f.bytes);
         bytes = f.bytes.size();
     }
-    if (!files_->push(std::move(f), bytes)) files_->finish();
-}
-
-void FrameFiles::finish() {
-    files_->finish();
+    if (!files_.push(std::move(f), bytes)) files_.finish();
 }
 
 } // namespace vellumo

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "frames/FrameLook.h"
@@ -36,7 +35,7 @@ public:
 
     // Waits until every frame handed over is staged; throws the first
     // failure in frame order, again at each call.
-    void finish();
+    void finish() { files_.finish(); }
     // The frame whose encoding or staging failed, once finish() threw; -1
     // for none.
     std::ptrdiff_t failedFrame() const { return failed_; }
@@ -61,8 +60,9 @@ private:
     // begun.
     std::atomic<int> waiting_{0};
     std::ptrdiff_t failed_ = -1;
-    // Made in the constructor, once the members it uses are.
-    std::optional<StepQueue<File, FileSizeSignalHeld>> files_;
+    // Last: its thread starts, before the first frame is drawn, once
+    // everything it uses is made.
+    StepQueue<File, FileSizeSignalHeld> files_;
 };
 
 } // namespace vellumo
