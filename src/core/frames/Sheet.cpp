@@ -287,7 +287,7 @@ Sheet parseSheet(std::string_view text, const std::string& name) {
             sheet.smooth = true;
             continue;
         }
-        if (!words[0].quoted && words[0].text == "cycle") {
+        if (cycleWord) {
             if (words.size() > 1)
                 throw SheetError(name, number, words[1].text, "follows \"cycle\" on its line.");
             cycleLine = number;
