@@ -56,7 +56,9 @@ int runFramesCommand(const FramesOptions& o, std::ostream& out, std::ostream& er
 
     // Every file of the run is checked against the inputs and each other
     // before anything is read or written, and replaced in one commit.
-    SequenceOutput output{dir, true, settings.look, o.gif, PlayMode::Loop, GifRate{o.fps}};
+    SequenceOutput output = runOutput(settings);
+    output.gif = o.gif;
+    output.gifRate = GifRate{o.fps};
     SequenceWriter writer(output, static_cast<std::size_t>(N) + 1, {o.begin, o.end},
                           runAfter(settings), noticeTo(out, "frames"));
     tellOldCopies(out, "frames", {o.begin, o.end});

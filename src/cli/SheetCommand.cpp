@@ -43,13 +43,15 @@ int runSheetCommand(const SheetOptions& o, std::ostream& out, std::ostream& err,
     const fs::path dir = o.out;
     // Every file of the sequence is checked against the sheet, its keys and
     // each other before anything is written, and replaced in one commit.
-    SequenceOutput output{dir, true, look, o.gif, PlayMode::Loop, GifRate{o.fps}};
-    SequenceWriter writer(output, sheetSequence(sheet).size(), sheetInputs(sheet, o.sheet), {},
-                          noticeTo(out, "sheet"));
     SheetRunSettings settings;
     settings.lineWidth = o.frame.lineWidth;
     settings.width = o.frame.width;
     settings.height = heightForWidth(o.frame.width);
+    SequenceOutput output{dir, true, look, o.gif, PlayMode::Loop, GifRate{o.fps}};
+    output.width = settings.width;
+    output.height = settings.height;
+    SequenceWriter writer(output, sheetSequence(sheet).size(), sheetInputs(sheet, o.sheet), {},
+                          noticeTo(out, "sheet"));
     if (!o.quiet) writer.setProgress(progress);
     const std::size_t count = writeSheet(writer, sheet, o.sheet, settings);
     const std::string last = writer.frameFile(count - 1).filename().string();

@@ -1,6 +1,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <numeric>
@@ -668,37 +669,83 @@ TEST(StepQueueTest, AFailureComesOutOfFinishAndNothingHangs) {
         pushStep(slow, i, canvasOfStep(i));
 }
 
-// The work's thread is kept off the processor its maker ran on, so the two
-// run side by side from the first step. Where the work runs is the
-// scheduler's to say; where it may run is the queue's. (On one processor the
-// work is done in place: OnOneProcessorWorksInPlaceAlike.)
-TEST(StepQueueTest, TheWorkRunsOnAnotherProcessorThanItsMaker) {
+cpu_set_t processorsOfThisThread() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ::sched_getaffinity(0, sizeof set, &set);
+    return set;
+}
+
+// The work's thread starts off its maker's processor; from the first step
+// handed over until the work is finished, it and the thread that hands it
+// steps are kept on processors of their own, so the two run side by side
+// and neither is moved onto the other's; then that thread may go anywhere
+// it could before. Where the work runs is the scheduler's to say; where it
+// may run is the queue's. (On one processor the work is done in place:
+// OnOneProcessorWorksInPlaceAlike.)
+TEST(StepQueueTest, TheWorkAndItsMakerRunOnProcessorsOfTheirOwn) {
     if (!severalProcessors()) GTEST_SKIP() << "one processor";
-    // Free to move, the maker may move while the queue is made: such a
-    // round tells nothing and is not counted.
-    int counted = 0;
-    for (int round = 0; round < 20 && counted < 3; ++round) {
+    const cpu_set_t before = processorsOfThisThread();
+    for (int round = 0; round < 3; ++round) {
         std::vector<int> cpus;
-        std::vector<bool> mayRunThere;
-        const int before = ::sched_getcpu();
+        std::vector<cpu_set_t> allowed;
         StepQueue<QueuedStep> queue([&](QueuedStep&) {
-            cpu_set_t mine;
-            CPU_ZERO(&mine);
-            ::sched_getaffinity(0, sizeof mine, &mine);
-            mayRunThere.push_back(CPU_ISSET(before, &mine));
+            allowed.push_back(processorsOfThisThread());
             cpus.push_back(::sched_getcpu());
         });
-        if (::sched_getcpu() != before) continue;
-        for (std::int32_t i = 0; i < 5; ++i)
+        for (std::int32_t i = 0; i < 5; ++i) {
             pushStep(queue, i, canvasOfStep(i));
+            const cpu_set_t maker = processorsOfThisThread();
+            ASSERT_EQ(CPU_COUNT(&maker), 1) << "round " << round;
+        }
+        const cpu_set_t maker = processorsOfThisThread();
+        int makerAt = 0;
+        while (!CPU_ISSET(makerAt, &maker))
+            ++makerAt;
         queue.finish();
         ASSERT_EQ(cpus.size(), 5u);
-        EXPECT_EQ(mayRunThere, std::vector<bool>(5, false)) << "round " << round;
-        for (const int cpu : cpus)
-            EXPECT_NE(cpu, before) << "round " << round;
-        ++counted;
+        for (std::size_t i = 0; i < cpus.size(); ++i) {
+            EXPECT_FALSE(CPU_ISSET(makerAt, &allowed[i])) << "round " << round;
+            EXPECT_NE(cpus[i], makerAt) << "round " << round;
+        }
+        const cpu_set_t after = processorsOfThisThread();
+        EXPECT_TRUE(CPU_EQUAL(&after, &before)) << "round " << round;
     }
-    EXPECT_GT(counted, 0);
+    // Dropped before it finished, the queue gives the processors back too.
+    {
+        StepQueue<QueuedStep> queue([](QueuedStep&) {});
+        pushStep(queue, 0, canvasOfStep(0));
+    }
+    const cpu_set_t after = processorsOfThisThread();
+    EXPECT_TRUE(CPU_EQUAL(&after, &before));
+}
+
+// Spares are made on the working thread before the first step comes, and
+// handed out before new ones.
+TEST(StepQueueTest, SparesAreMadeAheadOnTheWorkingThread) {
+    if (!severalProcessors()) GTEST_SKIP() << "one processor";
+    std::atomic<int> made{0};
+    std::thread::id madeOn;
+    StepQueue<QueuedStep> queue([](QueuedStep&) {}, 400,
+                                [&](QueuedStep& s) {
+                                    madeOn = std::this_thread::get_id();
+                                    s.step = -7;
+                                    s.canvas = RasterCanvas(7, 5);
+                                    ++made;
+                                    return s.canvas.pixels().size() * sizeof(Color);
+                                },
+                                2);
+    for (int i = 0; i < 2000 && made < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(made, 2);
+    EXPECT_NE(madeOn, std::this_thread::get_id());
+    EXPECT_EQ(queue.spare().step, -7);
+    EXPECT_EQ(queue.spare().step, -7);
+    EXPECT_EQ(queue.spare().step, 0) << "a new one once they are out";
+    // The spares made ahead are filled and taken like any other.
+    pushStep(queue, 1, canvasOfStep(1));
+    queue.finish();
+    EXPECT_EQ(made, 2);
 }
 
 } // namespace
@@ -903,11 +950,20 @@ TEST(PipelinedRun, AFailurePartWayCommitsNothingAndIsTheFirstInStepOrder) {
 TEST(StepQueueTest, OnOneProcessorWorksInPlaceAlike) {
     const OneProcessor pinned;
     std::vector<std::int32_t> taken;
-    StepQueue<QueuedStep> queue([&](QueuedStep& s) {
-        EXPECT_EQ(s.canvas.pixels(), canvasOfStep(s.step).pixels());
-        taken.push_back(s.step);
-        if (s.step == 7) throw Error("the work failed");
-    });
+    int made = 0;
+    StepQueue<QueuedStep> queue(
+        [&](QueuedStep& s) {
+            EXPECT_EQ(s.canvas.pixels(), canvasOfStep(s.step).pixels());
+            taken.push_back(s.step);
+            if (s.step == 7) throw Error("the work failed");
+        },
+        StepQueue<QueuedStep>::kDefaultBudget,
+        [&](QueuedStep&) {
+            ++made;
+            return std::size_t{0};
+        },
+        2);
+    EXPECT_EQ(made, 0) << "nothing is made ahead where the work is done in place";
     for (std::int32_t i = 0; i < 5; ++i) {
         pushStep(queue, i, canvasOfStep(i));
         EXPECT_EQ(taken.size(), static_cast<std::size_t>(i) + 1) << "taken in place";

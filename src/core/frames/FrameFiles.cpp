@@ -4,6 +4,7 @@
 
 #include "frames/FrameFormat.h"
 #include "frames/FrameRun.h"
+#include "raster/Bmp.h"
 
 namespace vellumo {
 
@@ -19,14 +20,32 @@ bool costly(const FrameLook& look) {
 // encoded: a few frames of the usual size. The writes take longer than the
 // drawing, so more in flight would only take more buffers, each new one
 // paid for in page faults.
-constexpr std::size_t kInFlight = 256 * 1024;
+constexpr std::size_t kInFlight = 128 * 1024;
+
+// The spares the staging thread readies before the first frame comes.
+constexpr std::size_t kReadied = 2;
 
 } // namespace
 
-FrameFiles::FrameFiles(Commit& commit, const FrameLook& look, NameOf nameOf)
-    : commit_(commit), look_(look), nameOf_(std::move(nameOf)),
+FrameFiles::FrameFiles(Commit& commit, const FrameLook& look, int width, int height, NameOf nameOf)
+    : commit_(commit), look_(look), width_(width), height_(height), nameOf_(std::move(nameOf)),
       handOver_(costly(look) && severalProcessors()),
-      files_([this](File& f) { stage(f); }, kInFlight) {}
+      files_([this](File& f) { stage(f); }, kInFlight, [this](File& f) { return prepare(f); },
+             kReadied) {}
+
+std::size_t FrameFiles::prepare(File& f) const {
+    if (handOver_) {
+        f.frame = RasterCanvas(width_, height_);
+        return f.frame.pixels().size() * sizeof(Color);
+    }
+    if (look_.format == FrameFormat::Bmp && asDrawn(look_)) {
+        // The pages are touched by the zeros; the frame's bytes go over them.
+        f.bytes.resize(
+            bmpFileBytes(static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_)));
+        return f.bytes.size();
+    }
+    return 0; // only the file knows its size
+}
 
 void FrameFiles::stage(File& f) {
     try {

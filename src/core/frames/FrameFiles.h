@@ -25,9 +25,10 @@ public:
     // The file of frame `index`.
     using NameOf = std::function<std::filesystem::path(std::size_t index)>;
 
-    // Until finish() returns, only the staging thread touches the commit,
-    // in frame order; it holds the file-size signal for all of them.
-    FrameFiles(Commit& commit, const FrameLook& look, NameOf nameOf);
+    // Frames of `width` x `height` pixels, as drawn. Until finish()
+    // returns, only the staging thread touches the commit, in frame order;
+    // it holds the file-size signal for all of them.
+    FrameFiles(Commit& commit, const FrameLook& look, int width, int height, NameOf nameOf);
 
     // Frame `index` (in order): encoded now or on the second thread, staged
     // there.
@@ -39,6 +40,9 @@ public:
     // The frame whose encoding or staging failed, once finish() threw; -1
     // for none.
     std::ptrdiff_t failedFrame() const { return failed_; }
+    // The commit the files are staged in: the caller's again once finish()
+    // has returned.
+    Commit& commit() { return commit_; }
 
 private:
     struct File {
@@ -50,9 +54,14 @@ private:
         RasterCanvas frame;
     };
     void stage(File& f);
+    // A spare's memory, touched on the staging thread before the first
+    // frame needs it; its bytes.
+    std::size_t prepare(File& f) const;
 
     Commit& commit_;
     FrameLook look_;
+    int width_;
+    int height_;
     NameOf nameOf_;
     // Encoding costs more than copying the frame.
     bool handOver_;

@@ -364,45 +364,52 @@ void writeExport(const FrameRunSettings& settings, LineList& exportLines, Commit
     exportLines.clear();
 }
 
-// The frames as files of the settings' look and the export staged in the
-// commit, each step handed to `also` too.
+// The frames handed to `files` and the export staged in their commit, each
+// step handed to `also` too.
 std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
                                          const FrameRunSettings& settings, RasterCanvas& preview,
-                                         LineList& exportLines, Commit& commit,
+                                         LineList& exportLines, FrameFiles& files,
                                          const FrameSink& also) {
     // Held once for every file of the run rather than once a file.
     const FileSizeSignalHeld held;
     std::vector<StrokeFallback> fallbacks;
-    {
-        FrameFiles files(commit, settings.look, [&settings](std::size_t step) {
-            return settings.folder / frameName(static_cast<std::int32_t>(step), settings.look.format);
-        });
+    try {
+        fallbacks = runSteps(deltas, a, settings, preview, exportLines,
+                             [&](std::int32_t step, const RasterCanvas& canvas) {
+                                 files(static_cast<std::size_t>(step), canvas);
+                                 if (also) also(step, canvas);
+                             });
+        files.finish();
+    } catch (...) {
+        // The run fails as it would one step at a time: a frame staged
+        // before the step that failed here fails first, and the preview
+        // and the export lines are left as that step left them.
         try {
-            fallbacks = runSteps(deltas, a, settings, preview, exportLines,
-                                 [&](std::int32_t step, const RasterCanvas& canvas) {
-                                     files(static_cast<std::size_t>(step), canvas);
-                                     if (also) also(step, canvas);
-                                 });
             files.finish();
         } catch (...) {
-            // The run fails as it would one step at a time: a frame staged
-            // before the step that failed here fails first, and the preview
-            // and the export lines are left as that step left them.
-            try {
-                files.finish();
-            } catch (...) {
-                const auto j = static_cast<std::int32_t>(files.failedFrame());
-                if (j >= 0) {
-                    drawStep(deltas, a, j, settings, preview);
-                    if (settings.exportStep > j) exportLines.clear();
-                }
-                throw;
+            const auto j = static_cast<std::int32_t>(files.failedFrame());
+            if (j >= 0) {
+                drawStep(deltas, a, j, settings, preview);
+                if (settings.exportStep > j) exportLines.clear();
             }
             throw;
         }
+        throw;
     }
-    writeExport(settings, exportLines, &commit);
+    writeExport(settings, exportLines, &files.commit());
     return fallbacks;
+}
+
+// The same, as files of the settings' look staged in the commit.
+std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
+                                         const FrameRunSettings& settings, RasterCanvas& preview,
+                                         LineList& exportLines, Commit& commit,
+                                         const FrameSink& also) {
+    const auto nameOf = [&settings](std::size_t step) {
+        return settings.folder / frameName(static_cast<std::int32_t>(step), settings.look.format);
+    };
+    FrameFiles files(commit, settings.look, preview.width(), preview.height(), nameOf);
+    return runStepsInto(deltas, a, settings, preview, exportLines, files, also);
 }
 
 // The steps to the sink, or, without one, as one command of their own.
@@ -435,6 +442,14 @@ std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSetting
 
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
                                       RasterCanvas& preview, LineList& exportLines,
+                                      FrameFiles& files, const FrameSink& also) {
+    exportLines.clear();
+    const int a = toDeltas(tables);
+    return runStepsInto(tables, a, settings, preview, exportLines, files, also);
+}
+
+std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
+                                      RasterCanvas& preview, LineList& exportLines,
                                       const FrameSink& sink) {
     exportLines.clear();
     const int a = toDeltas(tables);
@@ -458,6 +473,16 @@ std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
     const int a = outlineDeltas(begin, end, deltas);
     exportLines.clear();
     return runStepsAlone(deltas, a, settings, preview, exportLines, sink);
+}
+
+std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
+                                      const FrameRunSettings& settings, RasterCanvas& preview,
+                                      LineList& exportLines, FrameFiles& files,
+                                      const FrameSink& also) {
+    PointTables deltas;
+    const int a = outlineDeltas(begin, end, deltas);
+    exportLines.clear();
+    return runStepsInto(deltas, a, settings, preview, exportLines, files, also);
 }
 
 } // namespace vellumo

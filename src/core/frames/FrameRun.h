@@ -18,6 +18,7 @@
 
 namespace vellumo {
 
+class FrameFiles;
 class LineList;
 class RasterCanvas;
 
@@ -153,6 +154,12 @@ std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSetting
                                       RasterCanvas& preview, LineList& exportLines,
                                       Commit& commit, const FrameSink& also = {});
 
+// The same, with the frame files handed to `files` (a sequence's, whose
+// thread starts before the run), staged in its commit.
+std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
+                                      RasterCanvas& preview, LineList& exportLines,
+                                      FrameFiles& files, const FrameSink& also = {});
+
 // The same as one command of its own: the frames and the export are
 // replaced together, or nothing is. With a sink, the sink receives the
 // frames instead of the files.
@@ -171,6 +178,10 @@ std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
 std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
                                       const FrameRunSettings& settings, RasterCanvas& preview,
                                       LineList& exportLines, Commit& commit,
+                                      const FrameSink& also = {});
+std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
+                                      const FrameRunSettings& settings, RasterCanvas& preview,
+                                      LineList& exportLines, FrameFiles& files,
                                       const FrameSink& also = {});
 
 } // namespace vellumo

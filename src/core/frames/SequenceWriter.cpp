@@ -34,8 +34,12 @@ std::vector<fs::path> targetsOf(const SequenceOutput& output, std::size_t count,
 SequenceWriter::SequenceWriter(const SequenceOutput& output, std::size_t count,
                                const std::vector<fs::path>& inputs,
                                const std::vector<fs::path>& after, const Notice& notice)
-    : output_(output), count_(count), targets_(targetsOf(output, count, after)),
-      notice_(notice), commit_(inputs, targets_) {}
+    : output_(output), count_(count), targets_(targetsOf(output, count, after)), notice_(notice),
+      commit_(inputs, targets_) {
+    if (output_.frames)
+        files_.emplace(commit_, output_.look, output_.width, output_.height,
+                       [this](std::size_t i) { return frameFile(i); });
+}
 
 SequenceWriter::~SequenceWriter() = default;
 
@@ -61,12 +65,7 @@ void SequenceWriter::open() {
 }
 
 void SequenceWriter::frame(std::size_t index, const RasterCanvas& canvas) {
-    if (output_.frames) {
-        if (!files_)
-            files_.emplace(commit_, output_.look,
-                           [this](std::size_t i) { return frameFile(i); });
-        (*files_)(index, canvas);
-    }
+    if (files_) (*files_)(index, canvas);
     gifFrame(index, canvas);
 }
 
@@ -91,6 +90,8 @@ SequenceOutput runOutput(const FrameRunSettings& settings) {
     SequenceOutput output;
     output.folder = settings.folder;
     output.look = settings.look;
+    output.width = settings.width;
+    output.height = settings.height;
     return output;
 }
 
@@ -127,6 +128,8 @@ std::vector<StrokeFallback> writeRun(SequenceWriter& writer, PointTables& tables
                                      FrameRunSettings settings, RasterCanvas& preview,
                                      LineList& exportLines) {
     return writeRunWith(writer, settings, [&](const FrameSink& gif) {
+        if (FrameFiles* files = writer.frameFiles())
+            return runFrames(tables, settings, preview, exportLines, *files, gif);
         return runFrames(tables, settings, preview, exportLines, writer.commit(), gif);
     });
 }
@@ -135,6 +138,8 @@ std::vector<StrokeFallback> writeRun(SequenceWriter& writer, const Outline& begi
                                      const Outline& end, FrameRunSettings settings,
                                      RasterCanvas& preview, LineList& exportLines) {
     return writeRunWith(writer, settings, [&](const FrameSink& gif) {
+        if (FrameFiles* files = writer.frameFiles())
+            return runFrames(begin, end, settings, preview, exportLines, *files, gif);
         return runFrames(begin, end, settings, preview, exportLines, writer.commit(), gif);
     });
 }

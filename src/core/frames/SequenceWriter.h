@@ -23,6 +23,7 @@
 #include "frames/FrameFiles.h"
 #include "frames/FrameLook.h"
 #include "frames/FrameRun.h"
+#include "frames/FrameSize.h"
 #include "frames/Preview.h"
 #include "frames/Sheet.h"
 #include "outline/FileIo.h"
@@ -42,6 +43,10 @@ struct SequenceOutput {
     std::filesystem::path gif;    // empty: no GIF
     PlayMode gifMode = PlayMode::Loop;
     GifRate gifRate{12};
+    // The size the frames are drawn at, when known: their files' memory is
+    // made ready on the staging thread while the first is drawn.
+    std::int32_t width = kFrameWidth;
+    std::int32_t height = kFrameHeight;
 };
 
 // Receives each sentence the writer has to tell the user.
@@ -85,8 +90,11 @@ public:
     // Frame `index` of the sequence, in order: its file staged (FrameFiles
     // says on which thread), and its GIF frame made.
     void frame(std::size_t index, const RasterCanvas& canvas);
+    // The frame files, staged on a thread of their own that starts with the
+    // writer, for a run that hands them its frames; null for a GIF alone.
+    FrameFiles* frameFiles() { return files_ ? &*files_ : nullptr; }
     // Frame `index`'s GIF frame alone, for a run that stages its own frame
-    // files in the commit. Every frame of every sequence passes here, so
+    // files. Every frame of every sequence passes here, so
     // here they are counted.
     void gifFrame(std::size_t index, const RasterCanvas& canvas);
     // The commit, for what a run stages itself (frames, an export).
@@ -108,7 +116,8 @@ private:
     FileSizeSignalHeld held_;
     Commit commit_;
     std::optional<RunGif> gif_;
-    // Last: its thread stops before what it stages into goes.
+    // Last: made with the writer, its thread readies the files' memory
+    // while the inputs are read; it stops before what it stages into goes.
     std::optional<FrameFiles> files_;
 };
 

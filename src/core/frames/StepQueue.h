@@ -4,13 +4,18 @@
 // the second processor. The queue is bounded in bytes, so
 // memory stays bounded however slow the work; items the work is done with
 // come back as spares, so their buffers are allocated once.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -21,11 +26,48 @@ namespace vellumo {
 // mask, so a run started under `taskset -c 0` works in one thread).
 bool severalProcessors();
 
-// Keeps `worker` off the processor the calling thread runs on now, when it
-// may run elsewhere. A kernel that packs a new thread onto its maker's
-// processor leaves it waiting there until the load is balanced, some
-// milliseconds: about as long as a whole run of small frames.
-void placeApart(std::thread& worker);
+// Keeps a worker and the thread that hands it work on processors of their
+// own, when the process may use more than one. A kernel that packs threads
+// onto as few processors as it can puts a new thread on its maker's
+// processor, and a thread it wakes beside the one that woke it, and leaves
+// them sharing it for milliseconds, about as long as a whole run of small
+// frames: the two would take turns.
+class KeptApart {
+public:
+    KeptApart() = default;
+    ~KeptApart() { release(); }
+    KeptApart(const KeptApart&) = delete;
+    KeptApart& operator=(const KeptApart&) = delete;
+    // A worker just made: kept off the processor of the thread that made
+    // it, so that it starts at once on another.
+    static void startApart(std::thread& worker);
+    // Called on the thread that hands the worker its work, before the
+    // first: that thread stays on the processor it runs on now, and the
+    // worker may use any other.
+    void place(std::thread& worker);
+    // That thread's own processors given back, when called on it and they
+    // are still as place() left them.
+    void release();
+
+private:
+    bool placed_ = false;
+    pthread_t caller_{};
+    int callerAt_ = -1;
+    cpu_set_t callerWas_{};
+};
+
+// The processor the calling thread runs on; -1 when not known.
+int processorNow();
+
+// Watches `changes` until it differs from `seen` (true), or until the time
+// is up or the thread that makes the changes is seen on this processor
+// (false), without sleeping: a processor gone idle in a virtual machine
+// takes a tenth of a millisecond or more to be woken, longer than a frame
+// takes to be drawn or written. Watching the processor the other thread
+// needs would only keep it from making the change.
+bool watchForChange(const std::atomic<std::uint64_t>& changes, std::uint64_t seen,
+                    const std::atomic<int>& otherAt, int here,
+                    std::chrono::steady_clock::time_point until);
 
 // Held by nothing.
 struct NoHold {};
@@ -42,11 +84,18 @@ public:
     // over and not yet done, and always one: small frames are drawn far
     // ahead, so that the threads seldom wait for each other; a large one is
     // made while the one before it is worked on, and no other is held.
-    explicit StepQueue(Work work, std::size_t budget = kDefaultBudget)
-        : work_(std::move(work)), budget_(budget) {
+    //
+    // `prepare`, when given, readies an item's allocations and returns its
+    // bytes: the working thread makes `ahead` spares with it as soon as it
+    // starts, so that their memory is first touched there, while the first
+    // items are still being made, rather than by the thread that fills them.
+    using Prepare = std::function<std::size_t(Item&)>;
+    explicit StepQueue(Work work, std::size_t budget = kDefaultBudget, Prepare prepare = {},
+                       std::size_t ahead = 0)
+        : work_(std::move(work)), budget_(budget), prepare_(std::move(prepare)), ahead_(ahead) {
         if (severalProcessors()) {
             thread_ = std::thread([this] { run(); });
-            placeApart(thread_);
+            KeptApart::startApart(thread_);
         } else {
             inPlace_.emplace();
         }
@@ -56,6 +105,7 @@ public:
         {
             const std::lock_guard lock(mutex_);
             stop_ = true;
+            changed(kMaker);
         }
         changed_.notify_all();
         if (thread_.joinable()) thread_.join();
@@ -90,16 +140,21 @@ public:
             keep(std::move(item), bytes);
             return true;
         }
+        if (!placed_) {
+            apart_.place(thread_);
+            placed_ = true;
+        }
         std::unique_lock lock(mutex_);
         if ((!items_.empty() || busy_) && queuedBytes_ + bytes > budget_) {
             room_ = budget_ / 2 > bytes ? budget_ / 2 - bytes : 0;
             waitsForRoom_ = true;
-            changed_.wait(lock, [this] { return roomMade() || failed_; });
+            waitUntil(lock, kMaker, [this] { return roomMade() || failed_; });
             waitsForRoom_ = false;
         }
         if (failed_) return false;
         items_.emplace_back(std::move(item), bytes);
         queuedBytes_ += bytes;
+        changed(kMaker);
         const bool wasIdle = items_.size() == 1 && !busy_;
         lock.unlock();
         if (wasIdle) changed_.notify_all();
@@ -111,8 +166,11 @@ public:
     void finish() {
         if (thread_.joinable()) {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return (items_.empty() && !busy_) || failed_; });
+            waitUntil(lock, kMaker, [this] { return (items_.empty() && !busy_) || failed_; });
         }
+        // The work is done: the thread that handed it over may go where it
+        // likes again.
+        apart_.release();
         if (failed_) std::rethrow_exception(failed_);
     }
 
@@ -127,14 +185,65 @@ private:
         }
     }
 
+    // The first spares, each to be handed out as soon as it is ready; no
+    // more once the first item has come: the work comes first then.
+    void makeSpares() {
+        for (std::size_t i = 0; i < ahead_; ++i) {
+            Item item{};
+            std::size_t bytes = 0;
+            try {
+                bytes = prepare_(item);
+            } catch (...) {
+                return; // the item is made where it is needed, and fails there
+            }
+            const std::lock_guard lock(mutex_);
+            spares_.emplace_back(std::move(item), bytes);
+            spareBytes_ += bytes;
+            if (stop_ || !items_.empty()) return;
+        }
+    }
+
+    // The thread that pushes, and the working thread.
+    enum Side { kMaker = 0, kWorker = 1 };
+
+    // Every change either thread may wait for, counted under the lock by
+    // the side that made it, with the processor it was made on.
+    void changed(Side side) {
+        at_[side].store(processorNow(), std::memory_order_relaxed);
+        changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+
+    // Until `done()`, with the lock held: the other thread's changes are
+    // watched for a while first, and only then is this one put to sleep
+    // (woken by a notify).
+    template <typename Done>
+    void waitUntil(std::unique_lock<std::mutex>& lock, Side side, Done done) {
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        while (!done()) {
+            const std::uint64_t seen = changes_.load(std::memory_order_relaxed);
+            const int here = processorNow();
+            at_[side].store(here, std::memory_order_relaxed);
+            lock.unlock();
+            const bool seenChange = watchForChange(changes_, seen, at_[1 - side], here, until);
+            lock.lock();
+            if (!seenChange) {
+                changed_.wait(lock, done);
+                return;
+            }
+        }
+    }
+    // A frame takes some tens of microseconds.
+    static constexpr std::chrono::microseconds kWatch{300};
+
     // The item push() waits with fits: half the queue is taken.
     bool roomMade() const { return (items_.empty() && !busy_) || queuedBytes_ <= room_; }
 
     void run() {
         [[maybe_unused]] const Hold hold{};
+        if (prepare_) makeSpares();
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return !items_.empty() || stop_; });
+            waitUntil(lock, kWorker, [this] { return !items_.empty() || stop_; });
             if (stop_) return;
             auto [item, bytes] = std::move(items_.front());
             items_.pop_front();
@@ -156,6 +265,7 @@ private:
             } else {
                 keep(std::move(item), bytes);
             }
+            changed(kWorker);
             // Wakes finish(), or push() once half the queue is taken.
             if (items_.empty() || failed_ || (waitsForRoom_ && roomMade())) changed_.notify_all();
             if (failed_) return;
@@ -164,8 +274,12 @@ private:
 
     Work work_;
     std::size_t budget_;
+    Prepare prepare_;
+    std::size_t ahead_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::atomic<std::uint64_t> changes_{0};
+    std::atomic<int> at_[2]{-1, -1}; // where each side last waited or made a change
     std::deque<std::pair<Item, std::size_t>> items_;
     std::size_t queuedBytes_ = 0; // handed over and not yet done
     bool waitsForRoom_ = false;   // push() waits until queuedBytes_ <= room_
@@ -176,6 +290,8 @@ private:
     bool busy_ = false;
     bool stop_ = false;
     std::optional<Hold> inPlace_;
+    KeptApart apart_;
+    bool placed_ = false; // by the first push
     // Last: the thread starts once everything it uses is made.
     std::thread thread_;
 };

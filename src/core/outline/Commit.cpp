@@ -88,13 +88,24 @@ struct ResolvedFolder {
 };
 using ResolvedFolders = std::vector<ResolvedFolder>;
 
+// A name in a resolved folder (absolute, in normal form) as one name in
+// normal form; a plain name is put after it as it is.
+std::string inResolved(const fs::path& folder, const fs::path& name) {
+    const std::string& n = name.native();
+    if (n.empty() || n == "." || n == ".." || n.find('/') != std::string::npos)
+        return (folder / name).lexically_normal();
+    std::string joined = folder.native();
+    if (joined.empty() || joined.back() != '/') joined += '/';
+    return joined += n;
+}
+
 Identity identityOf(const fs::path& name, ResolvedFolders* folders = nullptr) {
     Identity id;
     if (folders) {
         const fs::path parent = name.parent_path();
         for (const ResolvedFolder& f : *folders)
             if (f.missing && f.given.native() == parent.native()) {
-                id.resolved = (f.resolved / name.filename()).lexically_normal();
+                id.resolved = inResolved(f.resolved, name.filename());
                 return id;
             }
     }
@@ -116,16 +127,16 @@ Identity identityOf(const fs::path& name, ResolvedFolders* folders = nullptr) {
     if (folders) {
         for (const ResolvedFolder& f : *folders)
             if (f.given.native() == parent.native()) {
-                id.resolved = (f.resolved / real.filename()).lexically_normal();
+                id.resolved = inResolved(f.resolved, real.filename());
                 return id;
             }
     }
     std::error_code ec;
     const fs::path absolute = fs::absolute(real, ec);
     const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
-    const fs::path resolved = ec ? absolute.parent_path() : folder;
+    const fs::path resolved = (ec ? absolute.parent_path() : folder).lexically_normal();
     if (folders) folders->push_back({parent, resolved, noSuchFolder(parent)});
-    id.resolved = (resolved / absolute.filename()).lexically_normal();
+    id.resolved = inResolved(resolved, absolute.filename());
     return id;
 }
 
@@ -316,6 +327,9 @@ struct Commit::Impl {
         for (int attempt = 0; attempt < 100; ++attempt) {
             f.temp = tempNameIn(beside);
             if (::mkdir(f.temp.c_str(), 0777) == 0) {
+                // Its files are staged by the name it was given: known now,
+                // so the first of them is not held up resolving it.
+                freshOf.emplace_back(dir, static_cast<int>(folders.size()));
                 folders.push_back(std::move(f));
                 return true;
             }
@@ -871,9 +885,13 @@ Commit::Commit(const std::vector<fs::path>& inputs, const std::vector<fs::path>&
     // What a commit cut short left is made whole before anything is
     // compared, read or written.
     for (const fs::path& in : inputs)
-        tidyFolderOf(in);
+        if (!in.empty()) impl_->tidyOnce(realFolderOf(in));
     for (const fs::path& t : targets)
         if (!t.empty()) impl_->tidyOnce(folderOf(t));
+    // Room for every target once: a run's files are staged without the
+    // list being copied as it grows.
+    impl_->known.reserve(inputs.size() + targets.size());
+    impl_->staged.reserve(targets.size());
     // Held for this check alone: a folder made later is looked at anew.
     ResolvedFolders folders;
     for (const fs::path& in : inputs) {

@@ -38,6 +38,13 @@ std::string folderOf(const fs::path& file) {
     return folder.empty() ? std::string(".") : folder.string();
 }
 
+std::string realFolderOf(const fs::path& name) {
+    fs::path real;
+    int err = 0;
+    if (!followLinks(name, real, err)) real = name;
+    return folderOf(real);
+}
+
 bool followLinks(const fs::path& name, fs::path& out, int& err, Found* found) {
     fs::path p = name;
     for (int hop = 0; hop <= kMaxLinkHops; ++hop) {

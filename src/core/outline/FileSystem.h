@@ -66,6 +66,10 @@ struct Found {
 bool followLinks(const std::filesystem::path& name, std::filesystem::path& out, int& err,
                  Found* found = nullptr);
 
+// The folder of the file a name stands for, after its links ("." for a
+// bare name); the name's own folder when a link cannot be followed.
+std::string realFolderOf(const std::filesystem::path& name);
+
 // True when nothing can be in the folder: it is not there (or a part of its
 // name is no folder). The current folder is there.
 bool noSuchFolder(const std::filesystem::path& folder);

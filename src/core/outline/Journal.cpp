@@ -688,11 +688,7 @@ void tidyFolder(const std::string& folder) {
 }
 
 void tidyFolderOf(const fs::path& file) {
-    if (file.empty()) return;
-    fs::path real;
-    int err = 0;
-    if (!followLinks(file, real, err)) real = file;
-    tidyFolder(folderOf(real));
+    if (!file.empty()) tidyFolder(realFolderOf(file));
 }
 
 } // namespace vellumo

@@ -116,13 +116,11 @@ void encodeInto(const RasterCanvas& canvas, unsigned char* image) {
                   image + static_cast<std::size_t>(row) * rowBytes);
 }
 
-std::size_t fileBytes(const RasterCanvas& canvas) {
-    return kHeaders +
-           static_cast<std::size_t>(rowBytesOf(static_cast<std::uint32_t>(canvas.width()))) *
-               static_cast<std::size_t>(canvas.height());
-}
-
 } // namespace
+
+std::size_t bmpFileBytes(std::uint32_t w, std::uint32_t h) {
+    return kHeaders + static_cast<std::size_t>(rowBytesOf(w)) * h;
+}
 
 std::string encodeBmp(const RasterCanvas& canvas) {
     std::string out;
@@ -132,7 +130,8 @@ std::string encodeBmp(const RasterCanvas& canvas) {
 
 void encodeBmpInto(const RasterCanvas& canvas, std::string& out) {
     // Only a change of size touches more than the pixels and the headers.
-    out.resize(fileBytes(canvas));
+    out.resize(bmpFileBytes(static_cast<std::uint32_t>(canvas.width()),
+                            static_cast<std::uint32_t>(canvas.height())));
     auto* const data = reinterpret_cast<unsigned char*>(out.data());
     putHeaders(data, static_cast<std::uint32_t>(canvas.width()),
                static_cast<std::uint32_t>(canvas.height()));

@@ -1,5 +1,6 @@
 #pragma once
 // The frame as a Windows bitmap file.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,5 +23,8 @@ void writeBmp(const RasterCanvas& canvas, const std::filesystem::path& name,
 // a run of frames of one size allocates once and each frame costs only its
 // pixels.
 void encodeBmpInto(const RasterCanvas& canvas, std::string& out);
+
+// The size of the file of a frame of w x h pixels.
+std::size_t bmpFileBytes(std::uint32_t w, std::uint32_t h);
 
 } // namespace vellumo

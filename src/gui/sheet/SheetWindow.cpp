@@ -383,8 +383,10 @@ void SheetWindow::writeFrames(const FrameLook& look) {
     // A frame too large to enlarge is refused before anything is written.
     checkFrameLook(settings.width, settings.height, look);
     const fs::path file = sheetFile();
-    SequenceWriter writer(SequenceOutput{{}, true, look, {}, {}, {}}, sheetSequence(s).size(),
-                          sheetInputs(s, file), {}, ShowNotice);
+    SequenceOutput output{{}, true, look, {}, {}, {}};
+    output.width = settings.width;
+    output.height = settings.height;
+    SequenceWriter writer(output, sheetSequence(s).size(), sheetInputs(s, file), {}, ShowNotice);
     std::size_t count = 0;
     writeOffThread(this, WriteFramesButton->text(), writer,
                    [&] { count = writeSheet(writer, s, file, settings); });
