@@ -524,5 +524,39 @@ TEST_F(FileIo, ACommitRefusesATargetThatIsAnInputOrAnotherTarget) {
     EXPECT_EQ(readFile(dir / "in.dat"), "1,1\r\n");
 }
 
+// In a folder not made yet, two names clash when they will be one file,
+// however they are spelled, and only then.
+TEST_F(FileIo, ACommitTellsTheFilesOfANewFolderApartByWhatTheyWillBe) {
+    fs::create_directory(dir / "sub");
+    const fs::path a = dir / "new" / "a.bmp";
+    const struct {
+        fs::path other;
+        bool clashes;
+    } cases[] = {
+        {dir / "new" / "." / "a.bmp", true},
+        {dir / "sub" / ".." / "new" / "a.bmp", true},
+        {dir / "new" / "deeper" / ".." / "a.bmp", true},
+        {dir / "." / "new" / "a.bmp", true},
+        {dir / "new" / "b.bmp", false},
+        {dir / "new" / "a.bmp.bmp", false},
+        {dir / "new2" / "a.bmp", false},
+        {dir / "sub" / "a.bmp", false},
+    };
+    for (const auto& c : cases) {
+        // Among many of the folder's files, as a run declares them.
+        std::vector<fs::path> targets;
+        for (int i = 0; i < 20; ++i)
+            targets.push_back(dir / "new" / ("f" + std::to_string(i) + ".bmp"));
+        targets.push_back(a);
+        targets.push_back(c.other);
+        if (c.clashes) {
+            EXPECT_THROW(Commit({}, targets), FileError) << c.other;
+        } else {
+            EXPECT_NO_THROW(Commit({}, targets)) << c.other;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "new"));
+}
+
 } // namespace
 } // namespace vellumo

@@ -20,10 +20,13 @@ bool costly(const FrameLook& look) {
 // encoded: a few frames of the usual size. The writes take longer than the
 // drawing, so more in flight would only take more buffers, each new one
 // paid for in page faults.
-constexpr std::size_t kInFlight = 128 * 1024;
+constexpr std::size_t kInFlight = 256 * 1024;
 
-// The spares the staging thread readies before the first frame comes.
+// The spares the staging thread readies before the first frame comes, when
+// a frame's buffer is at most kReadiedBytes: a large frame has only one in
+// flight, and its buffers are better touched as they are filled.
 constexpr std::size_t kReadied = 2;
+constexpr std::size_t kReadiedBytes = kInFlight / 4;
 
 } // namespace
 
@@ -34,15 +37,17 @@ FrameFiles::FrameFiles(Commit& commit, const FrameLook& look, int width, int hei
              kReadied) {}
 
 std::size_t FrameFiles::prepare(File& f) const {
+    const auto w = static_cast<std::uint32_t>(width_), h = static_cast<std::uint32_t>(height_);
     if (handOver_) {
-        f.frame = RasterCanvas(width_, height_);
-        return f.frame.pixels().size() * sizeof(Color);
+        const std::size_t bytes = std::size_t{w} * h * sizeof(Color);
+        if (bytes <= kReadiedBytes) f.frame = RasterCanvas(width_, height_);
+        return bytes;
     }
     if (look_.format == FrameFormat::Bmp && asDrawn(look_)) {
+        const std::size_t bytes = bmpFileBytes(w, h);
         // The pages are touched by the zeros; the frame's bytes go over them.
-        f.bytes.resize(
-            bmpFileBytes(static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_)));
-        return f.bytes.size();
+        if (bytes <= kReadiedBytes) f.bytes.resize(bytes);
+        return bytes;
     }
     return 0; // only the file knows its size
 }
