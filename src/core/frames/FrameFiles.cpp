@@ -17,24 +17,27 @@ bool costly(const FrameLook& look) {
 }
 
 // The bytes of frames encoded and not yet staged, or handed over to be
-// encoded: a few frames of the usual size. The writes take longer than the
-// drawing, so more in flight would only take more buffers, each new one
-// paid for in page faults.
-constexpr std::size_t kInFlight = 256 * 1024;
+// encoded: two frames of the usual size, written as fast as they are drawn,
+// so more in flight would only take more buffers, each new one paid for in
+// page faults; four of those that cost more to encode, so that the drawing
+// thread goes on while the staging thread encodes one.
+constexpr std::size_t kInFlight = 128 * 1024;
+constexpr std::size_t kInFlightCostly = 256 * 1024;
 
-// The spares the staging thread readies before the first frame comes, when
-// a frame's buffer is at most kReadiedBytes: a large frame has only one in
-// flight, and its buffers are better touched as they are filled.
-constexpr std::size_t kReadied = 2;
-constexpr std::size_t kReadiedBytes = kInFlight / 4;
+// The spares the staging thread readies before the first frame comes (all
+// a run of the usual size needs), when a frame's buffer is at most
+// kReadiedBytes: a large frame has only one in flight, and its buffers are
+// better touched as they are filled.
+constexpr std::size_t kReadied = 3;
+constexpr std::size_t kReadiedBytes = 64 * 1024;
 
 } // namespace
 
 FrameFiles::FrameFiles(Commit& commit, const FrameLook& look, int width, int height, NameOf nameOf)
     : commit_(commit), look_(look), width_(width), height_(height), nameOf_(std::move(nameOf)),
       handOver_(costly(look) && severalProcessors()),
-      files_([this](File& f) { stage(f); }, kInFlight, [this](File& f) { return prepare(f); },
-             kReadied) {}
+      files_([this](File& f) { stage(f); }, costly(look) ? kInFlightCostly : kInFlight,
+             [this](File& f) { return prepare(f); }, kReadied) {}
 
 std::size_t FrameFiles::prepare(File& f) const {
     const auto w = static_cast<std::uint32_t>(width_), h = static_cast<std::uint32_t>(height_);

@@ -125,9 +125,9 @@ public:
     }
 
     // Hands over an item of about `bytes` bytes. When the queue is full it
-    // waits until half of it is taken, so the two threads wake each other
-    // seldom. False once the work has failed (the item is dropped):
-    // finish() throws why.
+    // waits until the item fits, so the working thread always has the next
+    // item while this one is made. False once the work has failed (the
+    // item is dropped): finish() throws why.
     bool push(Item&& item, std::size_t bytes) {
         if (!thread_.joinable()) {
             if (failed_) return false;
@@ -146,7 +146,7 @@ public:
         }
         std::unique_lock lock(mutex_);
         if ((!items_.empty() || busy_) && queuedBytes_ + bytes > budget_) {
-            room_ = budget_ / 2 > bytes ? budget_ / 2 - bytes : 0;
+            room_ = budget_ > bytes ? budget_ - bytes : 0;
             waitsForRoom_ = true;
             waitUntil(lock, kMaker, [this] { return roomMade() || failed_; });
             waitsForRoom_ = false;
@@ -235,7 +235,7 @@ private:
     // A frame takes some tens of microseconds.
     static constexpr std::chrono::microseconds kWatch{300};
 
-    // The item push() waits with fits: half the queue is taken.
+    // The item push() waits with fits.
     bool roomMade() const { return (items_.empty() && !busy_) || queuedBytes_ <= room_; }
 
     void run() {
