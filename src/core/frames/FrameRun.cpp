@@ -400,16 +400,14 @@ std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
     return fallbacks;
 }
 
-// The same, as files of the settings' look staged in the commit.
-std::vector<StrokeFallback> runStepsInto(const PointTables& deltas, int a,
-                                         const FrameRunSettings& settings, RasterCanvas& preview,
-                                         LineList& exportLines, Commit& commit,
-                                         const FrameSink& also) {
-    const auto nameOf = [&settings](std::size_t step) {
-        return settings.folder / frameName(static_cast<std::int32_t>(step), settings.look.format);
-    };
-    FrameFiles files(commit, settings.look, preview.width(), preview.height(), nameOf);
-    return runStepsInto(deltas, a, settings, preview, exportLines, files, also);
+// A run's frame files in the settings' folder and look, staged in the
+// commit.
+FrameFiles runFiles(Commit& commit, const FrameRunSettings& settings, const RasterCanvas& preview) {
+    return FrameFiles(commit, settings.look, preview.width(), preview.height(),
+                      [&settings](std::size_t step) {
+                          return settings.folder /
+                                 frameName(static_cast<std::int32_t>(step), settings.look.format);
+                      });
 }
 
 // The steps to the sink, or, without one, as one command of their own.
@@ -424,8 +422,9 @@ std::vector<StrokeFallback> runStepsAlone(const PointTables& deltas, int a,
         return fallbacks;
     }
     Commit commit({}, runTargets(settings));
+    FrameFiles files = runFiles(commit, settings, preview);
     std::vector<StrokeFallback> fallbacks =
-        runStepsInto(deltas, a, settings, preview, exportLines, commit, {});
+        runStepsInto(deltas, a, settings, preview, exportLines, files, {});
     commit.commit();
     return fallbacks;
 }
@@ -435,9 +434,8 @@ std::vector<StrokeFallback> runStepsAlone(const PointTables& deltas, int a,
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
                                       RasterCanvas& preview, LineList& exportLines,
                                       Commit& commit, const FrameSink& also) {
-    exportLines.clear();
-    const int a = toDeltas(tables);
-    return runStepsInto(tables, a, settings, preview, exportLines, commit, also);
+    FrameFiles files = runFiles(commit, settings, preview);
+    return runFrames(tables, settings, preview, exportLines, files, also);
 }
 
 std::vector<StrokeFallback> runFrames(PointTables& tables, const FrameRunSettings& settings,
@@ -460,10 +458,8 @@ std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
                                       const FrameRunSettings& settings, RasterCanvas& preview,
                                       LineList& exportLines, Commit& commit,
                                       const FrameSink& also) {
-    PointTables deltas;
-    const int a = outlineDeltas(begin, end, deltas);
-    exportLines.clear();
-    return runStepsInto(deltas, a, settings, preview, exportLines, commit, also);
+    FrameFiles files = runFiles(commit, settings, preview);
+    return runFrames(begin, end, settings, preview, exportLines, files, also);
 }
 
 std::vector<StrokeFallback> runFrames(const Outline& begin, const Outline& end,
