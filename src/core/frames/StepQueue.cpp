@@ -55,6 +55,8 @@ void KeptApart::startApart(std::thread& worker) {
 }
 
 void KeptApart::place(std::thread& worker) {
+    if (tried_) return;
+    tried_ = true;
     cpu_set_t set;
     int here = -1;
     if (!hereAndAll(set, here)) return;

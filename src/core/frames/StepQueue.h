@@ -41,15 +41,16 @@ public:
     // A worker just made: kept off the processor of the thread that made
     // it, so that it starts at once on another.
     static void startApart(std::thread& worker);
-    // Called on the thread that hands the worker its work, before the
-    // first: that thread stays on the processor it runs on now, and the
-    // worker may use any other.
+    // Called on the thread that hands the worker its work, before each
+    // item; the first call places them: that thread stays on the processor
+    // it runs on now, and the worker may use any other.
     void place(std::thread& worker);
     // That thread's own processors given back, when called on it and they
     // are still as place() left them.
     void release();
 
 private:
+    bool tried_ = false;
     bool placed_ = false;
     pthread_t caller_{};
     int callerAt_ = -1;
@@ -140,10 +141,7 @@ public:
             keep(std::move(item), bytes);
             return true;
         }
-        if (!placed_) {
-            apart_.place(thread_);
-            placed_ = true;
-        }
+        apart_.place(thread_);
         std::unique_lock lock(mutex_);
         if ((!items_.empty() || busy_) && queuedBytes_ + bytes > budget_) {
             room_ = budget_ > bytes ? budget_ - bytes : 0;
@@ -291,7 +289,6 @@ private:
     bool stop_ = false;
     std::optional<Hold> inPlace_;
     KeptApart apart_;
-    bool placed_ = false; // by the first push
     // Last: the thread starts once everything it uses is made.
     std::thread thread_;
 };
