@@ -12,8 +12,10 @@
 # Without arguments: test, what a fresh machine needs for `make test`.
 # Any other word is taken as a package name.
 set -eu
+# vellumo-cli links the libraries' archives in: Cairo's with those it calls.
 build=(cmake make g++ pkg-config qt6-base-dev libgif-dev libpng-dev libcairo2-dev libcli11-dev
-       libexpat1-dev help2man)
+       libexpat1-dev libpixman-1-dev libfontconfig-dev libfreetype-dev libbrotli-dev zlib1g-dev
+       help2man)
 run=(libqt6widgets6 qt6-qpa-plugins libgif7 libpng16-16 libcairo2 libexpat1 fonts-ipafont-gothic)
 test=(libgtest-dev libgmock-dev strace desktop-file-utils appstream groff-base)
 bench=(libbenchmark-dev python3-cairo xvfb)

@@ -28,7 +28,7 @@ namespace vellumo::drawing {
 
 namespace {
 
-// expat, opened when the first drawing is read (SharedLibrary).
+// expat, opened when the first drawing is read (LoadedLibrary).
 struct ExpatLib {
     decltype(&::XML_ErrorString) XML_ErrorString;
     decltype(&::XML_GetCurrentLineNumber) XML_GetCurrentLineNumber;
@@ -49,23 +49,23 @@ struct ExpatLib {
 
 const ExpatLib& expat() {
     static const ExpatLib lib = [] {
-        const SharedLibrary xml("libexpat.so.1", "expat", "reading a drawing needs");
+        const LoadedLibrary xml("libexpat.so.1", "expat", "reading a drawing needs");
         ExpatLib api{};
-        xml.load(api.XML_ErrorString, "XML_ErrorString");
-        xml.load(api.XML_GetCurrentLineNumber, "XML_GetCurrentLineNumber");
-        xml.load(api.XML_GetErrorCode, "XML_GetErrorCode");
-        xml.load(api.XML_Parse, "XML_Parse");
-        xml.load(api.XML_ParserCreateNS, "XML_ParserCreateNS");
-        xml.load(api.XML_ParserFree, "XML_ParserFree");
-        xml.load(api.XML_SetBillionLaughsAttackProtectionActivationThreshold,
-                 "XML_SetBillionLaughsAttackProtectionActivationThreshold");
-        xml.load(api.XML_SetBillionLaughsAttackProtectionMaximumAmplification,
-                 "XML_SetBillionLaughsAttackProtectionMaximumAmplification");
-        xml.load(api.XML_SetElementHandler, "XML_SetElementHandler");
-        xml.load(api.XML_SetExternalEntityRefHandler, "XML_SetExternalEntityRefHandler");
-        xml.load(api.XML_SetParamEntityParsing, "XML_SetParamEntityParsing");
-        xml.load(api.XML_SetUserData, "XML_SetUserData");
-        xml.load(api.XML_StopParser, "XML_StopParser");
+        VELLUMO_LOAD(xml, api.XML_ErrorString, XML_ErrorString);
+        VELLUMO_LOAD(xml, api.XML_GetCurrentLineNumber, XML_GetCurrentLineNumber);
+        VELLUMO_LOAD(xml, api.XML_GetErrorCode, XML_GetErrorCode);
+        VELLUMO_LOAD(xml, api.XML_Parse, XML_Parse);
+        VELLUMO_LOAD(xml, api.XML_ParserCreateNS, XML_ParserCreateNS);
+        VELLUMO_LOAD(xml, api.XML_ParserFree, XML_ParserFree);
+        VELLUMO_LOAD(xml, api.XML_SetBillionLaughsAttackProtectionActivationThreshold,
+                     XML_SetBillionLaughsAttackProtectionActivationThreshold);
+        VELLUMO_LOAD(xml, api.XML_SetBillionLaughsAttackProtectionMaximumAmplification,
+                     XML_SetBillionLaughsAttackProtectionMaximumAmplification);
+        VELLUMO_LOAD(xml, api.XML_SetElementHandler, XML_SetElementHandler);
+        VELLUMO_LOAD(xml, api.XML_SetExternalEntityRefHandler, XML_SetExternalEntityRefHandler);
+        VELLUMO_LOAD(xml, api.XML_SetParamEntityParsing, XML_SetParamEntityParsing);
+        VELLUMO_LOAD(xml, api.XML_SetUserData, XML_SetUserData);
+        VELLUMO_LOAD(xml, api.XML_StopParser, XML_StopParser);
         return api;
     }();
     return lib;

@@ -1,21 +1,25 @@
 #pragma once
-// A shared library opened the first time one of its functions is needed,
-// not linked: a command pays for loading and relocating every library it is
-// linked to before it starts, whether it uses it or not, and most commands
-// write no PNG or GIF, draw nothing smooth and read no drawing.
+// A library the program calls only for some of its work (PNG, GIF, smooth
+// frames, drawings read): in the window, opened the first time one of its
+// functions is needed, not linked, since a program pays for loading and
+// relocating every shared library it is linked to before it starts, whether
+// it uses it or not. The command line is linked as one file with the
+// libraries in it (VELLUMO_LINKED_LIBRARIES): there a function is simply
+// where the linker put it, and nothing is opened.
 //
 //     struct PngApi { decltype(&png_create_write_struct) create_write_struct; ... };
 //     const PngApi& png() {
 //         static const PngApi api = [] {
-//             const SharedLibrary lib("libpng16.so.16", "PNG", "PNG frames need");
+//             const LoadedLibrary lib("libpng16.so.16", "PNG", "PNG frames need");
 //             PngApi a{};
-//             lib.load(a.create_write_struct, "png_create_write_struct");
+//             VELLUMO_LOAD(lib, a.create_write_struct, png_create_write_struct);
 //             ...
 //             return a;
 //         }();
 //         return api;
 //     }
 #include <string>
+#include <type_traits>
 
 namespace vellumo {
 
@@ -37,5 +41,23 @@ private:
     void* handle_;
     std::string name_;
 };
+
+#ifdef VELLUMO_LINKED_LIBRARIES
+// The libraries are part of the program: there is nothing to open.
+struct LinkedLibrary {
+    template <typename... Names> explicit LinkedLibrary(const Names&...) {}
+};
+using LoadedLibrary = LinkedLibrary;
+#define VELLUMO_LOAD(library, fn, symbol) ((void)(library), (fn) = &symbol)
+#else
+using LoadedLibrary = SharedLibrary;
+// The function's type is checked against the header's, unevaluated, so
+// that the library is still not linked.
+#define VELLUMO_LOAD(library, fn, symbol)                                                          \
+    do {                                                                                           \
+        static_assert(std::is_same_v<decltype(fn), decltype(&symbol)>);                            \
+        (library).load(fn, #symbol);                                                               \
+    } while (false)
+#endif
 
 } // namespace vellumo

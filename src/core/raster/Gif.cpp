@@ -16,7 +16,7 @@ namespace vellumo {
 
 namespace {
 
-// giflib, opened when the first GIF is written (SharedLibrary): it writes
+// giflib, opened when the first GIF is written (LoadedLibrary): it writes
 // everything but the compressed pixels.
 struct GifLib {
     decltype(&::EGifCloseFile) EGifCloseFile;
@@ -37,22 +37,22 @@ struct GifLib {
 
 const GifLib& giflib() {
     static const GifLib lib = [] {
-        const SharedLibrary gif("libgif.so.7", "GIF", "GIF files need");
+        const LoadedLibrary gif("libgif.so.7", "GIF", "GIF files need");
         GifLib api{};
-        gif.load(api.EGifCloseFile, "EGifCloseFile");
-        gif.load(api.EGifGCBToExtension, "EGifGCBToExtension");
-        gif.load(api.EGifOpen, "EGifOpen");
-        gif.load(api.EGifPutCodeNext, "EGifPutCodeNext");
-        gif.load(api.EGifPutExtension, "EGifPutExtension");
-        gif.load(api.EGifPutExtensionBlock, "EGifPutExtensionBlock");
-        gif.load(api.EGifPutExtensionLeader, "EGifPutExtensionLeader");
-        gif.load(api.EGifPutExtensionTrailer, "EGifPutExtensionTrailer");
-        gif.load(api.EGifPutImageDesc, "EGifPutImageDesc");
-        gif.load(api.EGifPutScreenDesc, "EGifPutScreenDesc");
-        gif.load(api.EGifSetGifVersion, "EGifSetGifVersion");
-        gif.load(api.GifErrorString, "GifErrorString");
-        gif.load(api.GifFreeMapObject, "GifFreeMapObject");
-        gif.load(api.GifMakeMapObject, "GifMakeMapObject");
+        VELLUMO_LOAD(gif, api.EGifCloseFile, EGifCloseFile);
+        VELLUMO_LOAD(gif, api.EGifGCBToExtension, EGifGCBToExtension);
+        VELLUMO_LOAD(gif, api.EGifOpen, EGifOpen);
+        VELLUMO_LOAD(gif, api.EGifPutCodeNext, EGifPutCodeNext);
+        VELLUMO_LOAD(gif, api.EGifPutExtension, EGifPutExtension);
+        VELLUMO_LOAD(gif, api.EGifPutExtensionBlock, EGifPutExtensionBlock);
+        VELLUMO_LOAD(gif, api.EGifPutExtensionLeader, EGifPutExtensionLeader);
+        VELLUMO_LOAD(gif, api.EGifPutExtensionTrailer, EGifPutExtensionTrailer);
+        VELLUMO_LOAD(gif, api.EGifPutImageDesc, EGifPutImageDesc);
+        VELLUMO_LOAD(gif, api.EGifPutScreenDesc, EGifPutScreenDesc);
+        VELLUMO_LOAD(gif, api.EGifSetGifVersion, EGifSetGifVersion);
+        VELLUMO_LOAD(gif, api.GifErrorString, GifErrorString);
+        VELLUMO_LOAD(gif, api.GifFreeMapObject, GifFreeMapObject);
+        VELLUMO_LOAD(gif, api.GifMakeMapObject, GifMakeMapObject);
         return api;
     }();
     return lib;

@@ -16,7 +16,7 @@ namespace vellumo {
 
 namespace {
 
-// libpng, opened when the first PNG is written (SharedLibrary).
+// libpng, opened when the first PNG is written (LoadedLibrary).
 struct PngLib {
     decltype(&png_create_write_struct) create_write_struct;
     decltype(&png_create_info_struct) create_info_struct;
@@ -36,22 +36,22 @@ struct PngLib {
 
 const PngLib& pngLib() {
     static const PngLib lib = [] {
-        const SharedLibrary png("libpng16.so.16", "PNG", "PNG frames need");
+        const LoadedLibrary png("libpng16.so.16", "PNG", "PNG frames need");
         PngLib api{};
-        png.load(api.create_write_struct, "png_create_write_struct");
-        png.load(api.create_info_struct, "png_create_info_struct");
-        png.load(api.destroy_write_struct, "png_destroy_write_struct");
-        png.load(api.set_longjmp_fn, "png_set_longjmp_fn");
-        png.load(api.jump, "png_longjmp");
-        png.load(api.error, "png_error");
-        png.load(api.get_error_ptr, "png_get_error_ptr");
-        png.load(api.get_io_ptr, "png_get_io_ptr");
-        png.load(api.set_write_fn, "png_set_write_fn");
-        png.load(api.set_IHDR, "png_set_IHDR");
-        png.load(api.set_pHYs, "png_set_pHYs");
-        png.load(api.write_info, "png_write_info");
-        png.load(api.write_row, "png_write_row");
-        png.load(api.write_end, "png_write_end");
+        VELLUMO_LOAD(png, api.create_write_struct, png_create_write_struct);
+        VELLUMO_LOAD(png, api.create_info_struct, png_create_info_struct);
+        VELLUMO_LOAD(png, api.destroy_write_struct, png_destroy_write_struct);
+        VELLUMO_LOAD(png, api.set_longjmp_fn, png_set_longjmp_fn);
+        VELLUMO_LOAD(png, api.jump, png_longjmp);
+        VELLUMO_LOAD(png, api.error, png_error);
+        VELLUMO_LOAD(png, api.get_error_ptr, png_get_error_ptr);
+        VELLUMO_LOAD(png, api.get_io_ptr, png_get_io_ptr);
+        VELLUMO_LOAD(png, api.set_write_fn, png_set_write_fn);
+        VELLUMO_LOAD(png, api.set_IHDR, png_set_IHDR);
+        VELLUMO_LOAD(png, api.set_pHYs, png_set_pHYs);
+        VELLUMO_LOAD(png, api.write_info, png_write_info);
+        VELLUMO_LOAD(png, api.write_row, png_write_row);
+        VELLUMO_LOAD(png, api.write_end, png_write_end);
         return api;
     }();
     return lib;

@@ -15,9 +15,9 @@ namespace vellumo {
 
 namespace {
 
-// Cairo is loaded the first time a smooth frame is drawn (SharedLibrary):
-// linked, it and the twenty libraries it pulls in doubled the start-up of
-// every command, most of which never draw smooth.
+// Cairo is loaded the first time a smooth frame is drawn (LoadedLibrary):
+// linked as a shared library, it and the twenty libraries it pulls in
+// doubled the start-up of every command, most of which never draw smooth.
 struct CairoLib {
     decltype(&cairo_create) create;
     decltype(&cairo_destroy) destroy;
@@ -40,25 +40,25 @@ struct CairoLib {
 
 const CairoLib& cairoLib() {
     static const CairoLib lib = [] {
-        const SharedLibrary cairo("libcairo.so.2", "Cairo", "smooth frames need");
+        const LoadedLibrary cairo("libcairo.so.2", "Cairo", "smooth frames need");
         CairoLib api{};
-        cairo.load(api.create, "cairo_create");
-        cairo.load(api.destroy, "cairo_destroy");
-        cairo.load(api.image_surface_create, "cairo_image_surface_create");
-        cairo.load(api.image_surface_get_data, "cairo_image_surface_get_data");
-        cairo.load(api.image_surface_get_stride, "cairo_image_surface_get_stride");
-        cairo.load(api.line_to, "cairo_line_to");
-        cairo.load(api.move_to, "cairo_move_to");
-        cairo.load(api.set_line_cap, "cairo_set_line_cap");
-        cairo.load(api.set_line_join, "cairo_set_line_join");
-        cairo.load(api.set_line_width, "cairo_set_line_width");
-        cairo.load(api.set_source_rgba, "cairo_set_source_rgba");
-        cairo.load(api.status, "cairo_status");
-        cairo.load(api.status_to_string, "cairo_status_to_string");
-        cairo.load(api.stroke, "cairo_stroke");
-        cairo.load(api.surface_destroy, "cairo_surface_destroy");
-        cairo.load(api.surface_flush, "cairo_surface_flush");
-        cairo.load(api.surface_status, "cairo_surface_status");
+        VELLUMO_LOAD(cairo, api.create, cairo_create);
+        VELLUMO_LOAD(cairo, api.destroy, cairo_destroy);
+        VELLUMO_LOAD(cairo, api.image_surface_create, cairo_image_surface_create);
+        VELLUMO_LOAD(cairo, api.image_surface_get_data, cairo_image_surface_get_data);
+        VELLUMO_LOAD(cairo, api.image_surface_get_stride, cairo_image_surface_get_stride);
+        VELLUMO_LOAD(cairo, api.line_to, cairo_line_to);
+        VELLUMO_LOAD(cairo, api.move_to, cairo_move_to);
+        VELLUMO_LOAD(cairo, api.set_line_cap, cairo_set_line_cap);
+        VELLUMO_LOAD(cairo, api.set_line_join, cairo_set_line_join);
+        VELLUMO_LOAD(cairo, api.set_line_width, cairo_set_line_width);
+        VELLUMO_LOAD(cairo, api.set_source_rgba, cairo_set_source_rgba);
+        VELLUMO_LOAD(cairo, api.status, cairo_status);
+        VELLUMO_LOAD(cairo, api.status_to_string, cairo_status_to_string);
+        VELLUMO_LOAD(cairo, api.stroke, cairo_stroke);
+        VELLUMO_LOAD(cairo, api.surface_destroy, cairo_surface_destroy);
+        VELLUMO_LOAD(cairo, api.surface_flush, cairo_surface_flush);
+        VELLUMO_LOAD(cairo, api.surface_status, cairo_surface_status);
         return api;
     }();
     return lib;
