@@ -360,6 +360,46 @@ TEST_F(CliTest, TheExecutableEndsAsTheLibraryDoes) {
     EXPECT_EQ(files("."), (std::vector<std::string>{"cat.dat", "dog.dat", "p5.dat"}));
 }
 
+// The executable has libpng, giflib, Cairo and expat linked in, where the
+// library behind it opens them when first needed: each writes the same
+// files, and says the same, either way.
+TEST_F(CliTest, TheExecutableWritesWhatTheLibraryWritesWithEachLinkedLibrary) {
+    writeFile(dir / "d.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+                             "<path d=\"M10 10 C 20 80 80 80 90 10\"/><circle cx=\"50\" "
+                             "cy=\"50\" r=\"20\"/></svg>");
+    const std::vector<std::vector<std::string>> cases = {
+        {"frames", "../cat.dat", "../dog.dat", "--format", "png", "--out", "o"},
+        {"frames", "../cat.dat", "../dog.dat", "--format", "png", "--smooth", "--scale", "2",
+         "--out", "o"},
+        {"frames", "../cat.dat", "../dog.dat", "--out", "o", "--gif", "run.gif"},
+        {"import", "../d.svg", "--out", "i.dat"},
+    };
+    const auto contents = [](const fs::path& folder) {
+        std::vector<std::pair<std::string, std::string>> all;
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            if (e.is_regular_file())
+                all.emplace_back(fs::relative(e.path(), folder).string(), readFile(e.path()));
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    for (const auto& args : cases) {
+        const fs::path process = dir / "process", inside = dir / "inside";
+        fs::create_directories(process);
+        fs::create_directories(inside);
+        const Result p = runBinary(args, process);
+        const Result i = runIn(args, inside);
+        EXPECT_EQ(p.status, 0) << args[0] << " " << p.err;
+        EXPECT_EQ(p.status, i.status);
+        EXPECT_EQ(p.out, i.out);
+        EXPECT_EQ(p.err, i.err);
+        const auto written = contents(process);
+        EXPECT_FALSE(written.empty()) << args[0];
+        EXPECT_TRUE(written == contents(inside)) << args[0] << " " << args[3];
+        fs::remove_all(process);
+        fs::remove_all(inside);
+    }
+}
+
 // ---- failures ---------------------------------------------------------------
 
 TEST_F(CliTest, MissingFilesAreNamedWithTheWindowsMessages) {
