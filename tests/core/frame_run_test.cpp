@@ -1,11 +1,14 @@
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <numeric>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -667,6 +670,33 @@ TEST(StepQueueTest, AFailureComesOutOfFinishAndNothingHangs) {
         [](QueuedStep&) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
     for (std::int32_t i = 0; i < 5; ++i)
         pushStep(slow, i, canvasOfStep(i));
+}
+
+// Once finished, the queue may let its thread go without waiting for it:
+// the thread ends by itself, the queue is dropped at once, and nothing can
+// be handed over any more. Ending before the work is done is refused.
+TEST(StepQueueTest, EndedAfterFinishItsThreadGoesByItself) {
+    std::atomic<pid_t> worker{0};
+    StepQueue<QueuedStep> queue([&](QueuedStep&) { worker = ::gettid(); });
+    for (std::int32_t i = 0; i < 5; ++i)
+        pushStep(queue, i, canvasOfStep(i));
+    queue.finish();
+    queue.end();
+    EXPECT_THROW(pushStep(queue, 5, canvasOfStep(5)), std::logic_error);
+    if (severalProcessors()) {
+        ASSERT_NE(worker.load(), ::gettid());
+        const std::filesystem::path task = "/proc/self/task/" + std::to_string(worker.load());
+        for (int i = 0; i < 2000 && std::filesystem::exists(task); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(std::filesystem::exists(task)) << "the working thread is still there";
+    }
+
+    StepQueue<QueuedStep> slow(
+        [](QueuedStep&) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    pushStep(slow, 0, canvasOfStep(0));
+    if (severalProcessors()) {
+        EXPECT_THROW(slow.end(), std::logic_error);
+    }
 }
 
 cpu_set_t processorsOfThisThread() {

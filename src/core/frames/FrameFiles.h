@@ -37,6 +37,9 @@ public:
     // Waits until every frame handed over is staged; throws the first
     // failure in frame order, again at each call.
     void finish() { files_.finish(); }
+    // After finish(): no frame comes any more, and the staging thread may
+    // end while the caller goes on (StepQueue::end).
+    void end() { files_.end(); }
     // The frame whose encoding or staging failed, once finish() threw; -1
     // for none.
     std::ptrdiff_t failedFrame() const { return failed_; }

@@ -80,7 +80,10 @@ void SequenceWriter::gifFrame(std::size_t index, const RasterCanvas& canvas) {
 }
 
 void SequenceWriter::finish() {
-    if (files_) files_->finish();
+    if (files_) {
+        files_->finish();
+        files_->end();
+    }
     if (gif_) commit_.stage(output_.gif, gif_->finish(), kRunOutput);
     commit_.commit();
     if (progress_) progress_->end();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <pthread.h>
 #include <sched.h>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -130,6 +131,8 @@ public:
     // item while this one is made. False once the work has failed (the
     // item is dropped): finish() throws why.
     bool push(Item&& item, std::size_t bytes) {
+        // Only this thread sets it.
+        if (stop_) throw std::logic_error("an item handed over after end()");
         if (!thread_.joinable()) {
             if (failed_) return false;
             try {
@@ -170,6 +173,20 @@ public:
         // likes again.
         apart_.release();
         if (failed_) std::rethrow_exception(failed_);
+    }
+
+    // Lets the working thread go, once finish() has returned, without
+    // waiting for it to end: a thread woken from sleep takes a while to come
+    // back and end, which the caller spends on its own next work rather
+    // than in the destructor. Nothing may be handed over afterwards.
+    void end() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!items_.empty() || busy_) throw std::logic_error("end() before finish()");
+            stop_ = true;
+            changed(kMaker);
+        }
+        changed_.notify_all();
     }
 
     static constexpr std::size_t kDefaultBudget = 512 * 1024;
