@@ -104,12 +104,7 @@ public:
     }
     // Stops the thread after the item it works on; the rest are dropped.
     ~StepQueue() {
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-            changed(kMaker);
-        }
-        changed_.notify_all();
+        stop([] {});
         if (thread_.joinable()) thread_.join();
     }
     StepQueue(const StepQueue&) = delete;
@@ -180,13 +175,9 @@ public:
     // back and end, which the caller spends on its own next work rather
     // than in the destructor. Nothing may be handed over afterwards.
     void end() {
-        {
-            const std::lock_guard lock(mutex_);
+        stop([this] {
             if (!items_.empty() || busy_) throw std::logic_error("end() before finish()");
-            stop_ = true;
-            changed(kMaker);
-        }
-        changed_.notify_all();
+        });
     }
 
     static constexpr std::size_t kDefaultBudget = 512 * 1024;
@@ -220,6 +211,18 @@ private:
 
     // The thread that pushes, and the working thread.
     enum Side { kMaker = 0, kWorker = 1 };
+
+    // Tells the working thread to stop at its next look, once `check`
+    // (called with the lock held) has not thrown.
+    template <typename Check> void stop(Check check) {
+        {
+            const std::lock_guard lock(mutex_);
+            check();
+            stop_ = true;
+            changed(kMaker);
+        }
+        changed_.notify_all();
+    }
 
     // Every change either thread may wait for, counted under the lock by
     // the side that made it, with the processor it was made on.
@@ -281,7 +284,7 @@ private:
                 keep(std::move(item), bytes);
             }
             changed(kWorker);
-            // Wakes finish(), or push() once half the queue is taken.
+            // Wakes finish(), or push() once the item it waits with fits.
             if (items_.empty() || failed_ || (waitsForRoom_ && roomMade())) changed_.notify_all();
             if (failed_) return;
         }
